@@ -1,0 +1,60 @@
+// The one-word views through which handlers read the event the host delivered.
+//
+// Each view holds one pointer and lives on the dispatcher's stack for one handler call.
+// Every text accessor reads the record again and returns a new orva_string copy, which
+// stays valid after the event; a handler keeps those copies, never pointers into the
+// record. A null text or payload pointer in a host record reads as the empty text.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/key_value_message.h"
+#include "framework/orva_interface.h"
+#include "hostlib/orva_string.h"
+
+// Message type 1.
+class revertiveEvent {
+public:
+    explicit revertiveEvent(const orva_revertive_record* record) : record_(record) {}
+    int device() const;
+    int index() const;
+    int state() const;
+    orva_string text() const;
+
+private:
+    const orva_revertive_record* record_;
+};
+
+// Message type 2.
+class buttonEvent {
+public:
+    explicit buttonEvent(const orva_button_record* record) : record_(record) {}
+    orva_string panel() const;  // the panel's number in decimal, e.g. "20"
+    orva_string id() const;     // the control id, e.g. "Page_1"
+    orva_string key() const;    // the payload's key
+    orva_string value() const;  // the payload's value
+
+private:
+    const orva_button_record* record_;
+};
+
+// Message type 3: a view of the dispatcher's parsed parent message.
+class parentEvent {
+public:
+    explicit parentEvent(const keyValueMessage* message) : message_(message) {}
+    orva_string key() const;
+    orva_string value() const;
+
+private:
+    const keyValueMessage* message_;
+};
+
+// Message type 6: the data word, uninterpreted.
+class messageEvent {
+public:
+    explicit messageEvent(intptr_t data) : data_(data) {}
+    intptr_t data() const { return data_; }
+
+private:
+    intptr_t data_;
+};
