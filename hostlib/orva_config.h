@@ -16,12 +16,16 @@
 // - The first segment names a file only when it is made of letters, digits, "_" and
 //   "-"; any other name (empty, "..", "a/b", with a space) is a missing entry, so an
 //   entry name can never reach outside the folder.
-// - A file that is not well-formed XML is a missing entry, and one line on the debug
-//   output names the file and what is wrong.
+// - A child without an id attribute matches no segment; an empty segment ("a." or
+//   "a..b") matches only a child whose id is empty.
+// - A missing file is a missing entry and nothing more. A file that is not well-formed
+//   XML is a missing entry too, and one line on the debug output, once per parse,
+//   names the file and what is wrong:
+//     "orva_config: config/x.xml: Start-end tags mismatch at offset 8\n"
 // - Parsed files are cached for the whole process until clearCache(). A reader reads
 //   its file at its first use (attr, isChildValid, childAttr, nextChild), not at its
 //   construction, so that a reader constructed before a clearCache() sees the file as
-//   it is after it.
+//   it is after it. A reader that has read keeps walking the file as it read it.
 //
 // Threads: not thread-safe; the cache is shared by every reader of the process. Use it
 // on the host's thread only, like everything in a component.

@@ -19,10 +19,10 @@
 //   "Layout_12" gives 12, "Layout_-1" gives -1, "Page_" gives 0, "a1b2" gives 1.
 // - arg(): a placeholder is "%" followed by one or two digits naming 1 to 99 ("%1" to
 //   "%99"; two digits are read when two follow, so "%10" is placeholder 10 and "%100"
-//   is placeholder 10 followed by "0"). "%0", "%" alone and "%x" are plain text. arg
-//   replaces every occurrence of the lowest-numbered placeholder present and returns
-//   the copy; with none present the copy is unchanged. A placeholder that the inserted
-//   text itself brings is filled by a later chained call:
+//   is placeholder 10 followed by "0"). "%0", "%05", "%" alone and "%x" are plain
+//   text. arg replaces every occurrence of the lowest-numbered placeholder present and
+//   returns the copy; with none present the copy is unchanged. A placeholder that the
+//   inserted text itself brings is filled by a later chained call:
 //     orva_string("XI '%1' '%2'").arg("1").arg("alm_")   gives "XI '1' 'alm_'"
 //     orva_string("%1 %1").arg("a")                      gives "a a"
 //     orva_string("%2 and %5").arg("x")                  gives "x and %5"
@@ -45,7 +45,9 @@ public:
     orva_string(orva_string&& other) noexcept = default;
     // The number in `base` (2 to 36; another base gives 10), right-aligned in at least
     // `width` characters padded with `fill` (a fill of 0 or a width of 0 pads nothing).
-    // orva_string(-42, 0, 0, 10) gives "-42"; orva_string(7, '0', 3, 10) gives "007".
+    // Digits above 9 are lower-case letters, and the fill goes before any sign:
+    // orva_string(-42, 0, 0, 10) gives "-42"; orva_string(7, '0', 3, 10) gives "007";
+    // orva_string(255, 0, 0, 16) gives "ff"; orva_string(-7, '0', 4, 10) gives "00-7".
     orva_string(int number, char fill, int width, int base);
     virtual ~orva_string() = default;
 
@@ -65,6 +67,9 @@ public:
     bool operator!=(const orva_string& other) const { return !(*this == other); }
     bool operator!=(const char* text) const { return !(*this == text); }
     bool operator!=(int number) const { return !(*this == number); }
+    // A text on the left compares the same way ("x" == s), never as pointers.
+    friend bool operator==(const char* left, const orva_string& right);
+    friend bool operator!=(const char* left, const orva_string& right);
 
     // The NUL-terminated text, valid until this string is next changed or destroyed.
     operator const char*() const { return text_.c_str(); }  // NOLINT: handed to the host

@@ -1,0 +1,87 @@
+// The queries, whose replies the host owns and gets back before each query returns,
+// and the debug-output diagnostic.
+#include "framework/decode_orva_string.h"
+#include "framework/internal/host_link.h"
+#include "framework/internal/text_field.h"
+#include "framework/orva_script_helper.h"
+#include "hostlib/orva_debug_output.h"
+
+using orva::detail::hostReply;
+using orva::detail::textField;
+
+bool orva_script_helper::getDevice(const orva_string& instance, int* device, int* index) {
+    if (device != nullptr) {
+        *device = 0;
+    }
+    if (index != nullptr) {
+        *index = 0;
+    }
+    if (host == nullptr) {
+        return false;
+    }
+    hostReply reply(host, orva_string("SD '%1'").arg(textField(instance)));
+    if (reply.text() == nullptr) {
+        return false;
+    }
+    const decodeORVAString tokens(reply.text(), '\'');
+    if (device != nullptr) {
+        *device = orva_string(tokens.tokens[0]).toInt();
+    }
+    if (index != nullptr) {
+        *index = orva_string(tokens.tokens[1]).toInt();
+    }
+    return true;
+}
+
+orva_stringlist orva_script_helper::findControls(const orva_string& panel, const orva_string& filter) {
+    if (host == nullptr) {
+        return orva_stringlist();
+    }
+    // Filled in one pass, so a "%2" inside the panel text is not filled by the filter.
+    const orva_string fields[] = {textField(panel), textField(filter)};
+    const hostReply reply(host, orva_string("XI '%1' '%2'").multiArg(fields, 2));
+    if (reply.text() == nullptr) {
+        return orva_stringlist();
+    }
+    return orva_stringlist(orva_string(reply.text()), ',');
+}
+
+void orva_script_helper::textGet(const orva_string& property, const orva_string& panel, const orva_string& control,
+                                 orva_string& value) {
+    value = "";
+    if (host == nullptr) {
+        return;
+    }
+    const orva_string query =
+        "TG '" + textField(panel) + "' '" + textField(control) + "' '" + textField(property) + "'";
+    hostReply reply(host, query);
+    if (reply.text() == nullptr) {
+        return;
+    }
+    const orva_string answer(reply.text());
+    reply.release();
+
+    if (property == "all") {
+        value = answer;
+        return;
+    }
+    orva_string name;
+    orva_string rest;
+    answer.split('=', name, rest);
+    if (name == property) {
+        value = rest;
+        return;
+    }
+    debugPrint(
+        "textGet: value returned \"%1\" was not the value requested \"%2\" (value returned was \"%3\" from "
+        "control \"%4\", on panel \"%5\")",
+        name, property, answer, control, panel, "", "", "", "");
+}
+
+void orva_script_helper::debugPrint(const orva_string& format, const orva_string& a1, const orva_string& a2,
+                                    const orva_string& a3, const orva_string& a4, const orva_string& a5,
+                                    const orva_string& a6, const orva_string& a7, const orva_string& a8,
+                                    const orva_string& a9) {
+    const orva_string values[] = {a1, a2, a3, a4, a5, a6, a7, a8, a9};
+    OutputDebugStringA(format.multiArg(values, 9));
+}

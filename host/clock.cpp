@@ -1,0 +1,18 @@
+#include "host/clock.h"
+
+#include <thread>
+
+std::int64_t RealClock::now() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
+        .count();
+}
+
+void RealClock::advanceTo(std::int64_t time) {
+    std::this_thread::sleep_until(start_ + std::chrono::milliseconds(time));
+}
+
+void VirtualClock::advanceTo(std::int64_t time) {
+    if (time > now_) {
+        now_ = time;
+    }
+}

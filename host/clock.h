@@ -1,0 +1,39 @@
+// The host's clock: milliseconds since the host started.
+//
+// RealClock follows the steady system clock and sleeps to reach a later time.
+// VirtualClock starts at 0 and jumps: advanceTo(800) returns at once with now() 800, so
+// a scenario with 800 ms and 500 ms timers runs instantly and gives the same times on
+// every run.
+//
+// Threads: the host's event-loop thread only.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual std::int64_t now() const = 0;
+    // Returns once now() >= time; a time already passed returns at once.
+    virtual void advanceTo(std::int64_t time) = 0;
+};
+
+class RealClock final : public Clock {
+public:
+    RealClock() : start_(std::chrono::steady_clock::now()) {}
+    std::int64_t now() const override;
+    void advanceTo(std::int64_t time) override;
+
+private:
+    std::chrono::steady_clock::time_point start_;
+};
+
+class VirtualClock final : public Clock {
+public:
+    std::int64_t now() const override { return now_; }
+    void advanceTo(std::int64_t time) override;
+
+private:
+    std::int64_t now_ = 0;
+};

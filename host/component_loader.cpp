@@ -1,0 +1,38 @@
+#include "host/component_loader.h"
+
+#include <dlfcn.h>
+
+namespace {
+std::string loaderMessage() {
+    const char* message = dlerror();
+    return message == nullptr ? "no message" : message;
+}
+}  // namespace
+
+ComponentLoader::~ComponentLoader() {
+    if (handle_ != nullptr) {
+        dlclose(handle_);
+    }
+}
+
+Failure ComponentLoader::open(const std::string& path) {
+    if (handle_ != nullptr) {
+        return "a component library is already loaded from '" + path_ + "'";
+    }
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        return "cannot load component library '" + path + "': " + loaderMessage();
+    }
+    dlerror();  // clear, so that a null symbol value is told apart from a missing one
+    void* symbol = dlsym(handle, orva_factory_symbol);
+    if (symbol == nullptr) {
+        const std::string failure = "component library '" + path + "' has no symbol '" +
+                                    std::string(orva_factory_symbol) + "': " + loaderMessage();
+        dlclose(handle);
+        return failure;
+    }
+    handle_ = handle;
+    factory_ = reinterpret_cast<orva_factory_function>(symbol);
+    path_ = path;
+    return std::nullopt;
+}

@@ -1,0 +1,31 @@
+// ComponentLoader: opens a component library and finds its factory.
+//
+// open() loads the library with RTLD_NOW | RTLD_LOCAL and looks up the undecorated
+// symbol "load_orva_client_script"; a library that cannot be loaded or lacks the symbol
+// gives a Failure naming the path, the symbol and the loader's own message. The library
+// stays loaded until the loader is destroyed, so every component it made must be
+// destroyed first. Host thread only.
+#pragma once
+
+#include <string>
+
+#include "framework/orva_interface.h"
+#include "host/failure.h"
+
+class ComponentLoader {
+public:
+    ComponentLoader() = default;
+    ComponentLoader(const ComponentLoader&) = delete;
+    ComponentLoader& operator=(const ComponentLoader&) = delete;
+    ~ComponentLoader();
+
+    Failure open(const std::string& path);
+    // Null until open() succeeded.
+    orva_factory_function factory() const { return factory_; }
+    const std::string& path() const { return path_; }
+
+private:
+    void* handle_ = nullptr;
+    orva_factory_function factory_ = nullptr;
+    std::string path_;
+};

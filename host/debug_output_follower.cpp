@@ -1,0 +1,51 @@
+#include "host/debug_output_follower.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
+DebugOutputFollower::~DebugOutputFollower() {
+    if (!path_.empty()) {
+        std::remove(path_.c_str());
+    }
+}
+
+Failure DebugOutputFollower::start() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orva-host-debug-XXXXXX").string();
+    const int descriptor = mkstemp(pattern.data());
+    if (descriptor < 0) {
+        return "cannot create a file for the component's debug output: " + std::string(std::strerror(errno));
+    }
+    close(descriptor);
+    path_ = pattern;
+    setenv("ORVA_DEBUG_OUTPUT", path_.c_str(), 1);
+    return std::nullopt;
+}
+
+std::vector<std::string> DebugOutputFollower::takeNew() {
+    std::vector<std::string> lines;
+    if (path_.empty()) {
+        return lines;
+    }
+    std::ifstream in(path_, std::ios::binary);
+    in.seekg(readUpTo_);
+    const std::string added((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    readUpTo_ += static_cast<long long>(added.size());
+    std::size_t start = 0;
+    while (start < added.size()) {
+        const std::size_t end = added.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(added.substr(start));
+            break;
+        }
+        lines.push_back(added.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}

@@ -1,0 +1,29 @@
+// DebugOutputFollower: follows the debug output of a loaded component.
+//
+// A component's copy of OutputDebugStringA writes to the file named by the environment
+// variable ORVA_DEBUG_OUTPUT. The follower creates an empty temporary file, points that
+// variable at it (so it must be made before the component is loaded) and, on each
+// takeNew(), returns the texts appended since the last call, cut at line feeds (a text
+// without a line feed at its end is one line too). The file is deleted when the
+// follower is destroyed. Host thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/failure.h"
+
+class DebugOutputFollower {
+public:
+    DebugOutputFollower() = default;
+    DebugOutputFollower(const DebugOutputFollower&) = delete;
+    DebugOutputFollower& operator=(const DebugOutputFollower&) = delete;
+    ~DebugOutputFollower();
+
+    Failure start();
+    std::vector<std::string> takeNew();
+
+private:
+    std::string path_;
+    long long readUpTo_ = 0;
+};

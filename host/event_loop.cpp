@@ -1,0 +1,93 @@
+#include "host/event_loop.h"
+
+#include <algorithm>
+
+void EventLoop::post(Action action) {
+    posted_.push_back(std::move(action));
+}
+
+void EventLoop::schedule(std::int64_t delayMs, Action action) {
+    add(clock_.now() + std::max<std::int64_t>(delayMs, 0), Entry{std::move(action), std::nullopt, 0});
+}
+
+void EventLoop::startTimer(int timer, int periodMs) {
+    const int period = std::max(periodMs, 1);
+    // A new generation makes any expiry still queued for the old run stale.
+    const std::uint64_t generation = ++sequence_;
+    timers_[timer] = Timer{period, generation};
+    add(clock_.now() + period, Entry{nullptr, timer, generation});
+}
+
+void EventLoop::stopTimer(int timer) {
+    timers_.erase(timer);
+}
+
+std::map<int, int> EventLoop::runningTimers() const {
+    std::map<int, int> running;
+    for (const auto& [number, timer] : timers_) {
+        running.emplace(number, timer.periodMs);
+    }
+    return running;
+}
+
+void EventLoop::add(std::int64_t due, Entry entry) {
+    scheduled_.emplace(Key{due, ++sequence_}, std::move(entry));
+}
+
+std::optional<std::int64_t> EventLoop::nextDue() const {
+    for (const auto& [key, entry] : scheduled_) {
+        const bool stale = entry.timer && (!timers_.contains(*entry.timer) ||
+                                           timers_.at(*entry.timer).generation != entry.generation);
+        if (!stale) {
+            return key.first;
+        }
+    }
+    return std::nullopt;
+}
+
+bool EventLoop::runNextPosted() {
+    if (posted_.empty()) {
+        return false;
+    }
+    Action action = std::move(posted_.front());
+    posted_.pop_front();
+    action();
+    return true;
+}
+
+bool EventLoop::runNextScheduled(std::int64_t until) {
+    if (scheduled_.empty() || scheduled_.begin()->first.first > until) {
+        return false;
+    }
+    auto node = scheduled_.extract(scheduled_.begin());
+    const std::int64_t due = node.key().first;
+    Entry& entry = node.mapped();
+    if (!entry.timer) {
+        clock_.advanceTo(due);
+        entry.action();
+        return true;
+    }
+    const auto timer = timers_.find(*entry.timer);
+    if (timer == timers_.end() || timer->second.generation != entry.generation) {
+        return true;  // stopped or restarted since this expiry was queued
+    }
+    clock_.advanceTo(due);
+    // The next expiry is queued before the handler runs, so that a stop or restart from
+    // inside the handler supersedes it.
+    add(due + timer->second.periodMs, Entry{nullptr, entry.timer, entry.generation});
+    if (timerHandler_) {
+        timerHandler_(*entry.timer);
+    }
+    return true;
+}
+
+void EventLoop::runUntil(std::int64_t time) {
+    if (running_) {
+        return;
+    }
+    running_ = true;
+    while (runNextPosted() || runNextScheduled(time)) {
+    }
+    running_ = false;
+    clock_.advanceTo(time);
+}

@@ -1,0 +1,82 @@
+// EventLoop: the host's one thread of events. Everything that calls into the component
+// runs as an action of this loop, so no call into the component ever happens inside
+// another one.
+//
+// - post(action): runs after the current action returns, before anything scheduled
+//   later; posted actions run in the order posted. A revertive that a command causes is
+//   posted, so it reaches the component after the call that sent the command returns.
+// - schedule(delay, action): runs at now + delay (a GPI input following its output).
+// - Timers by number: startTimer(4, 800) starts timer 4, or restarts it if it runs, to
+//   expire at now + 800 and every 800 ms after that until stopTimer(4). Each expiry
+//   calls the timer handler with the number.
+// - Actions due at the same time run in the order they were scheduled; a timer's next
+//   expiry counts as scheduled when the previous one ran.
+//
+// runUntil(t) runs every posted action and every action due up to t, moving the clock to
+// each one's time, and leaves the clock at t. It must not be called from inside an
+// action (it then returns at once without running anything).
+//
+// Threads: one; the loop, its clock and every action live on the host's thread.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "host/clock.h"
+
+class EventLoop {
+public:
+    using Action = std::function<void()>;
+    using TimerHandler = std::function<void(int timer)>;
+
+    // The clock must outlive the loop.
+    explicit EventLoop(Clock& clock) : clock_(clock) {}
+
+    std::int64_t now() const { return clock_.now(); }
+
+    void post(Action action);
+    void schedule(std::int64_t delayMs, Action action);
+
+    void setTimerHandler(TimerHandler handler) { timerHandler_ = std::move(handler); }
+    // A period below 1 ms is taken as 1 ms.
+    void startTimer(int timer, int periodMs);
+    void stopTimer(int timer);
+    // Running timers: number -> period in ms.
+    std::map<int, int> runningTimers() const;
+
+    void runUntil(std::int64_t time);
+    // Runs what is posted and what is due now, without moving the clock.
+    void runDue() { runUntil(clock_.now()); }
+    // When the next scheduled action or timer is due; nothing when there is none.
+    std::optional<std::int64_t> nextDue() const;
+    bool hasPosted() const { return !posted_.empty(); }
+
+private:
+    struct Timer {
+        int periodMs;
+        std::uint64_t generation;
+    };
+    // A scheduled action, or (with timer set) one expiry of that timer's generation.
+    struct Entry {
+        Action action;
+        std::optional<int> timer;
+        std::uint64_t generation = 0;
+    };
+    using Key = std::pair<std::int64_t, std::uint64_t>;  // due time, order of scheduling
+
+    void add(std::int64_t due, Entry entry);
+    bool runNextPosted();
+    bool runNextScheduled(std::int64_t until);
+
+    Clock& clock_;
+    std::deque<Action> posted_;
+    std::map<Key, Entry> scheduled_;
+    std::map<int, Timer> timers_;
+    TimerHandler timerHandler_;
+    std::uint64_t sequence_ = 0;
+    bool running_ = false;
+};

@@ -1,0 +1,8 @@
+// Failure: the result of a host operation that can be refused. Empty when it was done;
+// otherwise the reason, naming what is at fault ("unknown device 7").
+#pragma once
+
+#include <optional>
+#include <string>
+
+using Failure = std::optional<std::string>;

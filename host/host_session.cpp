@@ -1,0 +1,208 @@
+#include "host/host_session.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "hostlib/orva_debug_output.h"
+
+namespace {
+
+std::unique_ptr<Clock> makeClock(bool virtualTime) {
+    if (virtualTime) {
+        return std::make_unique<VirtualClock>();
+    }
+    return std::make_unique<RealClock>();
+}
+
+// Sets the environment the host and the component read, then reads the studio.
+StudioConfig readStudio(const SessionOptions& options, TrafficLog& log) {
+    setenv("ORVA_CONFIG_DIR", options.configFolder.c_str(), 1);
+    if (options.workstation) {
+        setenv("CC_WORKSTATION", std::to_string(*options.workstation).c_str(), 1);
+    }
+    StudioConfigResult result = readStudioConfig();
+    for (const std::string& problem : result.problems) {
+        log.diagnostic("configuration: " + problem);
+    }
+    return std::move(result.config);
+}
+
+StateSheets readStateSheets(const std::string& panelFolder, TrafficLog& log) {
+    auto sheets = loadStateSheets(panelFolder + "/statesheets.xml");
+    if (auto* error = std::get_if<std::string>(&sheets)) {
+        log.diagnostic("state sheets: " + *error);
+        return {};
+    }
+    return std::get<StateSheets>(std::move(sheets));
+}
+
+// A revertive record with its text inline, in storage aligned for the record.
+std::vector<orva_revertive_record> revertiveRecord(const Revertive& revertive) {
+    const std::size_t bytes = orva_revertive_text_offset + revertive.text.size() + 1;
+    std::vector<orva_revertive_record> storage((bytes + sizeof(orva_revertive_record) - 1) /
+                                               sizeof(orva_revertive_record));
+    storage[0] = orva_revertive_record{revertive.device, 0, revertive.index, revertive.state};
+    char* text = reinterpret_cast<char*>(storage.data()) + orva_revertive_text_offset;
+    std::memcpy(text, revertive.text.c_str(), revertive.text.size() + 1);
+    return storage;
+}
+
+}  // namespace
+
+HostSession::HostSession(std::ostream& out, SessionOptions options)
+    : options_(std::move(options)),
+      clock_(makeClock(options_.virtualTime)),
+      log_(out, *clock_, options_.quiet),
+      loop_(*clock_),
+      studio_(readStudio(options_, log_), loop_,
+              [this](const Revertive& revertive) { deliverRevertive(revertive); }),
+      panels_(readStateSheets(options_.panelFolder, log_)),
+      callback_(HostServices{log_, loop_, studio_, panels_, replies_,
+                             [this](const Revertive& revertive) { deliverRevertive(revertive); }}) {
+    // The host's own configuration reader reports through this copy of the debug output.
+    orva_set_debug_sink(&HostSession::hostDebugOutput, this);
+    loop_.setTimerHandler([this](int timer) { deliverTimer(timer); });
+}
+
+HostSession::~HostSession() {
+    if (component_ != nullptr) {
+        destroy();
+    }
+    orva_set_debug_sink(nullptr, nullptr);
+}
+
+void HostSession::hostDebugOutput(const char* text, void* session) {
+    std::string line(text);
+    while (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+    }
+    static_cast<HostSession*>(session)->log_.diagnostic(line);
+}
+
+template <typename Call>
+void HostSession::callComponent(Call&& call) {
+    call();
+    for (const std::string& line : debugOutput_.takeNew()) {
+        log_.debug(line);
+    }
+    for (const std::string& query : replies_.outstanding()) {
+        log_.diagnostic("the reply to " + query + " was not handed back");
+    }
+}
+
+Failure HostSession::start() {
+    if (component_ != nullptr || callback_.tornDown()) {
+        return std::string("a component was already started in this session");
+    }
+    if (Failure failure = debugOutput_.start()) {
+        return failure;
+    }
+    if (Failure failure = loader_.open(options_.componentPath)) {
+        return failure;
+    }
+    loop_.post([this] {
+        callComponent([this] { component_ = loader_.factory()(&callback_, options_.panelFolder.c_str()); });
+    });
+    settle();
+    if (component_ == nullptr) {
+        return std::string(orva_factory_symbol) + " in '" + options_.componentPath + "' returned null";
+    }
+    return std::nullopt;
+}
+
+void HostSession::deliverRevertive(const Revertive& revertive) {
+    loop_.post([this, revertive] {
+        if (component_ == nullptr) {
+            return;
+        }
+        log_.toComponent("revertive " + std::to_string(revertive.device) + " " + std::to_string(revertive.index) +
+                         " state=" + std::to_string(revertive.state) + " text=" + TrafficLog::quote(revertive.text));
+        std::vector<orva_revertive_record> record = revertiveRecord(revertive);
+        callComponent([&] { component_->notify(reinterpret_cast<intptr_t>(record.data()), orva_revertive); });
+    });
+}
+
+void HostSession::deliverTimer(int timer) {
+    if (component_ == nullptr) {
+        return;
+    }
+    log_.toComponent("timer " + std::to_string(timer));
+    callComponent([&] { component_->notify(static_cast<intptr_t>(timer), orva_timer); });
+}
+
+Failure HostSession::press(const std::string& panel, const std::string& control, const std::string& key,
+                           const std::string& value) {
+    if (component_ == nullptr) {
+        return std::string("no component is running");
+    }
+    if (!panels_.isShown(panel)) {
+        return "panel '" + panel + "' is not shown";
+    }
+    const ControlState* state = panels_.control(panel, control);
+    if (state == nullptr) {
+        return "unknown control '" + control + "' on panel '" + panel + "'";
+    }
+    if (!state->enabled) {
+        return "control '" + control + "' on panel '" + panel + "' is disabled";
+    }
+    loop_.post([this, panel, control, key, value] {
+        if (component_ == nullptr) {
+            return;
+        }
+        orva_key_value_layout payload{};
+        payload.key = key.c_str();
+        for (const char*& part : payload.parts) {
+            part = "";
+        }
+        payload.value = value.c_str();
+        payload.hasValue = !key.empty();
+        payload.buffer = nullptr;
+        const orva_button_record record{0, 0, panel.c_str(), control.c_str(), &payload};
+        log_.toComponent("button " + panel + " " + control + (key.empty() ? "" : " " + key + "=" + value));
+        callComponent([&] { component_->notify(reinterpret_cast<intptr_t>(&record), orva_button); });
+    });
+    settle();
+    return std::nullopt;
+}
+
+Failure HostSession::parent(const std::string& text) {
+    if (component_ == nullptr) {
+        return std::string("no component is running");
+    }
+    loop_.post([this, text] {
+        if (component_ == nullptr) {
+            return;
+        }
+        intptr_t reply = 0;
+        callComponent([&] { reply = component_->notify(reinterpret_cast<intptr_t>(text.c_str()), orva_parent); });
+        const std::string answer = reply == 0 ? "none" : TrafficLog::quote(reinterpret_cast<const char*>(reply));
+        log_.toComponent("parent " + TrafficLog::quote(text) + " -> " + answer);
+        if (reply != 0) {
+            callComponent([&] { component_->notify(reply, orva_release); });
+        }
+    });
+    settle();
+    return std::nullopt;
+}
+
+Failure HostSession::destroy() {
+    if (component_ == nullptr) {
+        return std::string("no component is running");
+    }
+    loop_.post([this] {
+        log_.toComponent("destroy");
+        callComponent([this] {
+            delete component_;
+            component_ = nullptr;
+        });
+        for (const auto& [timer, period] : loop_.runningTimers()) {
+            loop_.stopTimer(timer);
+        }
+        if (!callback_.tornDown()) {
+            log_.diagnostic("the component sent no AS when it was destroyed");
+        }
+    });
+    settle();
+    return std::nullopt;
+}

@@ -1,0 +1,62 @@
+// orva-host: loads a panel component, runs it against the simulated studio and prints
+// every byte that crosses the boundary. See `orva-host --help`.
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "host/host_session.h"
+#include "host/operator_input.h"
+#include "host/script_interpreter.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"orva-host: runs a panel component against a simulated Studio C"};
+    SessionOptions options;
+    options.componentPath = ORVA_DEFAULT_COMPONENT;
+    std::optional<int> workstation;
+    std::string script;
+    app.add_option("--component", options.componentPath, "component library to load")->capture_default_str();
+    app.add_option("--panels", options.panelFolder, "panel folder, passed to the component as its path")
+        ->capture_default_str();
+    app.add_option("--config", options.configFolder, "configuration folder (sets ORVA_CONFIG_DIR)")
+        ->capture_default_str();
+    app.add_option("--workstation", workstation, "workstation number (sets CC_WORKSTATION)");
+    app.add_option("--script", script, "run the commands of this file (\"-\" for standard input)");
+    app.add_flag("--virtual-time", options.virtualTime, "jump the clock to the next due event instead of waiting");
+    app.add_flag("--quiet", options.quiet, "print only diagnostics and what show and devices ask for");
+    CLI11_PARSE(app, argc, argv);
+    options.workstation = workstation;
+
+    std::ifstream scriptFile;
+    if (!script.empty() && script != "-") {
+        scriptFile.open(script);
+        if (!scriptFile) {
+            std::cerr << "orva-host: cannot read script '" << script << "'\n";
+            return 2;
+        }
+    }
+
+    HostSession session(std::cout, options);
+    if (Failure failure = session.start()) {
+        std::cerr << "orva-host: " << *failure << '\n';
+        return 2;
+    }
+    ScriptInterpreter interpreter(session);
+    int failures = 0;
+    if (scriptFile.is_open()) {
+        failures = runScript(scriptFile, interpreter, session.log());
+    } else if (script.empty() && isatty(STDIN_FILENO)) {
+        session.log().show(ScriptInterpreter::help());
+        failures = runConsole(STDIN_FILENO, std::cout, interpreter, session);
+    } else {
+        failures = runScript(std::cin, interpreter, session.log());
+    }
+    if (session.alive()) {
+        session.destroy();
+    }
+    return failures == 0 ? 0 : 1;
+}

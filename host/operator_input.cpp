@@ -1,0 +1,71 @@
+#include "host/operator_input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// Runs one line; false when the operator asked to quit.
+bool runLine(const std::string& line, int number, ScriptInterpreter& interpreter, TrafficLog& log, int& failures) {
+    const LineResult result = interpreter.execute(line);
+    if (result.failure) {
+        log.scriptError("line " + std::to_string(number) + ": " + *result.failure);
+        ++failures;
+    }
+    return !result.quit;
+}
+
+}  // namespace
+
+int runScript(std::istream& in, ScriptInterpreter& interpreter, TrafficLog& log) {
+    int failures = 0;
+    int number = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!runLine(line, ++number, interpreter, log, failures)) {
+            break;
+        }
+    }
+    return failures;
+}
+
+int runConsole(int descriptor, std::ostream& prompt, ScriptInterpreter& interpreter, HostSession& session) {
+    int failures = 0;
+    int number = 0;
+    std::string pending;
+    bool prompted = false;
+    for (;;) {
+        session.settle();
+        if (!prompted) {
+            prompt << "orva> " << std::flush;
+            prompted = true;
+        }
+        // On the virtual clock time moves only with "wait", so there is nothing to wake for.
+        int timeout = -1;
+        if (const auto due = session.loop().nextDue(); due && !session.virtualTime()) {
+            timeout = static_cast<int>(std::clamp<std::int64_t>(*due - session.loop().now(), 0, 60000));
+        }
+        pollfd input{descriptor, POLLIN, 0};
+        if (poll(&input, 1, timeout) <= 0) {
+            continue;  // a timer or a delayed event is due; settle() runs it
+        }
+        char buffer[4096];
+        const ssize_t got = read(descriptor, buffer, sizeof buffer);
+        if (got <= 0) {
+            prompt << '\n';
+            return failures;
+        }
+        pending.append(buffer, static_cast<std::size_t>(got));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            prompted = false;
+            if (!runLine(line, ++number, interpreter, session.log(), failures)) {
+                return failures;
+            }
+        }
+    }
+}

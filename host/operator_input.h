@@ -1,0 +1,20 @@
+// Where the operator's lines come from: a script (a file or standard input) or the
+// interactive console. Both hand each line to the ScriptInterpreter and print a line
+// that fails as a script error naming its line number and command:
+//      0.000 script: line 4: wait: usage: wait MS (0 to 86400000)
+// and both stop at "quit" or at the end of the input.
+#pragma once
+
+#include <istream>
+#include <ostream>
+
+#include "host/host_session.h"
+#include "host/script_interpreter.h"
+
+// Runs every line of `in`; returns the number of lines that failed.
+int runScript(std::istream& in, ScriptInterpreter& interpreter, TrafficLog& log);
+
+// Reads lines from the file descriptor (a terminal), printing a prompt to `prompt`
+// before each. On the real clock the session's timers and delayed events keep running
+// while the console waits for a line. Returns the number of lines that failed.
+int runConsole(int descriptor, std::ostream& prompt, ScriptInterpreter& interpreter, HostSession& session);

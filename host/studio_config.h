@@ -1,0 +1,86 @@
+// The simulated studio's configuration, read through the host library's configuration
+// reader (orva_config) from studio.xml in the configuration folder:
+//
+//   entry "studio.instances": children <instance name="StC TX State" device="101" index="1"/>
+//   entry "studio.devices": children <device id="201" kind="router|info|gpi" name="..."/>,
+//     an info device may say record-writes="yes", a gpi device gives points="48";
+//   entry "studio.devices.<id>.sources": router sources <source number="1" name="CAM 1"/>
+//   entry "studio.devices.<id>.destinations": <destination index="12" name="STUDIO OUT" source="10"/>
+//   entry "studio.devices.<id>.slots": info slots <slot index="1" text="0"/>
+//   entry "studio.devices.<id>.follows": <follow input="40" output="14" delay="150" fault="none"/>
+//
+// readStudioConfig() reads whatever is there and lists every entry it could not use
+// (each naming the entry and the attribute), so a broken file never stops the host.
+// It uses ORVA_CONFIG_DIR like every reader; call it on the host's thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct InstanceEntry {
+    std::string name;
+    int device = 0;
+    int index = 0;
+};
+
+enum class DeviceKind { Router, Info, Gpi };
+
+// How a GPI input follows the switches of its output: every switch (a change of the
+// output's state) toggles the circuit, and the input reports the circuit after the
+// delay. "stuck" never follows; "alternate" follows only every second switch.
+enum class FollowFault { None, Stuck, Alternate };
+
+struct RouterSource {
+    int number = 0;
+    std::string name;
+};
+
+struct RouterDestination {
+    int index = 0;
+    std::string name;
+    int source = 0;  // routed source number
+};
+
+struct InfoSlot {
+    int index = 0;
+    std::string text;
+};
+
+struct GpiFollow {
+    int input = 0;
+    int output = 0;
+    int delayMs = 0;
+    FollowFault fault = FollowFault::None;
+};
+
+struct DeviceConfig {
+    int number = 0;
+    DeviceKind kind = DeviceKind::Info;
+    std::string name;
+    std::vector<RouterSource> sources;
+    std::vector<RouterDestination> destinations;
+    std::vector<InfoSlot> slots;
+    bool recordWrites = false;
+    int gpiPoints = 0;  // points 1 to gpiPoints
+    std::vector<GpiFollow> follows;
+};
+
+struct StudioConfig {
+    std::vector<InstanceEntry> instances;
+    std::vector<DeviceConfig> devices;
+};
+
+struct StudioConfigResult {
+    StudioConfig config;
+    std::vector<std::string> problems;
+};
+
+StudioConfigResult readStudioConfig();
+
+// "none", "stuck", "alternate" and back; another name gives nothing.
+std::optional<FollowFault> faultFromName(std::string_view name);
+std::string_view faultName(FollowFault fault);
+// "router", "info", "gpi".
+std::string_view kindName(DeviceKind kind);

@@ -1,0 +1,37 @@
+#include "host/traffic_log.h"
+
+#include <cstdio>
+
+void TrafficLog::line(std::string_view direction, std::string_view text, bool always) {
+    if (quiet_ && !always) {
+        return;
+    }
+    const long long ms = clock_.now();
+    char time[32];
+    std::snprintf(time, sizeof time, "%4lld.%03lld ", ms / 1000, ms % 1000);
+    out_ << time << direction << text << '\n';
+    out_.flush();
+}
+
+void TrafficLog::show(std::string_view text) {
+    out_ << text;
+    if (!text.empty() && text.back() != '\n') {
+        out_ << '\n';
+    }
+    out_.flush();
+}
+
+std::string TrafficLog::quote(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '\n') {
+            quoted += "\\n";
+        } else if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + '"';
+}

@@ -1,0 +1,36 @@
+// The multiviewer layout gallery: addresses and button labels from the configuration.
+#include "hostlib/orva_config.h"
+#include "panel/internal/panel_table.h"
+#include "panel/studio_panel.h"
+
+using studio_panel_detail::decimal;
+using studio_panel_detail::multiviewerPage;
+
+// The reader is constructed before the cache is cleared, and reads its file only at its
+// first use (isChildValid), so a "Reload" after the file was edited shows the new labels
+// at once.
+void StudioPanel::loadGallery() {
+    orva_config gallery("stc_mv_layout.gallery");
+    orva_config::clearCache();
+    if (!gallery.isChildValid()) {
+        return;
+    }
+    const orva_string page = decimal(multiviewerPage);
+    for (int layout = 1; layout <= maxLayouts; ++layout) {
+        // The address is kept even for a position without a name.
+        layoutAddress[layout] = gallery.childAttr("addr").toInt();
+        const orva_string name = gallery.childAttr("name");
+        const orva_string button = orva_string("Layout_%1").arg(layout);
+        if (!name.isEmpty()) {
+            textPut("text", name, page, button);
+            controlEnable(page, button);
+        } else {
+            textPut("text", "- - -", page, button);
+            controlDisable(page, button);
+        }
+        gallery.nextChild();
+        if (!gallery.isChildValid()) {
+            return;
+        }
+    }
+}

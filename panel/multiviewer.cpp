@@ -1,0 +1,81 @@
+// Multiviewer layout recall: pick, clear, confirm with a trigger pulse, and reload.
+#include <climits>
+
+#include "panel/internal/panel_table.h"
+#include "panel/studio_panel.h"
+
+using studio_panel_detail::decimal;
+using studio_panel_detail::multiviewerPage;
+
+namespace {
+
+// A layout's trigger index on the UMD driver is its gallery address plus 1000. An
+// address near INT_MAX (a huge "addr" saturates when read) gives INT_MAX rather than
+// overflowing.
+constexpr int triggerOffset = 1000;
+int triggerIndex(int address) {
+    return address > INT_MAX - triggerOffset ? INT_MAX : address + triggerOffset;
+}
+
+}  // namespace
+
+// "Layout_n" picks gallery position n (0 to 20; any other number is ignored, leaving the
+// pick as it was), "ClearSelection" drops the pick, "Confirm" sends the trigger pulse for
+// it, and "Reload" drops it and reads the gallery again.
+void StudioPanel::handleMultiviewerButton(buttonEvent& event) {
+    const orva_string control = event.id();
+    const orva_string page = decimal(multiviewerPage);
+    if (control.startsWith("Layout_")) {
+        const int layout = control.firstInt();
+        if (layout < 0 || layout > maxLayouts) {
+            return;
+        }
+        if (layoutSelected) {
+            unhighlightLayout();
+        }
+        selectedLayout = layout;
+        textPut("statesheet", "ZRSourceSelected", page,
+                orva_string("Layout_%1").arg(selectedLayout));
+        layoutSelected = true;
+        controlEnable(page, "ClearSelection");
+        controlEnable(page, "Confirm");
+    } else if (control == "ClearSelection") {
+        if (layoutSelected) {
+            dropLayoutPick();
+        }
+    } else if (control == "Confirm") {
+        if (layoutSelected) {
+            pendingTrigger = triggerIndex(layoutAddress[selectedLayout]);
+            infoWrite(umdDevice, "1", pendingTrigger, true);
+            dropLayoutPick();
+            timerStart(layoutTriggerTimer, layoutTriggerPeriodMs);
+        }
+    } else if (control == "Reload") {
+        if (layoutSelected) {
+            dropLayoutPick();
+        }
+        loadGallery();
+    }
+}
+
+// Ends the pulse of the last Confirm. A second Confirm before the expiry has replaced
+// pendingTrigger, so only the newer index is written back.
+void StudioPanel::handleLayoutTriggerTimer() {
+    timerStop(layoutTriggerTimer);
+    if (pendingTrigger != 0) {
+        infoWrite(umdDevice, "0", pendingTrigger, true);
+    }
+}
+
+void StudioPanel::unhighlightLayout() {
+    textPut("statesheet", "ZRSourceDeselected", decimal(multiviewerPage),
+            orva_string("Layout_%1").arg(selectedLayout));
+}
+
+void StudioPanel::dropLayoutPick() {
+    unhighlightLayout();
+    layoutSelected = false;
+    selectedLayout = 0;
+    controlDisable(decimal(multiviewerPage), "ClearSelection");
+    controlDisable(decimal(multiviewerPage), "Confirm");
+}

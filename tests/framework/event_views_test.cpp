@@ -1,0 +1,86 @@
+// The views as handlers see them, delivered through the real dispatcher.
+#include "framework/event_views.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "tests/framework/event_views_cases.h"
+#include "tests/support/host_records.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/test_panel.h"
+
+namespace {
+
+TEST(RevertiveEventTest, ReadsEveryFieldAndTheInlineText) {
+    RecordingHost host;
+    TestPanel panel(&host);
+    const RevertiveRecord record(-12, 3, 2147483647, "Cam 1's view");
+
+    panel.notify(record.data(), orva_revertive);
+
+    ASSERT_EQ(panel.revertives.size(), 1u);
+    EXPECT_EQ(panel.revertives[0], (TestPanel::Revertive{-12, 3, 2147483647, "Cam 1's view"}));
+}
+
+TEST(RevertiveEventTest, EmptyTextReadsAsEmpty) {
+    RecordingHost host;
+    TestPanel panel(&host);
+    const RevertiveRecord record(1, 2, 0, "");
+
+    panel.notify(record.data(), orva_revertive);
+
+    ASSERT_EQ(panel.revertives.size(), 1u);
+    EXPECT_EQ(panel.revertives[0].text, "");
+}
+
+class ButtonEventTest : public testing::TestWithParam<ButtonCase> {};
+
+TEST_P(ButtonEventTest, ReadsPanelIdKeyAndValue) {
+    const ButtonCase& row = GetParam();
+    RecordingHost host;
+    TestPanel panel(&host);
+    ButtonRecord record(row.panelId, row.controlId, row.key, row.value);
+    if (!row.payload) {
+        record.withoutPayload();
+    }
+
+    EXPECT_EQ(panel.notify(record.data(), orva_button), 0);
+
+    ASSERT_EQ(panel.buttons.size(), 1u);
+    EXPECT_EQ(panel.buttons[0], row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, ButtonEventTest, testing::ValuesIn(buttonCases()),
+                         [](const testing::TestParamInfo<ButtonCase>& info) { return info.param.name; });
+
+// A panel that keeps only the view's copies, to show they outlive the record.
+class CopyKeepingPanel : public TestPanel {
+public:
+    using TestPanel::TestPanel;
+    void onButton(buttonEvent& event) override { kept = event.id(); }
+    orva_string kept;
+};
+
+TEST(ButtonEventCopies, TextsStayValidAfterTheRecordIsGone) {
+    RecordingHost host;
+    CopyKeepingPanel panel(&host);
+    {
+        const ButtonRecord record("4", "Layout_12");
+        panel.notify(record.data(), orva_button);
+    }
+    EXPECT_EQ(panel.kept, "Layout_12");
+}
+
+TEST(ParentEventTest, ReadsKeyAndValueOfTheParsedMessage) {
+    RecordingHost host;
+    TestPanel panel(&host);
+
+    panel.notify(reinterpret_cast<intptr_t>("instance.a.b=Studio C.1"), orva_parent);
+
+    ASSERT_EQ(panel.parents.size(), 1u);
+    EXPECT_EQ(panel.parents[0], (TestPanel::Parent{"instance", "Studio C.1"}));
+}
+
+}  // namespace

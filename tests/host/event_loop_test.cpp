@@ -1,0 +1,107 @@
+#include "host/event_loop.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::ElementsAre;
+
+// A loop on the virtual clock that records what ran and when.
+class EventLoopTest : public ::testing::Test {
+protected:
+    EventLoopTest() {
+        loop.setTimerHandler([this](int timer) { record("timer " + std::to_string(timer)); });
+    }
+
+    void record(const std::string& what) { happened.push_back(std::to_string(clock.now()) + " " + what); }
+
+    VirtualClock clock;
+    EventLoop loop{clock};
+    std::vector<std::string> happened;
+};
+
+TEST_F(EventLoopTest, TimersOfDifferentPeriodsExpireInTimeOrderOnTheVirtualClock) {
+    loop.startTimer(4, 800);
+    loop.startTimer(7, 500);
+    loop.runUntil(1700);
+    EXPECT_THAT(happened, ElementsAre("500 timer 7", "800 timer 4", "1000 timer 7", "1500 timer 7", "1600 timer 4"));
+    EXPECT_EQ(clock.now(), 1700);
+}
+
+TEST_F(EventLoopTest, RestartMovesTheExpiryAndStopEndsIt) {
+    loop.startTimer(4, 800);
+    loop.runUntil(600);
+    loop.startTimer(4, 800);  // restart at 600: next expiry 1400, not 800
+    loop.runUntil(1500);
+    loop.stopTimer(4);
+    loop.runUntil(5000);
+    EXPECT_THAT(happened, ElementsAre("1400 timer 4"));
+    EXPECT_TRUE(loop.runningTimers().empty());
+}
+
+TEST_F(EventLoopTest, StopFromInsideTheHandlerGivesOneExpiry) {
+    loop.setTimerHandler([this](int timer) {
+        record("timer " + std::to_string(timer));
+        loop.stopTimer(timer);
+    });
+    loop.startTimer(2, 800);
+    loop.runUntil(10000);
+    EXPECT_THAT(happened, ElementsAre("800 timer 2"));
+}
+
+TEST_F(EventLoopTest, ActionsPostedByAnActionRunAfterItReturns) {
+    loop.post([this] {
+        loop.post([this] { record("caused"); });
+        record("first");
+        loop.post([this] { record("caused later"); });
+        record("first ends");
+    });
+    loop.post([this] { record("second"); });
+    loop.runDue();
+    EXPECT_THAT(happened, ElementsAre("0 first", "0 first ends", "0 second", "0 caused", "0 caused later"));
+}
+
+TEST_F(EventLoopTest, PostedActionsRunBeforeScheduledOnesOfTheSameTime) {
+    loop.schedule(0, [this] { record("scheduled"); });
+    loop.post([this] { record("posted"); });
+    loop.runDue();
+    EXPECT_THAT(happened, ElementsAre("0 posted", "0 scheduled"));
+}
+
+TEST_F(EventLoopTest, SameTimeRunsInTheOrderScheduled) {
+    loop.schedule(150, [this] { record("a"); });
+    loop.startTimer(1, 150);
+    loop.schedule(150, [this] { record("b"); });
+    loop.runUntil(150);
+    EXPECT_THAT(happened, ElementsAre("150 a", "150 timer 1", "150 b"));
+}
+
+TEST_F(EventLoopTest, NothingDueLaterRunsEarly) {
+    loop.schedule(150, [this] { record("follow"); });
+    loop.runUntil(149);
+    EXPECT_TRUE(happened.empty());
+    ASSERT_TRUE(loop.nextDue().has_value());
+    EXPECT_EQ(*loop.nextDue(), 150);
+}
+
+TEST_F(EventLoopTest, RunningTheLoopFromInsideAnActionDoesNothing) {
+    loop.post([this] {
+        loop.post([this] { record("inner"); });
+        loop.runDue();  // must not deliver "inner" nested inside this action
+        record("outer ends");
+    });
+    loop.runDue();
+    EXPECT_THAT(happened, ElementsAre("0 outer ends", "0 inner"));
+}
+
+TEST_F(EventLoopTest, AStoppedTimerIsNotDue) {
+    loop.startTimer(3, 800);
+    loop.stopTimer(3);
+    EXPECT_FALSE(loop.nextDue().has_value());
+}
+
+}  // namespace
