@@ -9,7 +9,8 @@
 //   parseHostCommand("GR 301 39 41 'ADD'") gives GpiRegister, numbers {301, 39, 41}, add.
 //   parseHostCommand("TP 'text=CAM 1' '2' 'Video_to_Line'") gives TextPut, texts
 //     {"2", "Video_to_Line"}, property "text", value "CAM 1".
-//   parseHostCommand("RR 12 x 3") gives the error "field 2 is not a number: 'x'".
+//   parseHostCommand("RR 12 x 3") gives the error
+//     "field 2 is not a 32-bit decimal number: 'x'".
 //
 // Pure: no state, no host; any text (null included) gives a command or an error.
 #pragma once

@@ -11,9 +11,15 @@
 #include <unistd.h>
 
 DebugOutputFollower::~DebugOutputFollower() {
-    if (!path_.empty()) {
-        std::remove(path_.c_str());
+    if (path_.empty()) {
+        return;
     }
+    // Unset first, so that nothing writes the file back after it is gone.
+    const char* current = std::getenv("ORVA_DEBUG_OUTPUT");
+    if (current != nullptr && path_ == current) {
+        unsetenv("ORVA_DEBUG_OUTPUT");
+    }
+    std::remove(path_.c_str());
 }
 
 Failure DebugOutputFollower::start() {

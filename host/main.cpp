@@ -1,7 +1,9 @@
 // orva-host: loads a panel component, runs it against the simulated studio and prints
 // every byte that crosses the boundary. See `orva-host --help`.
+#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -12,6 +14,27 @@
 #include "host/host_session.h"
 #include "host/operator_input.h"
 #include "host/script_interpreter.h"
+
+namespace {
+
+// Set by SIGINT or SIGTERM, so that the console ends like "quit": the component is
+// destroyed and the debug-output file deleted.
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int) {
+    stopRequested = 1;
+}
+
+void stopOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: the signal ends the console's wait
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"orva-host: runs a panel component against a simulated Studio C"};
@@ -51,7 +74,8 @@ int main(int argc, char** argv) {
         failures = runScript(scriptFile, interpreter, session.log());
     } else if (script.empty() && isatty(STDIN_FILENO)) {
         session.log().show(ScriptInterpreter::help());
-        failures = runConsole(STDIN_FILENO, std::cout, interpreter, session);
+        stopOnSignals();
+        failures = runConsole(STDIN_FILENO, std::cout, interpreter, session, stopRequested);
     } else {
         failures = runScript(std::cin, interpreter, session.log());
     }

@@ -32,12 +32,13 @@ int runScript(std::istream& in, ScriptInterpreter& interpreter, TrafficLog& log)
     return failures;
 }
 
-int runConsole(int descriptor, std::ostream& prompt, ScriptInterpreter& interpreter, HostSession& session) {
+int runConsole(int descriptor, std::ostream& prompt, ScriptInterpreter& interpreter, HostSession& session,
+               const volatile std::sig_atomic_t& stop) {
     int failures = 0;
     int number = 0;
     std::string pending;
     bool prompted = false;
-    for (;;) {
+    while (stop == 0) {
         session.settle();
         if (!prompted) {
             prompt << "orva> " << std::flush;
@@ -50,7 +51,7 @@ int runConsole(int descriptor, std::ostream& prompt, ScriptInterpreter& interpre
         }
         pollfd input{descriptor, POLLIN, 0};
         if (poll(&input, 1, timeout) <= 0) {
-            continue;  // a timer or a delayed event is due; settle() runs it
+            continue;  // a timer or a delayed event is due, or a signal came
         }
         char buffer[4096];
         const ssize_t got = read(descriptor, buffer, sizeof buffer);
@@ -68,4 +69,6 @@ int runConsole(int descriptor, std::ostream& prompt, ScriptInterpreter& interpre
             }
         }
     }
+    prompt << '\n';
+    return failures;
 }

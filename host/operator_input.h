@@ -5,6 +5,7 @@
 // and both stop at "quit" or at the end of the input.
 #pragma once
 
+#include <csignal>
 #include <istream>
 #include <ostream>
 
@@ -16,5 +17,8 @@ int runScript(std::istream& in, ScriptInterpreter& interpreter, TrafficLog& log)
 
 // Reads lines from the file descriptor (a terminal), printing a prompt to `prompt`
 // before each. On the real clock the session's timers and delayed events keep running
-// while the console waits for a line. Returns the number of lines that failed.
-int runConsole(int descriptor, std::ostream& prompt, ScriptInterpreter& interpreter, HostSession& session);
+// while the console waits for a line. It also stops, between lines, once `stop` is set
+// (by a signal handler: a signal interrupts the wait). Returns the number of lines that
+// failed.
+int runConsole(int descriptor, std::ostream& prompt, ScriptInterpreter& interpreter, HostSession& session,
+               const volatile std::sig_atomic_t& stop);

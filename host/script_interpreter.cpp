@@ -107,8 +107,10 @@ LineResult ScriptInterpreter::execute(std::string_view line) {
         const auto ms = count == 2 ? number(words[1], 0, 86400000) : std::nullopt;
         if (ms) {
             session_.wait(*ms);
+        } else if (count == 2) {
+            failure = "wait: '" + words[1] + "' is not a number of milliseconds from 0 to 86400000";
         } else {
-            failure = usage(command, "wait MS (0 to 86400000)");
+            failure = usage(command, "wait MS");
         }
     } else if (command == "show") {
         failure = show(words);
@@ -122,6 +124,7 @@ LineResult ScriptInterpreter::execute(std::string_view line) {
         result.quit = true;
     } else {
         failure = "unknown command '" + command + "' (help lists them)";
+        return result;
     }
     if (failure && !failure->starts_with(command + ":")) {
         failure = command + ": " + *failure;

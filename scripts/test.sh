@@ -116,7 +116,9 @@ run_variant() {
 }
 
 for variant in "${variants[@]}"; do
+  started=$SECONDS
   run_variant "$variant"
+  echo "=== $variant: done in $((SECONDS - started)) s"
 done
 
 if [[ ${#problems[@]} -gt 0 ]]; then

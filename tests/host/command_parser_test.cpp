@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/host/command_parser_cases.h"
+#include "tests/support/debug_capture.h"
 #include "tests/support/recording_host.h"
 
 namespace {
@@ -15,6 +16,7 @@ class BuilderTextParses : public ::testing::TestWithParam<BuilderCase> {};
 // Every text the framework's builders send parses into the fields the builder was given.
 TEST_P(BuilderTextParses, IntoTheBuilderArguments) {
     const BuilderCase& row = GetParam();
+    const DebugCapture quiet;  // the over-long write's warning belongs to the framework's tests
     RecordingHost host;
     TestPanel panel(&host);
     row.build(panel);

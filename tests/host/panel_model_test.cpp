@@ -3,17 +3,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
 using ::testing::HasSubstr;
 
 std::string panelFolder() {
-    const char* root = std::getenv("ORVA_SOURCE_DIR");
-    return std::string(root == nullptr ? "." : root) + "/panels";
+    return std::string(ORVA_SOURCE_ROOT) + "/panels";
 }
 
 // The checked-in panels and state sheets, prepared as a component prepares them.
@@ -110,6 +112,51 @@ TEST(PanelFile, ReportsWhatIsWrongWithAFile) {
         EXPECT_THAT(std::get<std::string>(loaded), HasSubstr(row.reason)) << row.content;
     }
     std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// Every control the component names, by panel file: a missing one would make the
+// component's commands fail in the host.
+TEST(CheckedInPanels, HoldEveryControlTheComponentNames) {
+    std::vector<std::string> layouts;
+    for (int k = 1; k <= 20; ++k) {
+        layouts.push_back("Layout_" + std::to_string(k));
+    }
+    layouts.insert(layouts.end(), {"ClearSelection", "Confirm", "Reload"});
+    const struct {
+        const char* file;
+        std::vector<std::string> ids;
+    } panelsNamed[] = {
+        {"Home_Menu.orva_ui", {"Page_1", "Page_2", "Page_3", "Page_4"}},
+        {"Home_Page.orva_ui", {"WS_ID"}},
+        {"TX_Control.orva_ui", {"Rehearse", "TX", "Video_to_Line", "Bars", "Tone"}},
+        {"HouseLights.orva_ui",
+         {"StC_HL_Off", "StC_HL_On", "StC_HL_Stat", "StC_FL_Off", "StC_FL_On", "StC_FL_Stat", "StCMS_HL_Off",
+          "StCMS_HL_On", "StC_Mini_Stat", "StC_GHL_Stack", "StC_GHL_Apps", "StC_GHL_Both", "StA_HL_Off", "StA_HL_On",
+          "StA_FL_Off", "StA_FL_On", "StA_HL_Stat", "StA_FL_Stat"}},
+        {"Multiviewer.orva_ui", layouts},
+    };
+    for (const auto& panel : panelsNamed) {
+        const auto loaded = loadPanelFile(panelFolder() + "/" + panel.file);
+        ASSERT_TRUE(std::holds_alternative<PanelFile>(loaded)) << std::get<std::string>(loaded);
+        std::vector<std::string> present;
+        for (const ControlDefinition& control : std::get<PanelFile>(loaded).controls) {
+            present.push_back(control.id);
+        }
+        for (const std::string& id : panel.ids) {
+            EXPECT_THAT(present, ::testing::Contains(id)) << panel.file;
+        }
+    }
+}
+
+TEST(CheckedInPanels, StateSheetsHoldBothSheets) {
+    const auto sheets = loadStateSheets(panelFolder() + "/statesheets.xml");
+    ASSERT_TRUE(std::holds_alternative<StateSheets>(sheets));
+    EXPECT_TRUE(std::get<StateSheets>(sheets).contains("ZRSourceSelected"));
+    EXPECT_TRUE(std::get<StateSheets>(sheets).contains("ZRSourceDeselected"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "tests/host/command_parser_cases.h"
+#include "tests/support/debug_capture.h"
 #include "tests/support/recording_host.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder(argv[1]);
     std::filesystem::create_directories(folder);
+    const DebugCapture quiet;  // the over-long write's warning is no news here
     for (const auto& row : command_parser_cases::builderCases) {
         RecordingHost host;
         TestPanel panel(&host);

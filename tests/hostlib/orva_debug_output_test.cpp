@@ -55,12 +55,16 @@ TEST_F(DebugDefault, AppendsToNamedFileAndFlushesEachText) {
         std::filesystem::temp_directory_path() /
         ("orva_debug_output_test_" +
          std::to_string(std::hash<std::string>{}(std::filesystem::read_symlink("/proc/self/exe"))));
+    const std::filesystem::path later = file.string() + ".later";
     std::ofstream(file, std::ios::binary) << "earlier|";
     EXPECT_EXIT(
         {
+            // Set after start-up: the variable is read at the first text.
             setenv("ORVA_DEBUG_OUTPUT", file.c_str(), 1);
             OutputDebugStringA("one");
             const bool flushed = contentsOf(file) == "earlier|one";
+            // The file stays the one opened first.
+            setenv("ORVA_DEBUG_OUTPUT", later.c_str(), 1);
             OutputDebugStringA(nullptr);
             OutputDebugStringA("two");
             // _Exit skips every stdio flush: the file must already hold both texts.
@@ -68,7 +72,9 @@ TEST_F(DebugDefault, AppendsToNamedFileAndFlushesEachText) {
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(contentsOf(file), "earlier|onetwo");
+    EXPECT_FALSE(std::filesystem::exists(later));
     std::filesystem::remove(file);
+    std::filesystem::remove(later);
 }
 
 TEST_F(DebugDefault, WritesToStandardErrorWithoutFile) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/panel/page_navigation_cases.h"
 #include "tests/panel/panel_fixture.h"
 
 namespace panel_test {
@@ -13,55 +14,6 @@ namespace {
 
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-
-struct MenuCase {
-    const char* name;
-    std::vector<const char*> before;  // menu buttons pressed first
-    const char* control;              // the menu button under test
-    std::vector<std::string> expected;
-};
-
-const MenuCase menuCases[] = {
-    {"HomeToLights",
-     {},
-     "Page_3",
-     {"PR '1'", "TP 'statesheet=ZRSourceDeselected' '20' 'Page_1'", "PS '3' 'HouseLights.orva_ui'",
-      "TP 'statesheet=ZRSourceSelected' '20' 'Page_3'"}},
-    {"TxToMultiviewer",
-     {"Page_2"},
-     "Page_4",
-     {"PR '2'", "TP 'statesheet=ZRSourceDeselected' '20' 'Page_2'", "PS '4' 'Multiviewer.orva_ui'",
-      "TP 'statesheet=ZRSourceSelected' '20' 'Page_4'"}},
-    {"BackToAPageShownBefore",
-     {"Page_2", "Page_1"},
-     "Page_2",
-     {"PR '1'", "TP 'statesheet=ZRSourceDeselected' '20' 'Page_1'", "PS '2' 'TX_Control.orva_ui'",
-      "TP 'statesheet=ZRSourceSelected' '20' 'Page_2'"}},
-    {"SamePageSendsNothing", {}, "Page_1", {}},
-    {"SamePageAfterASwitch", {"Page_4"}, "Page_4", {}},
-    {"NotAPageButton", {}, "Home", {}},
-    {"PageSuffixOnly", {}, "Lights_Page_3", {}},
-    // A page without a panel shows nothing but still becomes the page shown.
-    {"UnknownPage",
-     {"Page_2"},
-     "Page_9",
-     {"PR '2'", "TP 'statesheet=ZRSourceDeselected' '20' 'Page_2'",
-      "TP 'statesheet=ZRSourceSelected' '20' 'Page_9'"}},
-    {"BackFromUnknownPage",
-     {"Page_2", "Page_9"},
-     "Page_1",
-     {"PR '9'", "TP 'statesheet=ZRSourceDeselected' '20' 'Page_9'", "PS '1' 'Home_Page.orva_ui'",
-      "TP 'statesheet=ZRSourceSelected' '20' 'Page_1'"}},
-    {"PageWithoutNumber",
-     {},
-     "Page_",
-     {"PR '1'", "TP 'statesheet=ZRSourceDeselected' '20' 'Page_1'",
-      "TP 'statesheet=ZRSourceSelected' '20' 'Page_0'"}},
-    // Menu buttons never reach the page handlers, whatever their id.
-    {"TxButtonOnTheMenu", {}, "TX", {}},
-    {"LightsButtonOnTheMenu", {}, "StC_HL_On", {}},
-    {"LayoutButtonOnTheMenu", {}, "Layout_1", {}},
-};
 
 class PageNavigation : public PanelFixture, public ::testing::WithParamInterface<MenuCase> {};
 

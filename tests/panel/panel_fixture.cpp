@@ -20,68 +20,10 @@ std::filesystem::path makeConfigDir() {
 
 }  // namespace
 
-Commands operator+(Commands left, const Commands& right) {
-    left.insert(left.end(), right.begin(), right.end());
-    return left;
-}
-
-std::string galleryXml(const std::vector<GalleryLayout>& layouts) {
-    std::string xml = "<stc_mv_layout>\n  <gallery id=\"gallery\">\n";
-    for (const GalleryLayout& layout : layouts) {
-        xml += "    <layout name=\"" + layout.name + "\" addr=\"" + layout.addr + "\"/>\n";
-    }
-    return xml + "  </gallery>\n</stc_mv_layout>\n";
-}
-
-Commands galleryCommands(int position, const std::string& name) {
-    const std::string control = "'4' 'Layout_" + std::to_string(position) + "'";
-    if (name.empty()) {
-        return {"TP 'text=- - -' " + control, "CD " + control};
-    }
-    return {"TP 'text=" + name + "' " + control, "CE " + control};
-}
-
-Commands galleryCommands(const std::vector<GalleryLayout>& layouts) {
-    Commands load;
-    for (std::size_t i = 0; i < layouts.size(); ++i) {
-        load = load + galleryCommands(static_cast<int>(i) + 1, layouts[i].name);
-    }
-    return load;
-}
-
-Step pressOn(const std::string& panel, const std::string& control) {
-    Step step;
-    step.kind = Step::Kind::press;
-    step.panel = panel;
-    step.control = control;
-    return step;
-}
-
-Step revertiveOf(int device, int index, int state, const std::string& text) {
-    Step step;
-    step.kind = Step::Kind::revertive;
-    step.device = device;
-    step.index = index;
-    step.state = state;
-    step.text = text;
-    return step;
-}
-
-Step expiryOf(int timer) {
-    Step step;
-    step.kind = Step::Kind::timer;
-    step.timer = timer;
-    return step;
-}
-
 PanelFixture::PanelFixture() : configDir_(makeConfigDir()) {
     setenv("ORVA_CONFIG_DIR", configDir_.c_str(), 1);
     unsetenv("CC_WORKSTATION");
-    setDeviceReply(txInstance, std::to_string(txDevice) + " " + std::to_string(txIndex));
-    setDeviceReply(umdInstance, std::to_string(umdDevice) + " 0");
-    setDeviceReply(studioOutInstance,
-                   std::to_string(studioOutDevice) + " " + std::to_string(studioOutIndex));
-    setDeviceReply(lightsInstance, std::to_string(lightsDevice) + " 0");
+    scriptStudioDevices(host);
 }
 
 PanelFixture::~PanelFixture() {
@@ -134,21 +76,7 @@ void PanelFixture::revertive(int device, int index, int state, const std::string
 
 void PanelFixture::expire(int timer) { panel->notify(timer, orva_timer); }
 
-void PanelFixture::run(const std::vector<Step>& steps) {
-    for (const Step& step : steps) {
-        switch (step.kind) {
-        case Step::Kind::press:
-            press(step.panel, step.control);
-            break;
-        case Step::Kind::revertive:
-            revertive(step.device, step.index, step.state, step.text);
-            break;
-        case Step::Kind::timer:
-            expire(step.timer);
-            break;
-        }
-    }
-}
+void PanelFixture::run(const std::vector<Step>& steps) { runSteps(*panel, steps); }
 
 std::optional<std::string> PanelFixture::parentMessage(const char* text) {
     const intptr_t reply = panel->notify(reinterpret_cast<intptr_t>(text), orva_parent);

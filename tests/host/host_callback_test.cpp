@@ -1,0 +1,151 @@
+// The host's callback object, called as a component calls it: each command's effect,
+// each query's reply, and the diagnostics for what the host refuses.
+#include "host/host_callback.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+std::string panelFile(const char* name) {
+    return std::string(ORVA_SOURCE_ROOT) + "/panels/" + name;
+}
+
+StudioConfig studioConfig() {
+    StudioConfig config;
+    config.instances = {{"StC TX State", 101, 1}};
+    DeviceConfig info;
+    info.number = 101;
+    info.kind = DeviceKind::Info;
+    info.slots = {{1, "0"}};
+    DeviceConfig gpi;
+    gpi.number = 301;
+    gpi.kind = DeviceKind::Gpi;
+    gpi.gpiPoints = 48;
+    config.devices = {info, gpi};
+    return config;
+}
+
+class HostCallbackTest : public ::testing::Test {
+protected:
+    // Sends one text as the component does and gives the host's answer.
+    intptr_t send(const std::string& text) { return callback.notify(reinterpret_cast<intptr_t>(text.c_str()), orva_command); }
+
+    // Sends a query and hands its reply back; the reply text, or "none".
+    std::string query(const std::string& text) {
+        const intptr_t reply = send(text);
+        if (reply == 0) {
+            return "none";
+        }
+        std::string copy = reinterpret_cast<const char*>(reply);
+        callback.notify(reply, orva_release);
+        return copy;
+    }
+
+    std::string output() const { return out.str(); }
+
+    VirtualClock clock;
+    std::ostringstream out;
+    TrafficLog log{out, clock, false};
+    EventLoop loop{clock};
+    std::vector<Revertive> queued;
+    StudioSim studio{studioConfig(), loop, [this](const Revertive& revertive) { queued.push_back(revertive); }};
+    PanelSet panels{StateSheets{{"ZRSourceSelected", {{"colour.background", "gold"}}}}};
+    ReplyTracker replies;
+    HostCallback callback{HostServices{log, loop, studio, panels, replies,
+                                       [this](const Revertive& revertive) { queued.push_back(revertive); }}};
+};
+
+TEST_F(HostCallbackTest, PanelCommandsAnswerOneWhenDoneAndZeroWhenRefused) {
+    EXPECT_EQ(send("PI '1' '" + panelFile("Home_Page.orva_ui") + "'"), 1);
+    EXPECT_EQ(send("PS '1' '" + panelFile("Home_Page.orva_ui") + "'"), 1);
+    EXPECT_TRUE(panels.isShown("1"));
+    EXPECT_EQ(send("PR '1'"), 1);
+    EXPECT_FALSE(panels.isShown("1"));
+    EXPECT_EQ(send("PR '9'"), 0);
+    EXPECT_THAT(output(), HasSubstr("host: panel '9' was never prepared in: PR '9'"));
+    EXPECT_EQ(send("PI '5' 'missing.orva_ui'"), 0);
+}
+
+TEST_F(HostCallbackTest, ControlCommandsChangeThePanel) {
+    ASSERT_EQ(send("PI '20' '" + panelFile("Home_Menu.orva_ui") + "'"), 1);
+    send("TP 'statesheet=ZRSourceSelected' '20' 'Page_1'");
+    send("CD '20' 'Page_2'");
+    EXPECT_EQ(panels.control("20", "Page_1")->properties.at("colour.background"), "gold");
+    EXPECT_FALSE(panels.control("20", "Page_2")->enabled);
+    send("CE '20' 'Page_2'");
+    EXPECT_TRUE(panels.control("20", "Page_2")->enabled);
+    send("TP 'text=x' '20' 'Foo'");
+    EXPECT_THAT(output(), HasSubstr("host: unknown control 'Foo' on panel '20' in: TP 'text=x' '20' 'Foo'"));
+}
+
+TEST_F(HostCallbackTest, QueriesAnswerInTheShapesTheComponentReadsAndAreLogged) {
+    ASSERT_EQ(send("PI '4' '" + panelFile("Multiviewer.orva_ui") + "'"), 1);
+    EXPECT_EQ(query("SD 'StC TX State'"), "101 1");
+    EXPECT_EQ(query("SD 'Nobody'"), "none");
+    EXPECT_EQ(query("XI '4' 'Layout_2'"), "Layout_2,Layout_20");
+    EXPECT_EQ(query("TG '4' 'Confirm' 'text'"), "text=Confirm");
+    EXPECT_EQ(query("TG '4' 'Confirm' 'all'"), "colour.background=grey,colour.text=white,text=Confirm");
+    EXPECT_EQ(query("TG '9' 'Confirm' 'text'"), "none");
+    EXPECT_EQ(replies.outCount(), 0u);
+    EXPECT_THAT(output(), HasSubstr("comp>host SD 'StC TX State' -> \"101 1\"\n"));
+    EXPECT_THAT(output(), HasSubstr("comp>host SD 'Nobody' -> none\n"));
+}
+
+TEST_F(HostCallbackTest, PollsQueueOneRevertivePerIndexAndWritesComeBackWhenRegistered) {
+    send("IP 101 1 1");
+    send("GP 301 13 15");
+    ASSERT_EQ(queued.size(), 4u);
+    EXPECT_EQ(queued[0].text, "0");
+    EXPECT_EQ(queued[3].index, 15);
+    queued.clear();
+    send("IW 101 '2' 1 1");
+    EXPECT_TRUE(queued.empty()) << "not registered yet";
+    send("IR 101 1 1");
+    send("IW 101 '1' 1 1");
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].text, "1");
+    send("GR 301 13 20");
+    send("GR 301 39 41 'ADD'");
+    send("GS 301 14 1 1");
+    EXPECT_TRUE(studio.isRegistered(301, 40));
+    EXPECT_EQ(queued.back().index, 14);
+    send("GU 301");
+    EXPECT_FALSE(studio.isRegistered(301, 14));
+}
+
+TEST_F(HostCallbackTest, TimersStartRestartAndStop) {
+    send("ET 4 800");
+    send("ET 7 500");
+    EXPECT_EQ(loop.runningTimers(), (std::map<int, int>{{4, 800}, {7, 500}}));
+    send("ET 4");
+    EXPECT_EQ(loop.runningTimers(), (std::map<int, int>{{7, 500}}));
+}
+
+TEST_F(HostCallbackTest, MalformedAndRefusedCommandsAreDiagnosedWithTheirText) {
+    send("RR 12 x 3");
+    send("GS 999 1 1 1");
+    send("RR 101 1 1");
+    EXPECT_THAT(output(), HasSubstr("host: field 2 is not a 32-bit decimal number: 'x' in: RR 12 x 3"));
+    EXPECT_THAT(output(), HasSubstr("host: unknown device 999 in: GS 999 1 1 1"));
+    EXPECT_THAT(output(), HasSubstr("host: device 101 is a info device, not a router device in: RR 101 1 1"));
+    callback.notify(0, orva_command);
+    callback.notify(0, 3);
+    EXPECT_THAT(output(), HasSubstr("host: a command arrived as a null pointer"));
+    EXPECT_THAT(output(), HasSubstr("host: message type 3 is not one a component sends"));
+}
+
+TEST_F(HostCallbackTest, NothingIsAcceptedAfterTeardown) {
+    send("AS");
+    EXPECT_TRUE(callback.tornDown());
+    send("ET 4 800");
+    EXPECT_TRUE(loop.runningTimers().empty());
+    EXPECT_THAT(output(), HasSubstr("host: nothing is accepted after AS, in: ET 4 800"));
+}
+
+}  // namespace

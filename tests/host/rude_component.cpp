@@ -1,0 +1,61 @@
+// A component library that breaks the host's rules on purpose, so that the tests can
+// see the host report each breach. Built only for the tests, on nothing but the binary
+// interface and the debug output, as any component may be.
+//
+// Start-up writes two debug texts (the second without a line feed), sends an unknown
+// command, a panel command for a panel never prepared, and a query whose reply it keeps. Parent message "twice" hands one reply back twice,
+// "foreign" hands back a pointer the host never gave out. Its destructor sends "AS"
+// and then one more command. The factory gives null when its path is "null".
+#include <cstring>
+
+#include "framework/orva_interface.h"
+#include "hostlib/orva_debug_output.h"
+
+namespace {
+
+class RudeComponent final : public orva_client_callback {
+public:
+    explicit RudeComponent(orva_client_callback* host) : host_(host) {
+        OutputDebugStringA("rude: starting\n");
+        OutputDebugStringA("rude: no line feed");
+        send("XX 1 2");
+        send("CE '7' 'Nowhere'");
+        send("SD 'StC TX State'");  // the reply is never handed back
+    }
+
+    ~RudeComponent() override {
+        send("AS");
+        send("RU 201");
+    }
+
+    intptr_t notify(intptr_t data, int32_t type) override {
+        if (type != orva_parent || data == 0) {
+            return 0;
+        }
+        const char* message = reinterpret_cast<const char*>(data);
+        if (std::strcmp(message, "twice") == 0) {
+            const intptr_t reply = send("SD 'StC Studio Out'");
+            host_->notify(reply, orva_release);
+            host_->notify(reply, orva_release);
+        } else if (std::strcmp(message, "foreign") == 0) {
+            host_->notify(reinterpret_cast<intptr_t>(&foreign_), orva_release);
+        }
+        return 0;
+    }
+
+private:
+    intptr_t send(const char* text) { return host_->notify(reinterpret_cast<intptr_t>(text), orva_command); }
+
+    orva_client_callback* host_;
+    char foreign_ = 0;
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) orva_client_callback* load_orva_client_script(
+    orva_client_callback* host, const char* path) {
+    if (host == nullptr || (path != nullptr && std::strcmp(path, "null") == 0)) {
+        return nullptr;
+    }
+    return new RudeComponent(host);
+}

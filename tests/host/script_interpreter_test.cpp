@@ -1,0 +1,117 @@
+#include "host/script_interpreter.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+
+struct WordsCase {
+    const char* name;
+    const char* line;
+    std::vector<std::string> words;
+};
+
+class SplitWords : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(SplitWords, CutsAtBlanksAndKeepsQuotedWordsWhole) {
+    std::vector<std::string> words;
+    ASSERT_FALSE(splitWords(GetParam().line, words));
+    EXPECT_THAT(words, ElementsAreArray(GetParam().words));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, SplitWords,
+                         ::testing::Values(WordsCase{"Plain", "press 3 StC_FL_On", {"press", "3", "StC_FL_On"}},
+                                           WordsCase{"RunsOfBlanksAndTabs", "  wait \t 800 \r", {"wait", "800"}},
+                                           WordsCase{"QuotedWithBlanks", "route \"STUDIO OUT\" \"CAM 1\"",
+                                                     {"route", "STUDIO OUT", "CAM 1"}},
+                                           WordsCase{"EmptyQuoted", "slot 101 1 \"\"", {"slot", "101", "1", ""}},
+                                           WordsCase{"QuoteEndsAWord", "a\"b c\"d", {"a", "b c", "d"}},
+                                           WordsCase{"Blank", "   ", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SplitWordsRefuses, AnUnterminatedQuote) {
+    std::vector<std::string> words;
+    EXPECT_TRUE(splitWords("route \"STUDIO OUT", words));
+}
+
+struct LineCase {
+    const char* name;
+    const char* line;
+    const char* failure;  // a piece of it; "" for a line that must succeed
+};
+
+// A session whose component was never started: the lines below fail before they reach
+// a component, or need none.
+class ScriptLine : public ::testing::TestWithParam<LineCase> {
+protected:
+    static SessionOptions options() {
+        const std::string source = ORVA_SOURCE_ROOT;
+        SessionOptions options;
+        options.panelFolder = source + "/panels";
+        options.configFolder = source + "/config";
+        options.virtualTime = true;
+        return options;
+    }
+
+    std::ostringstream out;
+    HostSession session{out, options()};
+    ScriptInterpreter interpreter{session};
+};
+
+TEST_P(ScriptLine, FailsNamingTheCommandOrSucceeds) {
+    const LineResult result = interpreter.execute(GetParam().line);
+    EXPECT_FALSE(result.quit);
+    if (*GetParam().failure == 0) {
+        EXPECT_FALSE(result.failure) << *result.failure;
+    } else {
+        ASSERT_TRUE(result.failure);
+        EXPECT_THAT(*result.failure, HasSubstr(GetParam().failure));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScriptLine,
+    ::testing::Values(LineCase{"Comment", "# press 3 StC_FL_On", ""}, LineCase{"Empty", "", ""},
+                      LineCase{"Unknown", "jump 3", "unknown command 'jump'"},
+                      LineCase{"PressTooFewWords", "press 3", "press: usage: press PANEL CONTROL"},
+                      LineCase{"PressPayloadWithoutEquals", "press 3 StC_FL_On payload", "press: usage"},
+                      LineCase{"PressWithoutComponent", "press 3 StC_FL_On", "press: no component is running"},
+                      LineCase{"WaitNotANumber", "wait soon", "wait: 'soon' is not a number"},
+                      LineCase{"WaitNegative", "wait -5", "wait: '-5' is not a number"},
+                      LineCase{"WaitTooLong", "wait 86400001", "is not a number of milliseconds"},
+                      LineCase{"WaitNoTime", "wait", "wait: usage"},
+                      LineCase{"WaitDone", "wait 800", ""},
+                      LineCase{"GpiStateNotBoolean", "gpi 14 2", "gpi: usage: gpi POINT 0|1"},
+                      LineCase{"GpiDone", "gpi 14 1", ""},
+                      LineCase{"GpiNoSuchPoint", "gpi 99 1", "gpi: GPI point 99 does not exist"},
+                      LineCase{"FaultUnknownKind", "fault 40 broken", "fault: usage"},
+                      LineCase{"FaultNoSuchInput", "fault 14 stuck", "fault: no GPI input 14"},
+                      LineCase{"FaultDone", "fault 40 alternate", ""},
+                      LineCase{"RouteUnknownSource", "route 12 \"CAM 9\"", "route: router 201 has no source 'CAM 9'"},
+                      LineCase{"RouteDone", "route \"studio out\" \"cam 2\"", ""},
+                      LineCase{"SlotDeviceNotANumber", "slot umd 1 x", "slot: usage"},
+                      LineCase{"SlotNotAnInfoDevice", "slot 201 1 x", "slot: device 201 is a router device"},
+                      LineCase{"SlotDone", "slot 101 1 \"2\"", ""},
+                      LineCase{"ShowNeverPrepared", "show 3", "show: panel '3' was never prepared"},
+                      LineCase{"ParentTwoWords", "parent a b", "parent: usage: parent TEXT"},
+                      LineCase{"DestroyWithoutComponent", "destroy", "destroy: no component is running"},
+                      LineCase{"UnterminatedQuote", "route \"STUDIO", "unterminated double quote"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScriptQuit, StopsTheScript) {
+    std::ostringstream out;
+    SessionOptions options;
+    options.virtualTime = true;
+    HostSession session(out, options);
+    ScriptInterpreter interpreter(session);
+    EXPECT_TRUE(interpreter.execute("quit").quit);
+    EXPECT_FALSE(interpreter.execute("help").quit);
+    EXPECT_THAT(out.str(), HasSubstr("press PANEL CONTROL"));
+}
+
+}  // namespace
