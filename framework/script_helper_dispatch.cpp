@@ -22,7 +22,9 @@ intptr_t answerParent(orva_script_helper& helper, const char* text) {
     if (reply.isEmpty()) {
         return 0;
     }
-    const std::size_t size = static_cast<std::size_t>(reply.length()) + 1;
+    // Measured as a C text: length() stops at INT_MAX, which would leave a longer reply
+    // without its NUL.
+    const std::size_t size = std::strlen(reply.c_str()) + 1;
     void* buffer = ::operator new(size);
     std::memcpy(buffer, reply.c_str(), size);
     return reinterpret_cast<intptr_t>(buffer);

@@ -1,5 +1,7 @@
 // The queries, whose replies the host owns and gets back before each query returns,
 // and the debug-output diagnostic.
+#include <string_view>
+
 #include "framework/decode_orva_string.h"
 #include "framework/internal/host_link.h"
 #include "framework/internal/text_field.h"
@@ -8,6 +10,20 @@
 
 using orva::detail::hostReply;
 using orva::detail::textField;
+
+namespace {
+// The number an "SD" reply token begins with: white space of any kind is skipped (only
+// the space separates tokens, so one may begin with a line feed), then a sign and digits
+// as toInt reads them.
+// "\n12" gives 12, "12abc" gives 12, "abc" and "" give 0.
+int leadingNumber(const char* token) {
+    const std::string_view whiteSpace = " \t\n\v\f\r";
+    while (*token != 0 && whiteSpace.find(*token) != std::string_view::npos) {
+        ++token;
+    }
+    return orva_string(token).toInt();
+}
+}  // namespace
 
 bool orva_script_helper::getDevice(const orva_string& instance, int* device, int* index) {
     if (device != nullptr) {
@@ -25,10 +41,10 @@ bool orva_script_helper::getDevice(const orva_string& instance, int* device, int
     }
     const decodeORVAString tokens(reply.text(), '\'');
     if (device != nullptr) {
-        *device = orva_string(tokens.tokens[0]).toInt();
+        *device = leadingNumber(tokens.tokens[0]);
     }
     if (index != nullptr) {
-        *index = orva_string(tokens.tokens[1]).toInt();
+        *index = leadingNumber(tokens.tokens[1]);
     }
     return true;
 }

@@ -3,8 +3,7 @@
 #include <thread>
 
 std::int64_t RealClock::now() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
-        .count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
 }
 
 void RealClock::advanceTo(std::int64_t time) {

@@ -106,8 +106,7 @@ std::string quoted(std::string_view text) {
 }
 
 std::string fieldCountError(const Signature& signature, std::size_t given) {
-    return std::string(signature.letters) + " takes " +
-           std::to_string(signature.fields.size() - signature.optional) +
+    return std::string(signature.letters) + " takes " + std::to_string(signature.fields.size() - signature.optional) +
            (signature.optional > 0 || signature.takesAdd ? " or more" : "") + " fields (" +
            std::string(signature.usage) + "), got " + std::to_string(given);
 }

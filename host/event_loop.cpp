@@ -36,8 +36,8 @@ void EventLoop::add(std::int64_t due, Entry entry) {
 
 std::optional<std::int64_t> EventLoop::nextDue() const {
     for (const auto& [key, entry] : scheduled_) {
-        const bool stale = entry.timer && (!timers_.contains(*entry.timer) ||
-                                           timers_.at(*entry.timer).generation != entry.generation);
+        const bool stale =
+            entry.timer && (!timers_.contains(*entry.timer) || timers_.at(*entry.timer).generation != entry.generation);
         if (!stale) {
             return key.first;
         }

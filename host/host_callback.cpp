@@ -86,8 +86,7 @@ HostCallback::Outcome HostCallback::execute(const HostCommand& command, const st
         return outcome;
     case CommandKind::ControlEnable:
     case CommandKind::ControlDisable:
-        outcome.failure =
-            services_.panels.setEnabled(texts[0], texts[1], command.kind == CommandKind::ControlEnable);
+        outcome.failure = services_.panels.setEnabled(texts[0], texts[1], command.kind == CommandKind::ControlEnable);
         return outcome;
     case CommandKind::TextPut:
         outcome.failure = services_.panels.setProperty(texts[0], texts[1], command.property, command.value);

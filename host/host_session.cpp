@@ -55,8 +55,7 @@ HostSession::HostSession(std::ostream& out, SessionOptions options)
       clock_(makeClock(options_.virtualTime)),
       log_(out, *clock_, options_.quiet),
       loop_(*clock_),
-      studio_(readStudio(options_, log_), loop_,
-              [this](const Revertive& revertive) { deliverRevertive(revertive); }),
+      studio_(readStudio(options_, log_), loop_, [this](const Revertive& revertive) { deliverRevertive(revertive); }),
       panels_(readStateSheets(options_.panelFolder, log_)),
       callback_(HostServices{log_, loop_, studio_, panels_, replies_,
                              [this](const Revertive& revertive) { deliverRevertive(revertive); }}) {

@@ -36,7 +36,7 @@ struct SessionOptions {
     std::string componentPath;
     std::string panelFolder = "panels";  // the factory's path; holds statesheets.xml too
     std::string configFolder = "config";
-    std::optional<int> workstation;      // CC_WORKSTATION; left as it is when not given
+    std::optional<int> workstation;  // CC_WORKSTATION; left as it is when not given
     bool virtualTime = false;
     bool quiet = false;
 };

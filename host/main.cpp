@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     app.add_option("--workstation", workstation, "workstation number (sets CC_WORKSTATION)");
     app.add_option("--script", script, "run the commands of this file (\"-\" for standard input)");
     app.add_flag("--virtual-time", options.virtualTime, "jump the clock to the next due event instead of waiting");
-    app.add_flag("--quiet", options.quiet, "print only diagnostics and what show and devices ask for");
+    app.add_flag("--quiet", options.quiet, "print only diagnostics, debug output and what show and devices ask for");
     CLI11_PARSE(app, argc, argv);
     options.workstation = workstation;
 

@@ -232,8 +232,8 @@ Failure PanelSet::render(const std::string& panel, std::string& text) const {
     for (const ControlDefinition& definition : shown.file.controls) {
         const ControlState& state = shown.controls.at(definition.id);
         out << "  " << std::left << std::setw(static_cast<int>(idWidth)) << definition.id << "  " << std::setw(6)
-            << definition.kind << " text=\"" << valueOf(state.properties, "text", "") << "\" colour="
-            << valueOf(state.properties, "colour.background", "-") << '/'
+            << definition.kind << " text=\"" << valueOf(state.properties, "text", "")
+            << "\" colour=" << valueOf(state.properties, "colour.background", "-") << '/'
             << valueOf(state.properties, "colour.text", "-")
             << " statesheet=" << valueOf(state.properties, "statesheet", "-")
             << (state.enabled ? " enabled" : " disabled");

@@ -21,8 +21,8 @@ Failure ReplyTracker::takeBack(intptr_t word) {
         }
         return std::nullopt;
     }
-    const auto earlier = std::find_if(returned_.begin(), returned_.end(),
-                                      [word](const auto& entry) { return entry.first == word; });
+    const auto earlier =
+        std::find_if(returned_.begin(), returned_.end(), [word](const auto& entry) { return entry.first == word; });
     if (earlier != returned_.end()) {
         return "the reply to " + earlier->second.query + " was handed back twice";
     }

@@ -99,9 +99,9 @@ LineResult ScriptInterpreter::execute(std::string_view line) {
     } else if (command == "slot") {
         const auto device = count == 4 ? number(words[1], -(1LL << 31), (1LL << 31) - 1) : std::nullopt;
         const auto index = count == 4 ? number(words[2], -(1LL << 31), (1LL << 31) - 1) : std::nullopt;
-        failure = device && index ? session_.studio().writeInfo(static_cast<int>(*device), static_cast<int>(*index),
-                                                                words[3])
-                                  : usage(command, "slot DEVICE INDEX TEXT");
+        failure = device && index
+                      ? session_.studio().writeInfo(static_cast<int>(*device), static_cast<int>(*index), words[3])
+                      : usage(command, "slot DEVICE INDEX TEXT");
         session_.settle();
     } else if (command == "wait") {
         const auto ms = count == 2 ? number(words[1], 0, 86400000) : std::nullopt;

@@ -240,7 +240,8 @@ Failure StudioSim::route(std::string_view destination, std::string_view source) 
     }
     const std::optional<int> to = routerNumber(destinations, destination);
     if (!to) {
-        return "router " + std::to_string(router->config.number) + " has no destination '" + std::string(destination) + "'";
+        return "router " + std::to_string(router->config.number) + " has no destination '" + std::string(destination) +
+               "'";
     }
     const std::optional<int> from = routerNumber(sources, source);
     if (!from) {
@@ -338,8 +339,8 @@ std::string StudioSim::describe() const {
             }
             out << "  points 1-" << device.config.gpiPoints << ", on: " << (on.empty() ? "none" : on) << '\n';
             for (const GpiFollow& follow : device.config.follows) {
-                out << "  input " << follow.input << " follows output " << follow.output << " after "
-                    << follow.delayMs << " ms, fault " << faultName(follow.fault) << '\n';
+                out << "  input " << follow.input << " follows output " << follow.output << " after " << follow.delayMs
+                    << " ms, fault " << faultName(follow.fault) << '\n';
             }
             break;
         }

@@ -76,11 +76,11 @@ public:
 private:
     struct Device {
         DeviceConfig config;
-        std::map<int, int> routes;             // router: destination -> source
-        std::map<int, std::string> slots;      // info: index -> text
-        std::map<int, int> points;             // gpi: point -> state
-        std::vector<RecordedWrite> writes;     // info with record-writes
-        std::map<int, int> switchesSeen;       // gpi: follow input -> switches of its output
+        std::map<int, int> routes;          // router: destination -> source
+        std::map<int, std::string> slots;   // info: index -> text
+        std::map<int, int> points;          // gpi: point -> state
+        std::vector<RecordedWrite> writes;  // info with record-writes
+        std::map<int, int> switchesSeen;    // gpi: follow input -> switches of its output
         std::vector<std::pair<int, int>> ranges;
     };
 

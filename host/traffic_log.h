@@ -6,8 +6,8 @@
 //      0.000 host: unknown control 'Foo' on panel '3' in: TP 'text=x' '3' 'Foo'
 //      0.000 debug The IW string is too long (max 256 chars)
 //      0.000 script: line 4: wait: 'soon' is not a number of milliseconds
-// Quiet leaves only the host's diagnostics, the script errors and what show() is asked
-// to print.
+// Quiet leaves only the diagnostics (the host's, and the component's debug output), the
+// script errors and what show() is asked to print.
 //
 // The stream and the clock must outlive the log. Host thread only.
 #pragma once
@@ -25,7 +25,7 @@ public:
     void fromComponent(std::string_view text) { line("comp>host ", text, false); }
     void toComponent(std::string_view text) { line("host>comp ", text, false); }
     void diagnostic(std::string_view text) { line("host: ", text, true); }
-    void debug(std::string_view text) { line("debug ", text, false); }
+    void debug(std::string_view text) { line("debug ", text, true); }
     // A line of the operator's script or console that could not be carried out.
     void scriptError(std::string_view text) { line("script: ", text, true); }
     // Printed as given, also when quiet (the answer to an operator's show or devices).

@@ -9,17 +9,10 @@
 
 #include "tests/support/debug_capture.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/stringlist_items.h"
 #include "tests/support/test_panel.h"
 
 namespace {
-
-std::vector<std::string> items(const orva_stringlist& list) {
-    std::vector<std::string> result;
-    for (const orva_string& item : list) {
-        result.emplace_back(item.c_str());
-    }
-    return result;
-}
 
 struct GetDeviceCase {
     std::string name;
@@ -56,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GetDeviceCase{"DeviceOnly", "12", true, true, 12, 0},
                     GetDeviceCase{"QuotedTokensStartEmpty", "'12' '34'", true, true, 0, 12},
                     GetDeviceCase{"NumbersBeforeOtherText", "12abc -7x", true, true, 12, -7},
+                    GetDeviceCase{"LeadingWhiteSpaceSkipped", "\n12 \r\v-34", true, true, 12, -34},
                     GetDeviceCase{"NoNumbers", "abc def", true, true, 0, 0},
                     GetDeviceCase{"EmptyReply", "", true, true, 0, 0},
                     GetDeviceCase{"FurtherTokensIgnored", "1 2 3 4", true, true, 1, 2},
@@ -100,7 +94,7 @@ TEST_P(FindControlsTest, ListsTheReplySplitAtCommas) {
     host.setReply(row.query, row.reply);
     TestPanel panel(&host);
 
-    EXPECT_EQ(items(panel.findControls(row.panel.c_str(), row.filter.c_str())), row.expected);
+    EXPECT_EQ(stringListItems(panel.findControls(row.panel.c_str(), row.filter.c_str())), row.expected);
 
     EXPECT_EQ(host.commands(), std::vector<std::string>{row.query});
     EXPECT_EQ(host.returnedReplies(), row.reply ? 1 : 0);
@@ -188,7 +182,7 @@ TEST(QueriesWithoutHost, GiveTheirEmptyResults) {
     orva_string value("stale");
 
     EXPECT_FALSE(panel.getDevice("StC TX State", &device, &index));
-    EXPECT_TRUE(items(panel.findControls("1", "alm_")).empty());
+    EXPECT_TRUE(stringListItems(panel.findControls("1", "alm_")).empty());
     panel.textGet("text", "1", "WS_ID", value);
 
     EXPECT_EQ(device, 0);

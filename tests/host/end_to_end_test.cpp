@@ -41,7 +41,8 @@ class EndToEnd : public ::testing::Test {
 protected:
     EndToEnd() {
         static int run = 0;
-        config = fs::temp_directory_path() / ("orva-host-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++run));
+        config =
+            fs::temp_directory_path() / ("orva-host-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++run));
         fs::create_directories(config);
         fs::copy_file(sourceDir() + "/config/studio.xml", config / "studio.xml");
         std::ofstream(config / "workstations.xml")

@@ -34,7 +34,9 @@ StudioConfig studioConfig() {
 class HostCallbackTest : public ::testing::Test {
 protected:
     // Sends one text as the component does and gives the host's answer.
-    intptr_t send(const std::string& text) { return callback.notify(reinterpret_cast<intptr_t>(text.c_str()), orva_command); }
+    intptr_t send(const std::string& text) {
+        return callback.notify(reinterpret_cast<intptr_t>(text.c_str()), orva_command);
+    }
 
     // Sends a query and hands its reply back; the reply text, or "none".
     std::string query(const std::string& text) {

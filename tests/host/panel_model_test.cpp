@@ -76,8 +76,9 @@ TEST_F(PanelModelTest, ControlsStartingWithAFilterInFileOrder) {
     ASSERT_FALSE(panels.prepare("4", file("Multiviewer.orva_ui")));
     std::string ids;
     ASSERT_FALSE(panels.controlsStartingWith("4", "Layout_1", ids));
-    EXPECT_EQ(ids, "Layout_1,Layout_10,Layout_11,Layout_12,Layout_13,Layout_14,Layout_15,Layout_16,Layout_17,"
-                   "Layout_18,Layout_19");
+    EXPECT_EQ(ids,
+              "Layout_1,Layout_10,Layout_11,Layout_12,Layout_13,Layout_14,Layout_15,Layout_16,Layout_17,"
+              "Layout_18,Layout_19");
     ASSERT_FALSE(panels.controlsStartingWith("4", "alm_", ids));
     EXPECT_EQ(ids, "");
 }
@@ -97,12 +98,14 @@ TEST(PanelFile, ReportsWhatIsWrongWithAFile) {
         const char* reason;
     } rows[] = {
         {"<panel width='1' height='1'><control id='A' kind='button' x='0' y='0' width='1'/></panel>", "numeric x"},
-        {"<panel width='1' height='1'><control kind='button' x='0' y='0' width='1' height='1'/></panel>", "an id and a kind"},
+        {"<panel width='1' height='1'><control kind='button' x='0' y='0' width='1' height='1'/></panel>",
+         "an id and a kind"},
         {"<panel height='1'/>", "width and height"},
         {"<screen/>", "no <panel> root"},
         {"<panel", "cannot read"},
         {"<panel width='1' height='1'><control id='A' kind='lamp' x='0' y='0' width='1' height='1'/>"
-         "<control id='A' kind='lamp' x='0' y='0' width='1' height='1'/></panel>", "appears twice"},
+         "<control id='A' kind='lamp' x='0' y='0' width='1' height='1'/></panel>",
+         "appears twice"},
     };
     for (const auto& row : rows) {
         const auto path = (folder / "bad.orva_ui").string();

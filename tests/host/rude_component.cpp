@@ -3,9 +3,9 @@
 // interface and the debug output, as any component may be.
 //
 // Start-up writes two debug texts (the second without a line feed), sends an unknown
-// command, a panel command for a panel never prepared, and a query whose reply it keeps. Parent message "twice" hands one reply back twice,
-// "foreign" hands back a pointer the host never gave out. Its destructor sends "AS"
-// and then one more command. The factory gives null when its path is "null".
+// command, a panel command for a panel never prepared, and a query whose reply it keeps. Parent message "twice" hands
+// one reply back twice, "foreign" hands back a pointer the host never gave out. Its destructor sends "AS" and then one
+// more command. The factory gives null when its path is "null".
 #include <cstring>
 
 #include "framework/orva_interface.h"

@@ -24,15 +24,14 @@ TEST_P(SplitWords, CutsAtBlanksAndKeepsQuotedWordsWhole) {
     EXPECT_THAT(words, ElementsAreArray(GetParam().words));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, SplitWords,
-                         ::testing::Values(WordsCase{"Plain", "press 3 StC_FL_On", {"press", "3", "StC_FL_On"}},
-                                           WordsCase{"RunsOfBlanksAndTabs", "  wait \t 800 \r", {"wait", "800"}},
-                                           WordsCase{"QuotedWithBlanks", "route \"STUDIO OUT\" \"CAM 1\"",
-                                                     {"route", "STUDIO OUT", "CAM 1"}},
-                                           WordsCase{"EmptyQuoted", "slot 101 1 \"\"", {"slot", "101", "1", ""}},
-                                           WordsCase{"QuoteEndsAWord", "a\"b c\"d", {"a", "b c", "d"}},
-                                           WordsCase{"Blank", "   ", {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SplitWords,
+    ::testing::Values(WordsCase{"Plain", "press 3 StC_FL_On", {"press", "3", "StC_FL_On"}},
+                      WordsCase{"RunsOfBlanksAndTabs", "  wait \t 800 \r", {"wait", "800"}},
+                      WordsCase{"QuotedWithBlanks", "route \"STUDIO OUT\" \"CAM 1\"", {"route", "STUDIO OUT", "CAM 1"}},
+                      WordsCase{"EmptyQuoted", "slot 101 1 \"\"", {"slot", "101", "1", ""}},
+                      WordsCase{"QuoteEndsAWord", "a\"b c\"d", {"a", "b c", "d"}}, WordsCase{"Blank", "   ", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SplitWordsRefuses, AnUnterminatedQuote) {
     std::vector<std::string> words;
@@ -84,8 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"WaitNotANumber", "wait soon", "wait: 'soon' is not a number"},
                       LineCase{"WaitNegative", "wait -5", "wait: '-5' is not a number"},
                       LineCase{"WaitTooLong", "wait 86400001", "is not a number of milliseconds"},
-                      LineCase{"WaitNoTime", "wait", "wait: usage"},
-                      LineCase{"WaitDone", "wait 800", ""},
+                      LineCase{"WaitNoTime", "wait", "wait: usage"}, LineCase{"WaitDone", "wait 800", ""},
                       LineCase{"GpiStateNotBoolean", "gpi 14 2", "gpi: usage: gpi POINT 0|1"},
                       LineCase{"GpiDone", "gpi 14 1", ""},
                       LineCase{"GpiNoSuchPoint", "gpi 99 1", "gpi: GPI point 99 does not exist"},

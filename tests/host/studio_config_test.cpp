@@ -53,9 +53,14 @@ TEST(StudioConfig, EveryUnusableEntryIsNamedAndTheRestIsRead) {
     const auto folder = std::filesystem::temp_directory_path() / ("orva-studio-config-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "studio.xml") << R"(<studio>
-      <instances id="instances"><instance name="A" device="x" index="1"/><instance name="B" device="2" index="0"/></instances>
+      <instances id="instances">
+        <instance name="A" device="x" index="1"/>
+        <instance name="B" device="2" index="0"/>
+      </instances>
       <devices id="devices">
-        <device id="2" kind="gpi" points="8"><follows id="follows"><follow input="5" output="1" delay="10" fault="flaky"/></follows></device>
+        <device id="2" kind="gpi" points="8">
+          <follows id="follows"><follow input="5" output="1" delay="10" fault="flaky"/></follows>
+        </device>
         <device id="3" kind="mixer"/>
       </devices></studio>)";
     setenv("ORVA_CONFIG_DIR", folder.c_str(), 1);

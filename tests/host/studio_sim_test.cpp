@@ -33,8 +33,8 @@ StudioConfig smallStudio() {
     gpi.number = 301;
     gpi.kind = DeviceKind::Gpi;
     gpi.gpiPoints = 48;
-    gpi.follows = {{40, 14, 150, FollowFault::None}, {39, 13, 150, FollowFault::Stuck},
-                   {41, 18, 150, FollowFault::Alternate}};
+    gpi.follows = {
+        {40, 14, 150, FollowFault::None}, {39, 13, 150, FollowFault::Stuck}, {41, 18, 150, FollowFault::Alternate}};
     config.devices = {router, info, gpi};
     return config;
 }

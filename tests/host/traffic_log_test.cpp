@@ -23,7 +23,7 @@ TEST(TrafficLog, PrintsTimeDirectionAndTextOneLineEach) {
               "12345.678 debug The IW string is too long (max 256 chars)\n");
 }
 
-TEST(TrafficLog, QuietKeepsOnlyDiagnosticsScriptErrorsAndShow) {
+TEST(TrafficLog, QuietKeepsOnlyDiagnosticsDebugOutputScriptErrorsAndShow) {
     VirtualClock clock;
     std::ostringstream out;
     TrafficLog log(out, clock, true);
@@ -33,7 +33,7 @@ TEST(TrafficLog, QuietKeepsOnlyDiagnosticsScriptErrorsAndShow) {
     log.diagnostic("kept");
     log.scriptError("line 1: kept too");
     log.show("panel 1");
-    EXPECT_EQ(out.str(), "   0.000 host: kept\n   0.000 script: line 1: kept too\npanel 1\n");
+    EXPECT_EQ(out.str(), "   0.000 debug text\n   0.000 host: kept\n   0.000 script: line 1: kept too\npanel 1\n");
 }
 
 TEST(TrafficLog, QuotesTextsSoThatEachStaysOnOneLine) {

@@ -5,15 +5,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "tests/support/stringlist_items.h"
 
-std::vector<std::string> itemsOf(const orva_stringlist& list) {
-    std::vector<std::string> items;
-    for (const orva_string& item : list) {
-        items.emplace_back(item.c_str());
-    }
-    return items;
-}
+namespace {
 
 struct SplitListCase {
     const char* name;
@@ -26,7 +20,7 @@ class SplitListTest : public testing::TestWithParam<SplitListCase> {};
 
 TEST_P(SplitListTest, KeepsEveryPieceInOrder) {
     const orva_stringlist list(GetParam().text, GetParam().separator);
-    EXPECT_EQ(itemsOf(list), GetParam().items);
+    EXPECT_EQ(stringListItems(list), GetParam().items);
     EXPECT_EQ(list.count(), static_cast<int>(GetParam().items.size()));
 }
 
@@ -66,7 +60,7 @@ TEST(StringList, EmptyListIteratesNothing) {
 
 TEST(StringList, NulSeparatorKeepsWholeText) {
     const orva_stringlist list("a,b", '\0');
-    EXPECT_EQ(itemsOf(list), std::vector<std::string>{"a,b"});
+    EXPECT_EQ(stringListItems(list), std::vector<std::string>{"a,b"});
 }
 
 TEST(StringList, AppendAndJoin) {
@@ -92,8 +86,8 @@ TEST(StringList, CopiesAreIndependent) {
     orva_stringlist original("a", ',');
     const orva_stringlist copy(original);
     original << "b";
-    EXPECT_EQ(itemsOf(copy), std::vector<std::string>{"a"});
-    EXPECT_EQ(itemsOf(original), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(stringListItems(copy), std::vector<std::string>{"a"});
+    EXPECT_EQ(stringListItems(original), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(StringListIterator, StaysAtEndAndReadsEmpty) {

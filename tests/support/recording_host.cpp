@@ -61,6 +61,8 @@ void RecordingHost::takeBack(intptr_t data) {
         } else {
             out.returned = true;
             ++returnedReplies_;
+            // A component that still reads the reply now sees other text.
+            std::memset(out.buffer.get(), handedBackFill, std::strlen(out.buffer.get()));
         }
         return;
     }

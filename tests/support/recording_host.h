@@ -12,7 +12,9 @@
 // the next type-0 text, at verifyAllReturned() or at destruction; when a reply comes
 // back twice; when a pointer it never handed out (null included) comes back; and on any
 // message type other than 0 and 5. Reply buffers are kept until destruction, so an
-// address is never reused and a late hand-back is still recognised.
+// address is never reused and a late hand-back is still recognised; a reply handed back
+// is overwritten at once with handedBackFill (its length and NUL kept), so a component
+// that reads it afterwards, or copies it only after handing it back, gets other text.
 //
 // The host must outlive every component created with it. Test thread only.
 #pragma once
@@ -28,6 +30,8 @@
 
 class RecordingHost : public orva_client_callback {
 public:
+    static constexpr char handedBackFill = '~';
+
     RecordingHost() = default;
     RecordingHost(const RecordingHost&) = delete;
     RecordingHost& operator=(const RecordingHost&) = delete;

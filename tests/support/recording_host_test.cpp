@@ -49,6 +49,14 @@ TEST(RecordingHostTest, PanelCommandsGetThePanelAnswer) {
     EXPECT_EQ(send(host, "PR '2'"), 0);
 }
 
+TEST(RecordingHostTest, OverwritesAReplyOnceHandedBack) {
+    RecordingHost host;
+    host.setReply("TG '1' 'c' 'text'", "text=Hi");
+    const intptr_t reply = send(host, "TG '1' 'c' 'text'");
+    host.notify(reply, orva_release);
+    EXPECT_STREQ(reinterpret_cast<const char*>(reply), "~~~~~~~");
+}
+
 TEST(RecordingHostTest, FailsWhenAReplyIsStillOutIntoTheNextCommand) {
     RecordingHost host;
     host.setReply("SD 'a'", "1");
