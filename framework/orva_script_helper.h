@@ -83,8 +83,9 @@ public:
     bool panelShow(const orva_string& panel, const orva_string& file, const orva_string& extra);  // "PS ..."
     bool panelRemove(const orva_string& panel);  // "PR 'panel'"
 
-    // Queries. "SD 'name'": stores the first number of reply tokens 0 and 1 through the
-    // pointers that are not null (0 when absent); true when a reply came.
+    // Queries. "SD 'name'": stores the numbers that reply tokens 0 and 1 begin with
+    // (after any white space) through the pointers that are not null (0 when absent);
+    // true when a reply came. The reply "12 34" gives 12 and 34.
     bool getDevice(const orva_string& instance, int* device, int* index);
     // "XI 'panel' 'filter'": the reply split at ",".
     orva_stringlist findControls(const orva_string& panel, const orva_string& filter);
