@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     } else if (script.empty() && isatty(STDIN_FILENO)) {
         session.log().show(ScriptInterpreter::help());
         stopOnSignals();
-        failures = runConsole(STDIN_FILENO, std::cout, interpreter, session, stopRequested);
+        failures = runConsole(STDIN_FILENO, interpreter, session, stopRequested);
     } else {
         failures = runScript(std::cin, interpreter, session.log());
     }

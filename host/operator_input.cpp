@@ -32,17 +32,16 @@ int runScript(std::istream& in, ScriptInterpreter& interpreter, TrafficLog& log)
     return failures;
 }
 
-int runConsole(int descriptor, std::ostream& prompt, ScriptInterpreter& interpreter, HostSession& session,
+int runConsole(int descriptor, ScriptInterpreter& interpreter, HostSession& session,
                const volatile std::sig_atomic_t& stop) {
+    TrafficLog& log = session.log();
     int failures = 0;
     int number = 0;
     std::string pending;
-    bool prompted = false;
     while (stop == 0) {
         session.settle();
-        if (!prompted) {
-            prompt << "orva> " << std::flush;
-            prompted = true;
+        if (!log.promptOpen()) {
+            log.prompt("orva> ");  // again after anything printed while waiting
         }
         // On the virtual clock time moves only with "wait", so there is nothing to wake for.
         int timeout = -1;
@@ -56,19 +55,18 @@ int runConsole(int descriptor, std::ostream& prompt, ScriptInterpreter& interpre
         char buffer[4096];
         const ssize_t got = read(descriptor, buffer, sizeof buffer);
         if (got <= 0) {
-            prompt << '\n';
-            return failures;
+            break;
         }
         pending.append(buffer, static_cast<std::size_t>(got));
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
-            prompted = false;
-            if (!runLine(line, ++number, interpreter, session.log(), failures)) {
+            log.promptAnswered();
+            if (!runLine(line, ++number, interpreter, log, failures)) {
                 return failures;
             }
         }
     }
-    prompt << '\n';
+    log.closePrompt();
     return failures;
 }

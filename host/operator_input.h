@@ -15,10 +15,11 @@
 // Runs every line of `in`; returns the number of lines that failed.
 int runScript(std::istream& in, ScriptInterpreter& interpreter, TrafficLog& log);
 
-// Reads lines from the file descriptor (a terminal), printing a prompt to `prompt`
-// before each. On the real clock the session's timers and delayed events keep running
-// while the console waits for a line. It also stops, between lines, once `stop` is set
+// Reads lines from the file descriptor (a terminal), printing a prompt through the
+// session's log before each, and again after anything printed while it waits. On the
+// real clock the session's timers and delayed events keep running while the console
+// waits for a line. It also stops, between lines, once `stop` is set
 // (by a signal handler: a signal interrupts the wait). Returns the number of lines that
 // failed.
-int runConsole(int descriptor, std::ostream& prompt, ScriptInterpreter& interpreter, HostSession& session,
+int runConsole(int descriptor, ScriptInterpreter& interpreter, HostSession& session,
                const volatile std::sig_atomic_t& stop);

@@ -1,6 +1,7 @@
 #include "host/studio_config.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 
 #include "hostlib/orva_config.h"
@@ -126,7 +127,11 @@ StudioConfigResult readStudioConfig() {
         result.config.devices.push_back(std::move(device));
     });
     if (result.config.instances.empty() && result.config.devices.empty()) {
-        problems.push_back("studio: no instances and no devices (is studio.xml in the configuration folder?)");
+        // Name the file the reader looked in, so that a wrong --config is plain to see.
+        const char* folder = std::getenv("ORVA_CONFIG_DIR");
+        problems.push_back("studio: no instances and no devices in '" +
+                           std::string(folder == nullptr ? "config" : folder) +
+                           "/studio.xml' (is it missing, or the wrong configuration folder?)");
     }
     return result;
 }

@@ -24,6 +24,15 @@ std::string rangesText(const std::vector<std::pair<int, int>>& ranges) {
     return text.empty() ? "none" : text;
 }
 
+// Why a registration or poll may not name the indexes first to last, if it may not.
+Failure rangeFailure(int first, int last) {
+    if (first > last || static_cast<std::int64_t>(last) - first >= StudioSim::maxRange) {
+        return "range " + std::to_string(first) + " to " + std::to_string(last) + " is empty or wider than " +
+               std::to_string(StudioSim::maxRange);
+    }
+    return std::nullopt;
+}
+
 std::string seconds(std::int64_t ms) {
     std::ostringstream out;
     out << ms / 1000 << '.' << static_cast<char>('0' + ms % 1000 / 100) << static_cast<char>('0' + ms % 100 / 10)
@@ -99,9 +108,8 @@ Failure StudioSim::registerRange(DeviceKind kind, int device, int first, int las
     if (auto* error = std::get_if<std::string>(&found)) {
         return *error;
     }
-    if (first > last || static_cast<std::int64_t>(last) - first >= maxRange) {
-        return "range " + std::to_string(first) + " to " + std::to_string(last) + " is empty or wider than " +
-               std::to_string(maxRange);
+    if (Failure failure = rangeFailure(first, last)) {
+        return failure;
     }
     auto& ranges = std::get<Device*>(found)->ranges;
     if (!add) {
@@ -125,9 +133,8 @@ std::variant<std::vector<Revertive>, std::string> StudioSim::poll(DeviceKind kin
     if (auto* error = std::get_if<std::string>(&found)) {
         return *error;
     }
-    if (first > last || static_cast<std::int64_t>(last) - first >= maxRange) {
-        return "range " + std::to_string(first) + " to " + std::to_string(last) + " is empty or wider than " +
-               std::to_string(maxRange);
+    if (Failure failure = rangeFailure(first, last)) {
+        return *failure;
     }
     std::vector<Revertive> answers;
     for (int index = first;; ++index) {

@@ -6,6 +6,7 @@ void TrafficLog::line(std::string_view direction, std::string_view text, bool al
     if (quiet_ && !always) {
         return;
     }
+    closePrompt();
     const long long ms = clock_.now();
     char time[32];
     std::snprintf(time, sizeof time, "%4lld.%03lld ", ms / 1000, ms % 1000);
@@ -14,11 +15,26 @@ void TrafficLog::line(std::string_view direction, std::string_view text, bool al
 }
 
 void TrafficLog::show(std::string_view text) {
+    closePrompt();
     out_ << text;
     if (!text.empty() && text.back() != '\n') {
         out_ << '\n';
     }
     out_.flush();
+}
+
+void TrafficLog::prompt(std::string_view text) {
+    closePrompt();
+    out_ << text;
+    out_.flush();
+    promptOpen_ = true;
+}
+
+void TrafficLog::closePrompt() {
+    if (promptOpen_) {
+        out_ << '\n';
+        promptOpen_ = false;
+    }
 }
 
 std::string TrafficLog::quote(std::string_view text) {

@@ -31,6 +31,16 @@ public:
     // Printed as given, also when quiet (the answer to an operator's show or devices).
     void show(std::string_view text);
 
+    // The console's prompt, left open at the end of its line. Whatever is printed next
+    // (a timer that expires while the operator thinks) starts on a line of its own and
+    // closes the prompt, so that the console knows to prompt again.
+    void prompt(std::string_view text);
+    bool promptOpen() const { return promptOpen_; }
+    // The operator ended the line (the terminal echoed the line feed).
+    void promptAnswered() { promptOpen_ = false; }
+    // Ends an open prompt's line, e.g. when the input ends without a line feed.
+    void closePrompt();
+
     // A text in double quotes for a traffic line, e.g. text="CAM 1".
     static std::string quote(std::string_view text);
 
@@ -40,4 +50,5 @@ private:
     std::ostream& out_;
     const Clock& clock_;
     bool quiet_;
+    bool promptOpen_ = false;
 };

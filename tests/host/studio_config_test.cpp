@@ -75,10 +75,10 @@ TEST(StudioConfig, EveryUnusableEntryIsNamedAndTheRestIsRead) {
     std::filesystem::remove_all(folder);
 }
 
-TEST(StudioConfig, AMissingStudioIsOneProblem) {
+TEST(StudioConfig, AMissingStudioIsOneProblemNamingTheFile) {
     setenv("ORVA_CONFIG_DIR", "/nowhere", 1);
     const StudioConfigResult result = readStudioConfig();
-    EXPECT_THAT(result.problems, ElementsAre(HasSubstr("no instances and no devices")));
+    EXPECT_THAT(result.problems, ElementsAre(HasSubstr("no instances and no devices in '/nowhere/studio.xml'")));
 }
 
 }  // namespace

@@ -32,6 +32,33 @@ INSTANTIATE_TEST_SUITE_P(Revertives, Lighting, ::testing::ValuesIn(lightingRever
                          caseName);
 INSTANTIATE_TEST_SUITE_P(Timers, Lighting, ::testing::ValuesIn(lightingTimerCases), caseName);
 
+// Every circuit keeps its own records: each output and status revertive reaches its own
+// circuit only, as one press after another of all circuits shows.
+class LightingCircuits : public PanelFixture {};
+
+TEST_F(LightingCircuits, EachOutputIsInvertedFromItsOwnReport) {
+    start();
+    // Statuses of 2 let every checked switch act.
+    run({gpi(13, 1), gpi(14, 0), gpi(16, 1), gpi(17, 0), gpi(18, 1), gpi(39, 2), gpi(40, 2),
+         gpi(41, 2)});
+    takeCommands();
+    run({lightsButton("StC_HL_On"), lightsButton("StC_FL_On"), lightsButton("StC_GHL_Stack"),
+         lightsButton("StC_GHL_Apps"), lightsButton("StCMS_HL_On")});
+    EXPECT_THAT(takeCommands(),
+                ElementsAreArray({gpiSet(13, 0), std::string("ET 2 800"), gpiSet(14, 1),
+                                  std::string("ET 4 800"), gpiSet(16, 0), gpiSet(17, 1),
+                                  gpiSet(18, 0), std::string("ET 6 800")}));
+}
+
+TEST_F(LightingCircuits, EachSwitchChecksItsOwnStatus) {
+    start();
+    run({gpi(39, 1), gpi(40, 0), gpi(41, 2)});
+    takeCommands();
+    // House and floor are at their targets; only the mini studio acts.
+    run({lightsButton("StC_HL_On"), lightsButton("StC_FL_Off"), lightsButton("StCMS_HL_Off")});
+    EXPECT_THAT(takeCommands(), ElementsAreArray({gpiSet(18, 1), std::string("ET 5 800")}));
+}
+
 class LightingWithoutDevice : public PanelFixture {};
 
 // The handlers send to whatever device number the lookup left.

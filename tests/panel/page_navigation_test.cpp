@@ -12,6 +12,7 @@
 namespace panel_test {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
@@ -29,6 +30,24 @@ TEST_P(PageNavigation, SwitchesPages) {
 
 INSTANTIATE_TEST_SUITE_P(Menu, PageNavigation, ::testing::ValuesIn(menuCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class PageSwitch : public PanelFixture {};
+
+// The host's answers to "PR" and "PS" are not looked at: a refused removal or show
+// still completes the switch, and the refused page becomes the page shown.
+TEST_F(PageSwitch, IgnoresThePanelAnswers) {
+    start();
+    host.setPanelAnswer(0);
+    press("20", "Page_3");
+    press("20", "Page_1");
+    EXPECT_THAT(takeCommands(),
+                ElementsAre("PR '1'", "TP 'statesheet=ZRSourceDeselected' '20' 'Page_1'",
+                            "PS '3' 'HouseLights.orva_ui'",
+                            "TP 'statesheet=ZRSourceSelected' '20' 'Page_3'", "PR '3'",
+                            "TP 'statesheet=ZRSourceDeselected' '20' 'Page_3'",
+                            "PS '1' 'Home_Page.orva_ui'",
+                            "TP 'statesheet=ZRSourceSelected' '20' 'Page_1'"));
+}
 
 // Buttons of the home page and of unknown panels are dropped; a panel text must be the
 // plain decimal number to be routed. Buttons without a control id do nothing.

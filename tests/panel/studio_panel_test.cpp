@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,7 +50,13 @@ const Commands startUpLast = {"CD '2' 'Bars'", "CD '2' 'Tone'"};
 
 class StudioPanelStartUp : public PanelFixture {};
 
-TEST_F(StudioPanelStartUp, SendsTheWholeSequenceInOrder) {
+// The host's answer to "PI" and "PS" is not looked at: a host that refuses every panel
+// still gets the whole sequence.
+class StudioPanelStartUpSequence : public PanelFixture,
+                                   public ::testing::WithParamInterface<intptr_t> {};
+
+TEST_P(StudioPanelStartUpSequence, SendsTheWholeSequenceInOrder) {
+    host.setPanelAnswer(GetParam());
     setWorkstation("3");
     writeConfig("workstations.xml",
                 "<workstations><workstation id=\"3\" name=\"Gallery desk\"/></workstations>");
@@ -67,6 +74,11 @@ TEST_F(StudioPanelStartUp, SendsTheWholeSequenceInOrder) {
     host.verifyAllReturned();
     EXPECT_EQ(host.returnedReplies(), 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(PanelAnswers, StudioPanelStartUpSequence, ::testing::Values(1, 0),
+                         [](const auto& info) {
+                             return std::string(info.param != 0 ? "PanelsShown" : "PanelsRefused");
+                         });
 
 TEST_F(StudioPanelStartUp, PanelFilesAreLoadedFromThePanelFolder) {
     start("panels", true);
