@@ -57,7 +57,7 @@ function(orva_add_fuzzer name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${F_LIBS})
     add_dependencies(orva_fuzzers ${name})
-    # A fresh corpus folder per run, so every run starts from the checked-in seeds;
+    # A fresh corpus folder per run, so every run starts from the seeds alone;
     # the seed folder is read, never written.
     set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
     set(artifacts ${CMAKE_BINARY_DIR}/fuzz-artifacts/${name})

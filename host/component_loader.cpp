@@ -23,7 +23,7 @@ Failure ComponentLoader::open(const std::string& path) {
     if (handle == nullptr) {
         return "cannot load component library '" + path + "': " + loaderMessage();
     }
-    dlerror();  // clear, so that a null symbol value is told apart from a missing one
+    dlerror();  // clear, so that the message read below is the lookup's own
     void* symbol = dlsym(handle, orva_factory_symbol);
     if (symbol == nullptr) {
         const std::string failure = "component library '" + path + "' has no symbol '" +

@@ -20,9 +20,22 @@ DeviceKind kindOf(CommandKind kind) {
     }
 }
 
+// The command a diagnostic names: the whole text, or the start of a huge one (the
+// traffic line above it shows every byte).
+std::string named(const std::string& text) {
+    constexpr std::size_t shown = 200;
+    if (text.size() <= shown) {
+        return text;
+    }
+    return text.substr(0, shown) + "... (" + std::to_string(text.size()) + " characters)";
+}
+
 }  // namespace
 
 intptr_t HostCallback::notify(intptr_t data, int32_t type) {
+    if (services_.beforeMessage) {
+        services_.beforeMessage();
+    }
     if (type == orva_command) {
         if (data == 0) {
             services_.log.diagnostic("a command arrived as a null pointer");
@@ -43,13 +56,13 @@ intptr_t HostCallback::notify(intptr_t data, int32_t type) {
 intptr_t HostCallback::receive(const std::string& text) {
     if (tornDown_) {
         services_.log.fromComponent(text);
-        services_.log.diagnostic("nothing is accepted after AS, in: " + text);
+        services_.log.diagnostic("nothing is accepted after AS, in: " + named(text));
         return 0;
     }
     const ParsedCommand parsed = parseHostCommand(text);
     if (const auto* error = std::get_if<std::string>(&parsed)) {
         services_.log.fromComponent(text);
-        services_.log.diagnostic(*error + " in: " + text);
+        services_.log.diagnostic(*error + " in: " + named(text));
         return 0;
     }
     const Outcome outcome = execute(std::get<HostCommand>(parsed), text);
@@ -59,7 +72,7 @@ intptr_t HostCallback::receive(const std::string& text) {
         services_.log.fromComponent(text);
     }
     if (outcome.failure) {
-        services_.log.diagnostic(*outcome.failure + " in: " + text);
+        services_.log.diagnostic(*outcome.failure + " in: " + named(text));
     }
     return outcome.answer;
 }

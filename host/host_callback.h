@@ -33,6 +33,9 @@ struct HostServices {
     PanelSet& panels;
     ReplyTracker& replies;
     std::function<void(const Revertive&)> queueRevertive;
+    // Called first on every message from the component, so that what the component
+    // wrote to its debug output before it is printed before it; may be empty.
+    std::function<void()> beforeMessage;
 };
 
 class HostCallback final : public orva_client_callback {

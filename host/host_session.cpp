@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "hostlib/orva_debug_output.h"
@@ -58,7 +59,8 @@ HostSession::HostSession(std::ostream& out, SessionOptions options)
       studio_(readStudio(options_, log_), loop_, [this](const Revertive& revertive) { deliverRevertive(revertive); }),
       panels_(readStateSheets(options_.panelFolder, log_)),
       callback_(HostServices{log_, loop_, studio_, panels_, replies_,
-                             [this](const Revertive& revertive) { deliverRevertive(revertive); }}) {
+                             [this](const Revertive& revertive) { deliverRevertive(revertive); },
+                             [this] { printDebugOutput(); }}) {
     // The host's own configuration reader reports through this copy of the debug output.
     orva_set_debug_sink(&HostSession::hostDebugOutput, this);
     loop_.setTimerHandler([this](int timer) { deliverTimer(timer); });
@@ -81,12 +83,23 @@ void HostSession::hostDebugOutput(const char* text, void* session) {
 
 template <typename Call>
 void HostSession::callComponent(Call&& call) {
-    call();
-    for (const std::string& line : debugOutput_.takeNew()) {
-        log_.debug(line);
+    // A component must not throw; one that does is reported and the host goes on.
+    try {
+        call();
+    } catch (const std::exception& error) {
+        log_.diagnostic(std::string("the component threw an exception: ") + error.what());
+    } catch (...) {
+        log_.diagnostic("the component threw an exception");
     }
+    printDebugOutput();
     for (const std::string& query : replies_.outstanding()) {
         log_.diagnostic("the reply to " + query + " was not handed back");
+    }
+}
+
+void HostSession::printDebugOutput() {
+    for (const std::string& line : debugOutput_.takeNew()) {
+        log_.debug(line);
     }
 }
 
@@ -105,7 +118,7 @@ Failure HostSession::start() {
     });
     settle();
     if (component_ == nullptr) {
-        return std::string(orva_factory_symbol) + " in '" + options_.componentPath + "' returned null";
+        return std::string(orva_factory_symbol) + " in '" + options_.componentPath + "' gave no component";
     }
     return std::nullopt;
 }
@@ -141,6 +154,9 @@ Failure HostSession::press(const std::string& panel, const std::string& control,
     const ControlState* state = panels_.control(panel, control);
     if (state == nullptr) {
         return "unknown control '" + control + "' on panel '" + panel + "'";
+    }
+    if (state->definition->kind != "button") {
+        return "control '" + control + "' on panel '" + panel + "' is a " + state->definition->kind + ", not a button";
     }
     if (!state->enabled) {
         return "control '" + control + "' on panel '" + panel + "' is disabled";

@@ -9,8 +9,9 @@
 //
 // Every call into the component (factory, notify, destructor) is made by an action of
 // the event loop, so none is ever nested inside another; the operator's calls below
-// queue theirs and then settle(), which delivers everything queued and due now. After
-// each call into the component the session prints the component's new debug output and
+// queue theirs and then settle(), which delivers everything queued and due now. The
+// component's debug output is printed where it was written: before each message the
+// component sends and after each call into it. After each call the session also
 // reports every query reply the component kept.
 //
 // The output stream must outlive the session. Host thread only.
@@ -51,7 +52,9 @@ public:
 
     Failure start();
 
-    // The operator presses a button of a shown panel; `key` may be empty for no payload.
+    // The operator presses a button of a shown panel: refused for a panel not shown, an
+    // unknown control, one that is no button, and a disabled one. `key` may be empty
+    // for no payload.
     Failure press(const std::string& panel, const std::string& control, const std::string& key = "",
                   const std::string& value = "");
     // Sends a parent message and prints the reply.
@@ -70,9 +73,12 @@ public:
     TrafficLog& log() { return log_; }
 
 private:
-    // Runs one call into the component, then prints its debug output and the replies it kept.
+    // Runs one call into the component, then prints its debug output and the replies it
+    // kept. An exception out of the call is reported, not passed on.
     template <typename Call>
     void callComponent(Call&& call);
+    // Prints what the component wrote to its debug output since the last call.
+    void printDebugOutput();
     void deliverRevertive(const Revertive& revertive);
     void deliverTimer(int timer);
     static void hostDebugOutput(const char* text, void* session);

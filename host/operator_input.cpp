@@ -55,7 +55,12 @@ int runConsole(int descriptor, ScriptInterpreter& interpreter, HostSession& sess
         char buffer[4096];
         const ssize_t got = read(descriptor, buffer, sizeof buffer);
         if (got <= 0) {
-            break;
+            // The input ended (or a signal came); a last line without a line feed counts.
+            log.closePrompt();
+            if (got == 0 && !pending.empty()) {
+                runLine(pending, ++number, interpreter, log, failures);
+            }
+            return failures;
         }
         pending.append(buffer, static_cast<std::size_t>(got));
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {

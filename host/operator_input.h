@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <istream>
-#include <ostream>
 
 #include "host/host_session.h"
 #include "host/script_interpreter.h"

@@ -10,7 +10,19 @@ void TrafficLog::line(std::string_view direction, std::string_view text, bool al
     const long long ms = clock_.now();
     char time[32];
     std::snprintf(time, sizeof time, "%4lld.%03lld ", ms / 1000, ms % 1000);
-    out_ << time << direction << text << '\n';
+    out_ << time << direction;
+    // A line feed inside a text (a component may send one) is shown, so that every
+    // command and event stays on one line.
+    for (const char c : text) {
+        if (c == '\n') {
+            out_ << "\\n";
+        } else if (c == '\r') {
+            out_ << "\\r";
+        } else {
+            out_ << c;
+        }
+    }
+    out_ << '\n';
     out_.flush();
 }
 

@@ -6,8 +6,9 @@
 //      0.000 host: unknown control 'Foo' on panel '3' in: TP 'text=x' '3' 'Foo'
 //      0.000 debug The IW string is too long (max 256 chars)
 //      0.000 script: line 4: wait: 'soon' is not a number of milliseconds
-// Quiet leaves only the diagnostics (the host's, and the component's debug output), the
-// script errors and what show() is asked to print.
+// A line feed or carriage return inside a text is printed as \n or \r, so that each
+// stays one line. Quiet leaves only the diagnostics (the host's, and the component's
+// debug output), the script errors and what show() is asked to print.
 //
 // The stream and the clock must outlive the log. Host thread only.
 #pragma once

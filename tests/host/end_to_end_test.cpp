@@ -14,6 +14,8 @@
 
 #include <unistd.h>
 
+#include "tests/host/session_test_helpers.h"
+
 namespace {
 
 using ::testing::Contains;
@@ -56,25 +58,16 @@ protected:
     }
 
     void start() {
-        SessionOptions options;
+        SessionOptions options = session_test::checkedInStudio();
         options.componentPath = ORVA_COMPONENT_PATH;
-        options.panelFolder = sourceDir() + "/panels";
         options.configFolder = config.string();
         options.workstation = 3;
-        options.virtualTime = true;
         session = std::make_unique<HostSession>(out, options);
         const Failure failure = session->start();
         ASSERT_FALSE(failure) << *failure;
     }
 
-    std::vector<std::string> lines() const {
-        std::vector<std::string> all;
-        std::istringstream in(out.str());
-        for (std::string line; std::getline(in, line);) {
-            all.push_back(line);
-        }
-        return all;
-    }
+    std::vector<std::string> lines() const { return session_test::lines(out.str()); }
 
     // The traffic lines after the last line that contains `mark`, that contain `piece`.
     std::vector<std::string> linesAfter(const std::string& mark, const std::string& piece) const {
@@ -238,12 +231,13 @@ TEST_F(EndToEnd, ParentReplyIsPrintedAndHandedBack) {
     EXPECT_THAT(lines(), Contains("   0.000 host>comp parent \"myParam=abc\" -> none"));
 }
 
-TEST_F(EndToEnd, OnlyEnabledControlsOfShownPanelsCanBePressed) {
+TEST_F(EndToEnd, OnlyEnabledButtonsOfShownPanelsCanBePressed) {
     start();
     EXPECT_THAT(*session->press("3", "StC_FL_On"), HasSubstr("panel '3' is not shown"));
     pressOk("20", "Page_2");
     EXPECT_THAT(*session->press("2", "Bars"), HasSubstr("disabled"));
     EXPECT_THAT(*session->press("2", "Nope"), HasSubstr("unknown control 'Nope'"));
+    EXPECT_THAT(*session->press("2", "Video_to_Line"), HasSubstr("is a label, not a button"));
 }
 
 }  // namespace

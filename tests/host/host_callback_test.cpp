@@ -60,7 +60,8 @@ protected:
     PanelSet panels{StateSheets{{"ZRSourceSelected", {{"colour.background", "gold"}}}}};
     ReplyTracker replies;
     HostCallback callback{HostServices{log, loop, studio, panels, replies,
-                                       [this](const Revertive& revertive) { queued.push_back(revertive); }}};
+                                       [this](const Revertive& revertive) { queued.push_back(revertive); },
+                                       nullptr}};
 };
 
 TEST_F(HostCallbackTest, PanelCommandsAnswerOneWhenDoneAndZeroWhenRefused) {

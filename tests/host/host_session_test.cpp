@@ -5,12 +5,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+
+#include "tests/host/session_test_helpers.h"
 
 namespace {
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 
 std::string sourceDir() {
     return ORVA_SOURCE_ROOT;
@@ -18,23 +22,15 @@ std::string sourceDir() {
 
 class HostSessionTest : public ::testing::Test {
 protected:
-    SessionOptions options(const std::string& panelFolder) const {
-        SessionOptions options;
+    // The rude component, given `panelFolder` as its path.
+    static SessionOptions options(const std::string& panelFolder) {
+        SessionOptions options = session_test::checkedInStudio();
         options.componentPath = ORVA_RUDE_COMPONENT;
         options.panelFolder = panelFolder;
-        options.configFolder = sourceDir() + "/config";
-        options.virtualTime = true;
         return options;
     }
 
-    std::vector<std::string> lines() const {
-        std::vector<std::string> all;
-        std::istringstream in(out.str());
-        for (std::string line; std::getline(in, line);) {
-            all.push_back(line);
-        }
-        return all;
-    }
+    std::vector<std::string> lines() const { return session_test::lines(out.str()); }
 
     std::ostringstream out;
 };
@@ -45,16 +41,30 @@ TEST_F(HostSessionTest, ReportsEveryBreachAndGoesOn) {
         ASSERT_FALSE(session.start());
         ASSERT_FALSE(session.parent("twice"));
         ASSERT_FALSE(session.parent("foreign"));
+        ASSERT_FALSE(session.parent("huge"));
+        ASSERT_FALSE(session.parent("garbage"));
+        ASSERT_FALSE(session.parent("throw"));
+        ASSERT_FALSE(session.parent("twice")) << "the host goes on after an exception";
     }  // destroys the component
     const auto all = lines();
-    EXPECT_THAT(all, Contains("   0.000 debug rude: starting"));
-    EXPECT_THAT(all, Contains("   0.000 debug rude: no line feed"));
+    // The debug output in the order it was written: before the first command.
+    ASSERT_GE(all.size(), 3u);
+    EXPECT_EQ(all[0], "   0.000 debug rude: starting");
+    EXPECT_EQ(all[1], "   0.000 debug rude: no line feed");
+    EXPECT_EQ(all[2], "   0.000 comp>host XX 1 2");
     EXPECT_THAT(all, Contains("   0.000 host: unknown command 'XX' in: XX 1 2"));
     EXPECT_THAT(all, Contains("   0.000 host: panel '7' was never prepared in: CE '7' 'Nowhere'"));
     EXPECT_THAT(all, Contains("   0.000 comp>host SD 'StC TX State' -> \"101 1\""));
     EXPECT_THAT(all, Contains("   0.000 host: the reply to SD 'StC TX State' was not handed back"));
-    EXPECT_THAT(all, Contains("   0.000 host: the reply to SD 'StC Studio Out' was handed back twice"));
     EXPECT_THAT(all, Contains(HasSubstr("a pointer the host never handed out")));
+    EXPECT_THAT(all, Contains("   0.000 host: a null pointer was handed back as a reply"));
+    EXPECT_THAT(all, Contains(HasSubstr("comp>host IW 102 'xxxx")));
+    EXPECT_THAT(all, Contains(MatchesRegex(" *0[.]000 host: command of 100000 characters is too long "
+                                           "[(]max 65536[)] in: IW 102 'x{192}[.]{3} [(]100000 characters[)]")));
+    EXPECT_THAT(all, Contains("   0.000 host: message type 9 is not one a component sends"));
+    EXPECT_THAT(all, Contains("   0.000 host: the component threw an exception: rude: thrown out of notify"));
+    EXPECT_EQ(std::count(all.begin(), all.end(), "   0.000 host: the reply to SD 'StC Studio Out' was handed back twice"),
+              2);
     EXPECT_THAT(all, Contains("   0.000 host: nothing is accepted after AS, in: RU 201"));
 }
 

@@ -5,6 +5,10 @@
 
 #include <sstream>
 
+#include <unistd.h>
+
+#include "tests/host/session_test_helpers.h"
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -13,16 +17,8 @@ using ::testing::Not;
 // A session without a component: enough for lines that need none.
 class OperatorInputTest : public ::testing::Test {
 protected:
-    static SessionOptions options() {
-        SessionOptions options;
-        options.panelFolder = ORVA_SOURCE_ROOT "/panels";
-        options.configFolder = ORVA_SOURCE_ROOT "/config";
-        options.virtualTime = true;
-        return options;
-    }
-
     std::ostringstream out;
-    HostSession session{out, options()};
+    HostSession session{out, session_test::checkedInStudio()};
     ScriptInterpreter interpreter{session};
 };
 
@@ -39,6 +35,38 @@ TEST_F(OperatorInputTest, AScriptStopsAtQuit) {
     EXPECT_EQ(runScript(script, interpreter, session.log()), 0);
     EXPECT_THAT(out.str(), Not(HasSubstr("soon")));
     EXPECT_EQ(session.loop().now(), 100);
+}
+
+TEST_F(OperatorInputTest, TheConsoleRunsALastLineWithoutALineFeed) {
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(write(input[1], "wait 100\nwait 200", 17), 17);
+    close(input[1]);
+    const volatile std::sig_atomic_t stop = 0;
+    EXPECT_EQ(runConsole(input[0], interpreter, session, stop), 0);
+    close(input[0]);
+    EXPECT_EQ(session.loop().now(), 300);
+}
+
+// On the real clock the console prompts again after what was printed while it waited,
+// and that starts on a line of its own. The late event itself types "quit".
+TEST(Console, PromptsAgainAfterOutputWhileWaiting) {
+    SessionOptions options = session_test::checkedInStudio();
+    options.virtualTime = false;
+    std::ostringstream out;
+    HostSession session(out, options);
+    ScriptInterpreter interpreter(session);
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    session.loop().schedule(20, [&] {
+        session.log().diagnostic("late");
+        ASSERT_EQ(write(input[1], "quit\n", 5), 5);
+    });
+    const volatile std::sig_atomic_t stop = 0;
+    EXPECT_EQ(runConsole(input[0], interpreter, session, stop), 0);
+    close(input[0]);
+    close(input[1]);
+    EXPECT_THAT(out.str(), ::testing::MatchesRegex("orva> \n *[0-9]+[.][0-9]{3} host: late\norva> "));
 }
 
 }  // namespace

@@ -117,10 +117,6 @@ TEST(PanelFile, ReportsWhatIsWrongWithAFile) {
     std::filesystem::remove_all(folder);
 }
 
-}  // namespace
-
-namespace {
-
 // Every control the component names, by panel file: a missing one would make the
 // component's commands fail in the host.
 TEST(CheckedInPanels, HoldEveryControlTheComponentNames) {

@@ -3,10 +3,18 @@
 // interface and the debug output, as any component may be.
 //
 // Start-up writes two debug texts (the second without a line feed), sends an unknown
-// command, a panel command for a panel never prepared, and a query whose reply it keeps. Parent message "twice" hands
-// one reply back twice, "foreign" hands back a pointer the host never gave out. Its destructor sends "AS" and then one
-// more command. The factory gives null when its path is "null".
+// command, a panel command for a panel never prepared, and a query whose reply it keeps.
+// Parent messages:
+//   "twice"    hands one reply back twice;
+//   "foreign"  hands back a pointer the host never gave out, then a null one;
+//   "huge"     sends a command of 100000 characters;
+//   "garbage"  sends a message of type 9;
+//   "throw"    throws out of notify.
+// Its destructor sends "AS" and then one more command. The factory gives null when its
+// path is "null".
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "framework/orva_interface.h"
 #include "hostlib/orva_debug_output.h"
@@ -39,6 +47,14 @@ public:
             host_->notify(reply, orva_release);
         } else if (std::strcmp(message, "foreign") == 0) {
             host_->notify(reinterpret_cast<intptr_t>(&foreign_), orva_release);
+            host_->notify(0, orva_release);
+        } else if (std::strcmp(message, "huge") == 0) {
+            const std::string huge = "IW 102 '" + std::string(100000 - 13, 'x') + "' 7 1";
+            send(huge.c_str());
+        } else if (std::strcmp(message, "garbage") == 0) {
+            host_->notify(reinterpret_cast<intptr_t>(&foreign_), 9);
+        } else if (std::strcmp(message, "throw") == 0) {
+            throw std::runtime_error("rude: thrown out of notify");
         }
         return 0;
     }

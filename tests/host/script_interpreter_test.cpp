@@ -5,6 +5,8 @@
 
 #include <sstream>
 
+#include "tests/host/session_test_helpers.h"
+
 namespace {
 
 using ::testing::ElementsAreArray;
@@ -48,17 +50,8 @@ struct LineCase {
 // a component, or need none.
 class ScriptLine : public ::testing::TestWithParam<LineCase> {
 protected:
-    static SessionOptions options() {
-        const std::string source = ORVA_SOURCE_ROOT;
-        SessionOptions options;
-        options.panelFolder = source + "/panels";
-        options.configFolder = source + "/config";
-        options.virtualTime = true;
-        return options;
-    }
-
     std::ostringstream out;
-    HostSession session{out, options()};
+    HostSession session{out, session_test::checkedInStudio()};
     ScriptInterpreter interpreter{session};
 };
 

@@ -36,6 +36,14 @@ TEST(TrafficLog, QuietKeepsOnlyDiagnosticsDebugOutputScriptErrorsAndShow) {
     EXPECT_EQ(out.str(), "   0.000 debug text\n   0.000 host: kept\n   0.000 script: line 1: kept too\npanel 1\n");
 }
 
+TEST(TrafficLog, AComponentsTextWithLineFeedsStaysOnOneLine) {
+    VirtualClock clock;
+    std::ostringstream out;
+    TrafficLog log(out, clock, false);
+    log.fromComponent("TP 'text=a\nb\r' '1' 'WS_ID'");
+    EXPECT_EQ(out.str(), "   0.000 comp>host TP 'text=a\\nb\\r' '1' 'WS_ID'\n");
+}
+
 TEST(TrafficLog, QuotesTextsSoThatEachStaysOnOneLine) {
     EXPECT_EQ(TrafficLog::quote("CAM 1"), "\"CAM 1\"");
     EXPECT_EQ(TrafficLog::quote(""), "\"\"");

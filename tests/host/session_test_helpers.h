@@ -1,0 +1,33 @@
+// What the host's session tests share: options for the checked-in studio and a way to
+// read a session's output line by line.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/host_session.h"
+
+namespace session_test {
+
+// The checked-in panels and studio (absolute paths, so the tests run from any
+// directory) on the virtual clock. No component path: set one to start a component.
+inline SessionOptions checkedInStudio() {
+    SessionOptions options;
+    options.panelFolder = ORVA_SOURCE_ROOT "/panels";
+    options.configFolder = ORVA_SOURCE_ROOT "/config";
+    options.virtualTime = true;
+    return options;
+}
+
+// "a\nb\n" gives a, b.
+inline std::vector<std::string> lines(const std::string& output) {
+    std::vector<std::string> all;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        all.push_back(line);
+    }
+    return all;
+}
+
+}  // namespace session_test
