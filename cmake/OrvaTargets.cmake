@@ -34,7 +34,29 @@ if(ORVA_FUZZ AND NOT TARGET orva_fuzzers)
   add_custom_target(orva_fuzzers)
 endif()
 
-# orva_add_fuzzer(NAME SOURCE file LIBS lib... SEEDS dir)
+# orva_add_seed_writer(NAME SOURCE file LIBS lib...)
+# A program NAME that writes fuzz seeds from the test tables, run by the build into
+# ${CMAKE_CURRENT_BINARY_DIR}/seeds (one sub-folder per fuzz target, chosen by the
+# program) before any fuzz run or replay that names it with SEED_WRITER.
+function(orva_add_seed_writer name)
+  cmake_parse_arguments(W "" "SOURCE" "LIBS" ${ARGN})
+  if(ORVA_32BIT)
+    return()
+  endif()
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/seeds)
+  add_executable(${name} ${W_SOURCE})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${W_LIBS})
+  add_custom_command(OUTPUT ${folder}/${name}.written
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder}
+    COMMAND ${name} ${folder}
+    COMMAND ${CMAKE_COMMAND} -E touch ${folder}/${name}.written
+    DEPENDS ${name}
+    COMMENT "Writing fuzz seeds with ${name}")
+  add_custom_target(${name}_run ALL DEPENDS ${folder}/${name}.written)
+endfunction()
+
+# orva_add_fuzzer(NAME SOURCE file LIBS lib... SEEDS dir [SEED_WRITER writer])
 # With ORVA_FUZZ a libFuzzer program NAME, and a ctest entry fuzz.NAME (label "fuzz")
 # that runs it for a bounded time from the seed folder: ORVA_FUZZ_SECONDS in the
 # environment of ctest (default 20) sets the time, and a crash input is written to
@@ -42,9 +64,10 @@ endif()
 # NAME_replay with a replay driver (tests/support/fuzz_replay_main.cpp), and ctest entry
 # replay.NAME (label "replay") replays the seeds, so a crash input can be rerun in any
 # build:   NAME_replay crash-file...
-# The 32-bit build has neither.
+# With SEED_WRITER (from orva_add_seed_writer) the seeds are written before the program
+# is built. The 32-bit build has neither.
 function(orva_add_fuzzer name)
-  cmake_parse_arguments(F "" "SOURCE;SEEDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "SOURCE;SEEDS;SEED_WRITER" "LIBS" ${ARGN})
   if(ORVA_32BIT)
     return()
   endif()
@@ -57,6 +80,9 @@ function(orva_add_fuzzer name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${F_LIBS})
     add_dependencies(orva_fuzzers ${name})
+    if(F_SEED_WRITER)
+      add_dependencies(${name} ${F_SEED_WRITER}_run)
+    endif()
     # A fresh corpus folder per run, so every run starts from the seeds alone;
     # the seed folder is read, never written.
     set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
@@ -68,6 +94,9 @@ function(orva_add_fuzzer name)
   else()
     add_executable(${name}_replay ${F_SOURCE} ${PROJECT_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp)
     target_link_libraries(${name}_replay PRIVATE ${F_LIBS})
+    if(F_SEED_WRITER)
+      add_dependencies(${name}_replay ${F_SEED_WRITER}_run)
+    endif()
     add_test(NAME replay.${name} COMMAND $<TARGET_FILE:${name}_replay> ${F_SEEDS})
     set_tests_properties(replay.${name} PROPERTIES LABELS replay)
   endif()

@@ -2,33 +2,22 @@
 // the fuzzer's input form: the format (or the number text) on the first line, then one
 // value per line. Rerun after changing a table:
 //   write_orva_string_seeds tests/hostlib/seeds/fuzz_orva_string
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/hostlib/orva_string_cases.h"
-
-namespace {
-
-void writeSeed(const std::filesystem::path& folder, const std::string& name,
-               const std::string& input) {
-    std::ofstream(folder / name, std::ios::binary) << input;
-}
-
-}  // namespace
+#include "tests/support/seed_writer.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s seed-folder\n", argv[0]);
+    const auto output = seed_writer::outputFolder(argc, argv);
+    if (!output) {
         return 2;
     }
-    const std::filesystem::path folder(argv[1]);
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path& folder = *output;
     for (const auto* table : {&orva_string_cases::toIntCases, &orva_string_cases::firstIntCases}) {
         const std::string prefix = table == &orva_string_cases::toIntCases ? "toInt_" : "firstInt_";
         for (const auto& row : *table) {
-            writeSeed(folder, prefix + row.name, row.text);
+            seed_writer::write(folder, prefix + row.name, row.text);
         }
     }
     for (const auto* table :
@@ -40,7 +29,7 @@ int main(int argc, char** argv) {
             for (const char* value : row.values) {
                 input += std::string("\n") + value;
             }
-            writeSeed(folder, prefix + row.name, input);
+            seed_writer::write(folder, prefix + row.name, input);
         }
     }
     return 0;

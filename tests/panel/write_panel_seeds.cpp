@@ -1,9 +1,7 @@
 // Writes the seed inputs of the panel's fuzz target from the test tables, one file per
 // table row named after its table and row, in the text form of panel_steps.h:
 //   write_panel_seeds OUTPUT_DIR
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "tests/panel/page_navigation_cases.h"
 #include "tests/panel/panel_steps.h"
 #include "tests/panel/parent_commands_cases.h"
+#include "tests/support/seed_writer.h"
 
 namespace {
 
@@ -20,18 +19,17 @@ using panel_test::Step;
 
 void writeSeed(const std::filesystem::path& folder, const std::string& name,
                const std::vector<Step>& steps) {
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / name, std::ios::binary) << panel_test::formatSteps(steps);
+    seed_writer::write(folder, name, panel_test::formatSteps(steps));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+    const auto output = seed_writer::outputFolder(argc, argv);
+    if (!output) {
         return 2;
     }
-    const std::filesystem::path folder = std::filesystem::path(argv[1]) / "fuzz_panel_events";
+    const std::filesystem::path folder = *output / "fuzz_panel_events";
     const std::span<const panel_test::LightingCase> lightingTables[] = {
         panel_test::lightingButtonCases, panel_test::lightingLampCases,
         panel_test::lightingRevertiveCases, panel_test::lightingTimerCases};
