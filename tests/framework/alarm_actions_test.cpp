@@ -11,6 +11,7 @@
 #include "tests/support/host_records.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_panel.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, AlarmButtonPassedOnTest,
                                          PassedOnCase{"ActionAllWithoutPayload", "ActionAll", "alarm", false},
                                          PassedOnCase{"OtherId", "Page_1", "alarm", true},
                                          PassedOnCase{"IdsCompareWithCase", "ackall", "alarm", true}),
-                         [](const testing::TestParamInfo<PassedOnCase>& info) { return info.param.name; });
+                         rowName);
 
 TEST_F(AlarmActionsTest, AckAllWithoutPayloadIsTaken) {
     ButtonRecord button("1", "AckAll");
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // An unreadable value reads as "", whose number is 0: kept.
                     AcknowledgeCase{"NoReply", std::nullopt, false},
                     AcknowledgeCase{"OtherProperty", "alarm=1", false}),
-    [](const testing::TestParamInfo<AcknowledgeCase>& info) { return info.param.name; });
+    rowName);
 
 // Actions that are neither "ack" nor one character only set "alarm".
 struct ActionCase {
@@ -177,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"Letter", "x", {listQuery, alarmSet("x", "alm_1"), valueSet("0", "alm_1")}},
         ActionCase{"FourActsAsAcknowledge", "4",
                    {listQuery, alarmSet("4", "alm_1"), valueRead("alm_1")}}),
-    [](const testing::TestParamInfo<ActionCase>& info) { return info.param.name; });
+    rowName);
 
 TEST_F(AlarmActionsTest, PanelWithoutAlarmControlsGetsOnlyTheQuery) {
     host.setReply(listQuery, "");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/framework/decode_orva_string_cases.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST_P(DecodeOrvaStringTest, SplitsIntoTokens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, DecodeOrvaStringTest, testing::ValuesIn(decodeCases()),
-                         [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
+                         rowName);
 
 TEST(DecodeOrvaStringOwnership, TokensOutliveTheSourceText) {
     std::string text = "12 '34 56'";

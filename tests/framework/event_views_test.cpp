@@ -10,6 +10,7 @@
 #include "tests/support/host_records.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_panel.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_P(ButtonEventTest, ReadsPanelIdKeyAndValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, ButtonEventTest, testing::ValuesIn(buttonCases()),
-                         [](const testing::TestParamInfo<ButtonCase>& info) { return info.param.name; });
+                         rowName);
 
 // A panel that keeps only the view's copies, to show they outlive the record.
 class CopyKeepingPanel : public TestPanel {

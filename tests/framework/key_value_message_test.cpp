@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/framework/key_value_message_cases.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST_P(KeyValueMessageTest, CutsTextIntoKeyPartsAndValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, KeyValueMessageTest, testing::ValuesIn(keyValueCases()),
-                         [](const testing::TestParamInfo<KeyValueCase>& info) { return info.param.name; });
+                         rowName);
 
 TEST(KeyValueMessageOwnership, FieldsPointIntoItsOwnCopyOfTheText) {
     std::string text = "k.p=v";

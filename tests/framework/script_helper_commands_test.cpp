@@ -10,6 +10,7 @@
 #include "tests/support/debug_capture.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_panel.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -32,8 +33,6 @@ TEST_P(CommandTextTest, SendsExactlyThisText) {
 
     EXPECT_EQ(host.commands(), std::vector<std::string>{GetParam().expected});
 }
-
-std::string caseName(const testing::TestParamInfo<CommandCase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Numeric, CommandTextTest,
@@ -60,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"TimerStartWithZeroPeriod", [](TestPanel& p) { p.timerStart(4, 0); }, "ET 4"},
         CommandCase{"TimerStartNegative", [](TestPanel& p) { p.timerStart(-1, INT_MIN); }, "ET -1 -2147483648"},
         CommandCase{"TimerStop", [](TestPanel& p) { p.timerStop(4); }, "ET 4"}),
-    caseName);
+    rowName);
 
 INSTANTIATE_TEST_SUITE_P(
     Text, CommandTextTest,
@@ -80,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"InfoWriteKeepsSecondPlaceholder", [](TestPanel& p) { p.infoWrite(-1, "%2%1", -2, false); },
                     "IW -1 '%2%1' -2 0"},
         CommandCase{"InfoWriteEmpty", [](TestPanel& p) { p.infoWrite(0, "", 0, false); }, "IW 0 '' 0 0"}),
-    caseName);
+    rowName);
 
 // The file part is panelPath, "/" and the file when panelPath is not empty.
 INSTANTIATE_TEST_SUITE_P(
@@ -100,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "PS '20' 'Home_Menu.orva_ui'"},
         CommandCase{"ShowWithPathAndExtra", [](TestPanel& p) { p.panelShow("3", "HouseLights.orva_ui", "e f"); },
                     "PS '3' '/opt/p/HouseLights.orva_ui' 'e f'", "/opt/p"}),
-    caseName);
+    rowName);
 
 // The protocol has no escape: a quote inside any text field is sent as a grave accent.
 INSTANTIATE_TEST_SUITE_P(
@@ -116,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"PanelShow", [](TestPanel& p) { p.panelShow("1", "a'b", ""); }, "PS '1' 'a`b'"},
         CommandCase{"InfoWrite", [](TestPanel& p) { p.infoWrite(33, "'quoted' %1", 5, true); },
                     "IW 33 '`quoted` %1' 5 1"}),
-    caseName);
+    rowName);
 
 struct PanelAnswerCase {
     std::string name;
@@ -143,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, PanelCommandResultTest,
                          testing::Values(PanelAnswerCase{"Zero", 0, false}, PanelAnswerCase{"One", 1, true},
                                          PanelAnswerCase{"Negative", -1, true},
                                          PanelAnswerCase{"Large", 0x7FFF0000, true}),
-                         [](const testing::TestParamInfo<PanelAnswerCase>& info) { return info.param.name; });
+                         rowName);
 
 TEST(CommandsWithoutHost, PanelCommandsReportTrue) {
     TestPanel panel(nullptr);

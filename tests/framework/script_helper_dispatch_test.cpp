@@ -11,6 +11,7 @@
 #include "tests/support/host_records.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_panel.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, IgnoredMessageTest,
                                          IgnoredCase{"RevertiveWithNullData", orva_revertive, 0},
                                          IgnoredCase{"ButtonWithNullData", orva_button, 0},
                                          IgnoredCase{"ReleaseOfNull", orva_release, 0}),
-                         [](const testing::TestParamInfo<IgnoredCase>& info) { return info.param.name; });
+                         rowName);
 
 TEST_F(DispatchTest, RevertiveReachesOnRevertive) {
     const RevertiveRecord record(12, 3, 1, "VT 2");
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParentMessageTest,
                                          ParentCase{"KeyOnly", "return", {"return", ""}},
                                          ParentCase{"EmptyText", "", {"", ""}},
                                          ParentCase{"NullText", nullptr, {"", ""}}),
-                         [](const testing::TestParamInfo<ParentCase>& info) { return info.param.name; });
+                         rowName);
 
 TEST_F(DispatchTest, EmptyParentReplyAnswersNull) {
     panel.setParentReply("");

@@ -11,6 +11,7 @@
 #include "tests/support/recording_host.h"
 #include "tests/support/stringlist_items.h"
 #include "tests/support/test_panel.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   -2147483647 - 1},
                     GetDeviceCase{"NullReply", std::nullopt, true, false, 0, 0},
                     GetDeviceCase{"NullIndexPointer", "12 34", false, true, 12, -1}),
-    [](const testing::TestParamInfo<GetDeviceCase>& info) { return info.param.name; });
+    rowName);
 
 TEST(GetDeviceQuery, QuoteInTheInstanceNameIsSentAsGraveAccent) {
     RecordingHost host;
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindControlsCase{"NullReply", "1", "alm_", "XI '1' 'alm_'", std::nullopt, {}},
         FindControlsCase{"PlaceholderInPanelIsNotFilled", "%2", "x", "XI '%2' 'x'", "a", {"a"}},
         FindControlsCase{"QuotesInFields", "1'", "a'", "XI '1`' 'a`'", "a", {"a"}}),
-    [](const testing::TestParamInfo<FindControlsCase>& info) { return info.param.name; });
+    rowName);
 
 const char* const mismatchFormat =
     "textGet: value returned \"%1\" was not the value requested \"%2\" (value returned was \"%3\" from control "
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextGetCase{"ReplyWithoutEqualsNamingAnother", "text", "abc", "", {mismatch("abc", "text", "abc", "WS_ID", "1")}},
         TextGetCase{"AllTakesTheWholeReply", "all", "a=1", "a=1", {}},
         TextGetCase{"NullReply", "text", std::nullopt, "", {}}),
-    [](const testing::TestParamInfo<TextGetCase>& info) { return info.param.name; });
+    rowName);
 
 TEST(TextGetQuery, PropertyComesLastAndQuotesAreSentAsGraveAccents) {
     RecordingHost host;
@@ -226,6 +227,6 @@ INSTANTIATE_TEST_SUITE_P(
                        "123456789"},
         DebugPrintCase{"MismatchFormat", mismatchFormat, {"colour", "text", "colour=red", "WS_ID", "1"},
                        mismatch("colour", "text", "colour=red", "WS_ID", "1")}),
-    [](const testing::TestParamInfo<DebugPrintCase>& info) { return info.param.name; });
+    rowName);
 
 }  // namespace

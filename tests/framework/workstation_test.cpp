@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/test_panel.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -58,6 +59,6 @@ INSTANTIATE_TEST_SUITE_P(Values, WorkstationNumberTest,
                                          WorkstationCase{"NoDigits", "abc", 0},
                                          WorkstationCase{"OverflowSaturates", "99999999999", 2147483647},
                                          WorkstationCase{"UnderflowSaturates", "-99999999999", -2147483647 - 1}),
-                         [](const testing::TestParamInfo<WorkstationCase>& info) { return info.param.name; });
+                         rowName);
 
 }  // namespace

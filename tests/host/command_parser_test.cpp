@@ -5,6 +5,7 @@
 #include "tests/host/command_parser_cases.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST_P(BuilderTextParses, IntoTheBuilderArguments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builders, BuilderTextParses, ::testing::ValuesIn(command_parser_cases::builderCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 TEST(CommandParser, TeardownHasNoFields) {
     RecordingHost host;
@@ -59,6 +60,6 @@ TEST_P(MalformedText, IsRefusedWithItsReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, MalformedText, ::testing::ValuesIn(command_parser_cases::malformedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 }  // namespace

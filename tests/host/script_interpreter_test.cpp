@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/host/session_test_helpers.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WordsCase{"QuotedWithBlanks", "route \"STUDIO OUT\" \"CAM 1\"", {"route", "STUDIO OUT", "CAM 1"}},
                       WordsCase{"EmptyQuoted", "slot 101 1 \"\"", {"slot", "101", "1", ""}},
                       WordsCase{"QuoteEndsAWord", "a\"b c\"d", {"a", "b c", "d"}}, WordsCase{"Blank", "   ", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(SplitWordsRefuses, AnUnterminatedQuote) {
     std::vector<std::string> words;
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"ParentTwoWords", "parent a b", "parent: usage: parent TEXT"},
                       LineCase{"DestroyWithoutComponent", "destroy", "destroy: no component is running"},
                       LineCase{"UnterminatedQuote", "route \"STUDIO", "unterminated double quote"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(ScriptQuit, StopsTheScript) {
     std::ostringstream out;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "hostlib/orva_debug_output.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EntryCase{"MissingFileWithChild", "absent.1", "name", ""},
                     EntryCase{"IdIsCaseSensitive", "studio.1.A", "name", ""},
                     EntryCase{"FileNameIsNotAnId", "studio.studio", "name", ""}),
-    [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
+    rowName);
 
 struct RejectedCase {
     const char* name;
@@ -135,9 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RejectedName,
                                          RejectedCase{"LeadingSlash", "/x", "x.xml"},
                                          RejectedCase{"Blank", "a b", "a b.xml"},
                                          RejectedCase{"Backslash", "a\\b", "a\\b.xml"}),
-                         [](const testing::TestParamInfo<RejectedCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         rowName);
 
 TEST_F(ConfigStore, AcceptsLettersDigitsUnderscoreAndHyphen) {
     writeConfig("Mv_layout-2.xml", R"(<root name="ok"/>)");

@@ -7,16 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/hostlib/orva_string_cases.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
 using orva_string_cases::FillCase;
 using orva_string_cases::NumberCase;
-
-template <typename Row>
-std::string rowName(const testing::TestParamInfo<Row>& info) {
-    return info.param.name;
-}
 
 class ToIntTest : public testing::TestWithParam<NumberCase> {};
 
@@ -25,7 +21,7 @@ TEST_P(ToIntTest, ReadsLeadingNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ToIntTest, testing::ValuesIn(orva_string_cases::toIntCases),
-                         rowName<NumberCase>);
+                         rowName);
 
 class FirstIntTest : public testing::TestWithParam<NumberCase> {};
 
@@ -34,7 +30,7 @@ TEST_P(FirstIntTest, ReadsFirstDigitRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FirstIntTest, testing::ValuesIn(orva_string_cases::firstIntCases),
-                         rowName<NumberCase>);
+                         rowName);
 
 struct EqualsIntCase {
     const char* name;
@@ -66,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EqualsIntTest,
                                          EqualsIntCase{"Prefix", "2", 20, false},
                                          EqualsIntCase{"Longer", "20", 2, false},
                                          EqualsIntCase{"Saturated", "99999999999", INT_MAX, false}),
-                         rowName<EqualsIntCase>);
+                         rowName);
 
 class ChainedArgTest : public testing::TestWithParam<FillCase> {};
 
@@ -79,7 +75,7 @@ TEST_P(ChainedArgTest, FillsLowestPlaceholderPerCall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ChainedArgTest,
-                         testing::ValuesIn(orva_string_cases::chainedArgCases), rowName<FillCase>);
+                         testing::ValuesIn(orva_string_cases::chainedArgCases), rowName);
 
 class MultiArgTest : public testing::TestWithParam<FillCase> {};
 
@@ -91,7 +87,7 @@ TEST_P(MultiArgTest, FillsInOnePass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MultiArgTest, testing::ValuesIn(orva_string_cases::multiArgCases),
-                         rowName<FillCase>);
+                         rowName);
 
 // For the rows whose values bring no placeholder, one multiArg pass equals chained arg calls.
 TEST(MultiArg, AgreesWithChainedArgWhenValuesHoldNoPlaceholder) {
@@ -156,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Table, NumberFormTest,
                                                         "-10000000000000000000000000000000"},
                                          NumberFormCase{"BaseOneIsDecimal", 42, 0, 0, 1, "42"},
                                          NumberFormCase{"Base37IsDecimal", 42, 0, 0, 37, "42"}),
-                         rowName<NumberFormCase>);
+                         rowName);
 
 struct SplitCase {
     const char* name;
@@ -185,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SplitTest,
                                          SplitCase{"SeparatorFirst", "=x", "", "x", 0},
                                          SplitCase{"SeparatorLast", "x=", "x", "", 1},
                                          SplitCase{"SeparatorOnly", "=", "", "", 0}),
-                         rowName<SplitCase>);
+                         rowName);
 
 TEST(Split, OutputMayBeTheStringItself) {
     orva_string text("key=value");

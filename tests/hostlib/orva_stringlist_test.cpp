@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/stringlist_items.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitListCase{"NoSeparator", "abc", ',', {"abc"}},
                     SplitListCase{"OtherSeparator", "a,b;c", ';', {"a,b", "c"}},
                     SplitListCase{"Empty", "", ',', {}}),
-    [](const testing::TestParamInfo<SplitListCase>& info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(StringList, NullTextGivesEmptyList) {
     const orva_stringlist list(static_cast<const char*>(nullptr), ',');

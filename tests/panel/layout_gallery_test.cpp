@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/panel/panel_fixture.h"
+#include "tests/support/row_name.h"
 
 namespace panel_test {
 namespace {
@@ -70,7 +71,7 @@ TEST_P(LayoutGallery, LoadsAtStartUpAndOnReload) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LayoutGallery, ::testing::ValuesIn(galleryCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 // Addresses are seen through Confirm, which writes "1" at the address plus 1000.
 class GalleryAddresses : public PanelFixture {

@@ -7,6 +7,7 @@
 
 #include "tests/panel/lighting_cases.h"
 #include "tests/panel/panel_fixture.h"
+#include "tests/support/row_name.h"
 
 namespace panel_test {
 namespace {
@@ -24,13 +25,11 @@ TEST_P(Lighting, SendsExactly) {
     EXPECT_THAT(takeCommands(), ElementsAreArray(GetParam().expected));
 }
 
-const auto caseName = [](const auto& info) { return std::string(info.param.name); };
-
-INSTANTIATE_TEST_SUITE_P(Buttons, Lighting, ::testing::ValuesIn(lightingButtonCases), caseName);
-INSTANTIATE_TEST_SUITE_P(Lamps, Lighting, ::testing::ValuesIn(lightingLampCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Buttons, Lighting, ::testing::ValuesIn(lightingButtonCases), rowName);
+INSTANTIATE_TEST_SUITE_P(Lamps, Lighting, ::testing::ValuesIn(lightingLampCases), rowName);
 INSTANTIATE_TEST_SUITE_P(Revertives, Lighting, ::testing::ValuesIn(lightingRevertiveCases),
-                         caseName);
-INSTANTIATE_TEST_SUITE_P(Timers, Lighting, ::testing::ValuesIn(lightingTimerCases), caseName);
+                         rowName);
+INSTANTIATE_TEST_SUITE_P(Timers, Lighting, ::testing::ValuesIn(lightingTimerCases), rowName);
 
 // Every circuit keeps its own records: each output and status revertive reaches its own
 // circuit only, as one press after another of all circuits shows.

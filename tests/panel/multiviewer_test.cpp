@@ -7,6 +7,7 @@
 
 #include "tests/panel/multiviewer_cases.h"
 #include "tests/panel/panel_fixture.h"
+#include "tests/support/row_name.h"
 
 namespace panel_test {
 namespace {
@@ -23,7 +24,7 @@ TEST_P(Multiviewer, SendsExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, Multiviewer, ::testing::ValuesIn(multiviewerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 class MultiviewerTrigger : public PanelFixture {};
 

@@ -8,6 +8,7 @@
 
 #include "tests/panel/page_navigation_cases.h"
 #include "tests/panel/panel_fixture.h"
+#include "tests/support/row_name.h"
 
 namespace panel_test {
 namespace {
@@ -29,7 +30,7 @@ TEST_P(PageNavigation, SwitchesPages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, PageNavigation, ::testing::ValuesIn(menuCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 class PageSwitch : public PanelFixture {};
 
@@ -81,7 +82,7 @@ TEST_P(DroppedButtons, SendNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, DroppedButtons, ::testing::ValuesIn(droppedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 // Each page's buttons reach that page's handler only.
 struct RoutedCase {
@@ -113,7 +114,7 @@ TEST_P(RoutedButtons, ReachTheirPageOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, RoutedButtons, ::testing::ValuesIn(routedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 }  // namespace
 }  // namespace panel_test

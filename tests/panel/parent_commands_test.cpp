@@ -9,6 +9,7 @@
 
 #include "tests/panel/panel_fixture.h"
 #include "tests/panel/parent_commands_cases.h"
+#include "tests/support/row_name.h"
 
 namespace panel_test {
 namespace {
@@ -28,7 +29,7 @@ TEST_P(ParentCommands, Reply) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, ParentCommands, ::testing::ValuesIn(parentCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 }  // namespace
 }  // namespace panel_test

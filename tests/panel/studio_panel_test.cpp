@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/panel/panel_fixture.h"
+#include "tests/support/row_name.h"
 
 namespace panel_test {
 namespace {
@@ -146,7 +147,7 @@ TEST_P(StudioPanelDevices, RegistersPollsAndUnregistersOnlyWhatWasFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lookups, StudioPanelDevices, ::testing::ValuesIn(deviceCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 // The title is "Workstation <n> - <name>", n from CC_WORKSTATION, the name from the
 // entry "workstations.<n>".
@@ -184,7 +185,7 @@ TEST_P(StudioPanelTitle, IsWrittenToTheHomePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Workstations, StudioPanelTitle, ::testing::ValuesIn(titleCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 }  // namespace
 }  // namespace panel_test

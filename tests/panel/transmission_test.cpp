@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/panel/panel_fixture.h"
+#include "tests/support/row_name.h"
 
 namespace panel_test {
 namespace {
@@ -66,7 +67,7 @@ TEST_P(TransmissionButtons, OtherControlsDoNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, TransmissionButtons, ::testing::ValuesIn(rehearseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 class Transmission : public PanelFixture {};
 
@@ -165,7 +166,7 @@ TEST_P(RevertiveDispatch, ReachesTheFirstMatchingDevice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, RevertiveDispatch, ::testing::ValuesIn(dispatchCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 }  // namespace
 }  // namespace panel_test
