@@ -37,12 +37,20 @@ endif()
 # orva_add_seed_writer(NAME SOURCE file LIBS lib...)
 # A program NAME that writes fuzz seeds from the test tables, run by the build into
 # ${CMAKE_CURRENT_BINARY_DIR}/seeds (one sub-folder per fuzz target, chosen by the
-# program) before any fuzz run or replay that names it with SEED_WRITER.
+# program) before any fuzz run or replay that names it with SEED_WRITER. One writer
+# per directory.
 function(orva_add_seed_writer name)
   cmake_parse_arguments(W "" "SOURCE" "LIBS" ${ARGN})
   if(ORVA_32BIT)
     return()
   endif()
+  # The writer empties the folder first, so that seeds of renamed rows do not linger;
+  # a second writer in the same directory would empty the first one's seeds.
+  get_directory_property(existing ORVA_SEED_WRITER)
+  if(existing)
+    message(FATAL_ERROR "orva_add_seed_writer(${name}): ${existing} already writes the seeds of this directory")
+  endif()
+  set_directory_properties(PROPERTIES ORVA_SEED_WRITER ${name})
   set(folder ${CMAKE_CURRENT_BINARY_DIR}/seeds)
   add_executable(${name} ${W_SOURCE})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
