@@ -4,6 +4,7 @@
 #include "panel/studio_panel.h"
 
 using studio_panel_detail::decimal;
+using studio_panel_detail::layoutButton;
 using studio_panel_detail::multiviewerPage;
 
 // The reader is constructed before the cache is cleared, and reads its file only at its
@@ -20,7 +21,7 @@ void StudioPanel::loadGallery() {
         // The address is kept even for a position without a name.
         layoutAddress[layout] = gallery.childAttr("addr").toInt();
         const orva_string name = gallery.childAttr("name");
-        const orva_string button = orva_string("Layout_%1").arg(layout);
+        const orva_string button = layoutButton(layout);
         if (!name.isEmpty()) {
             textPut("text", name, page, button);
             controlEnable(page, button);

@@ -5,6 +5,7 @@
 #include "panel/studio_panel.h"
 
 using studio_panel_detail::decimal;
+using studio_panel_detail::layoutButton;
 using studio_panel_detail::multiviewerPage;
 
 namespace {
@@ -35,7 +36,7 @@ void StudioPanel::handleMultiviewerButton(buttonEvent& event) {
         }
         selectedLayout = layout;
         textPut("statesheet", "ZRSourceSelected", page,
-                orva_string("Layout_%1").arg(selectedLayout));
+                layoutButton(selectedLayout));
         layoutSelected = true;
         controlEnable(page, "ClearSelection");
         controlEnable(page, "Confirm");
@@ -69,7 +70,7 @@ void StudioPanel::handleLayoutTriggerTimer() {
 
 void StudioPanel::unhighlightLayout() {
     textPut("statesheet", "ZRSourceDeselected", decimal(multiviewerPage),
-            orva_string("Layout_%1").arg(selectedLayout));
+            layoutButton(selectedLayout));
 }
 
 void StudioPanel::dropLayoutPick() {

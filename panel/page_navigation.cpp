@@ -6,6 +6,7 @@ using studio_panel_detail::decimal;
 using studio_panel_detail::lightsPage;
 using studio_panel_detail::menuPanel;
 using studio_panel_detail::multiviewerPage;
+using studio_panel_detail::pageButton;
 using studio_panel_detail::pageFile;
 using studio_panel_detail::txPage;
 
@@ -36,10 +37,10 @@ void StudioPanel::handleMenuButton(buttonEvent& event) {
     }
     panelRemove(decimal(currentPage));
     textPut("statesheet", "ZRSourceDeselected", decimal(menuPanel),
-            orva_string("Page_%1").arg(currentPage));
+            pageButton(currentPage));
     if (const char* file = pageFile(page)) {
         panelShow(decimal(page), file, orva_string());
     }
     currentPage = page;
-    textPut("statesheet", "ZRSourceSelected", decimal(menuPanel), orva_string("Page_%1").arg(page));
+    textPut("statesheet", "ZRSourceSelected", decimal(menuPanel), pageButton(page));
 }

@@ -10,6 +10,7 @@ using studio_panel_detail::lightsPage;
 using studio_panel_detail::menuFile;
 using studio_panel_detail::menuPanel;
 using studio_panel_detail::multiviewerPage;
+using studio_panel_detail::pageButton;
 using studio_panel_detail::pageFile;
 using studio_panel_detail::txPage;
 
@@ -35,7 +36,7 @@ StudioPanel::StudioPanel(orva_client_callback* host, const char* path)
     for (int page = homePage; page <= multiviewerPage; ++page) {
         panelInit(decimal(page), pageFile(page), noExtra);
     }
-    textPut("statesheet", "ZRSourceSelected", decimal(menuPanel), "Page_1");
+    textPut("statesheet", "ZRSourceSelected", decimal(menuPanel), pageButton(homePage));
     currentPage = homePage;
 
     writeWorkstationTitle();

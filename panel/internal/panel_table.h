@@ -36,4 +36,9 @@ inline const char* pageFile(int page) {
 // The decimal text of a panel (or any other) number: decimal(20) gives "20".
 inline orva_string decimal(int number) { return orva_string(number, 0, 0, 10); }
 
+// The menu button of a page and the multiviewer button of a gallery position:
+// pageButton(3) gives "Page_3", layoutButton(12) gives "Layout_12".
+inline orva_string pageButton(int page) { return orva_string("Page_%1").arg(page); }
+inline orva_string layoutButton(int layout) { return orva_string("Layout_%1").arg(layout); }
+
 }  // namespace studio_panel_detail
