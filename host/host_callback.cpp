@@ -1,5 +1,6 @@
 #include "host/host_callback.h"
 
+#include <utility>
 #include <variant>
 
 namespace {
@@ -31,6 +32,14 @@ std::string named(const std::string& text) {
 }
 
 }  // namespace
+
+// A panel command answers 1 when it was carried out and 0 when it failed.
+HostCallback::Outcome HostCallback::panelOutcome(Failure failure) {
+    Outcome outcome;
+    outcome.answer = failure ? 0 : 1;
+    outcome.failure = std::move(failure);
+    return outcome;
+}
 
 intptr_t HostCallback::notify(intptr_t data, int32_t type) {
     if (services_.beforeMessage) {
@@ -86,17 +95,11 @@ HostCallback::Outcome HostCallback::execute(const HostCommand& command, const st
     case CommandKind::PropertyQuery:
         return executeQuery(command, text);
     case CommandKind::PanelInit:
-        outcome.failure = services_.panels.prepare(texts[0], texts[1]);
-        outcome.answer = outcome.failure ? 0 : 1;
-        return outcome;
+        return panelOutcome(services_.panels.prepare(texts[0], texts[1]));
     case CommandKind::PanelShow:
-        outcome.failure = services_.panels.show(texts[0], texts[1]);
-        outcome.answer = outcome.failure ? 0 : 1;
-        return outcome;
+        return panelOutcome(services_.panels.show(texts[0], texts[1]));
     case CommandKind::PanelRemove:
-        outcome.failure = services_.panels.remove(texts[0]);
-        outcome.answer = outcome.failure ? 0 : 1;
-        return outcome;
+        return panelOutcome(services_.panels.remove(texts[0]));
     case CommandKind::ControlEnable:
     case CommandKind::ControlDisable:
         outcome.failure = services_.panels.setEnabled(texts[0], texts[1], command.kind == CommandKind::ControlEnable);

@@ -59,6 +59,7 @@ private:
     Outcome execute(const HostCommand& command, const std::string& text);
     Outcome executeQuery(const HostCommand& command, const std::string& text);
     Failure executeDevice(const HostCommand& command);
+    static Outcome panelOutcome(Failure failure);
 
     HostServices services_;
     bool tornDown_ = false;
