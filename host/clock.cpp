@@ -1,5 +1,6 @@
 #include "host/clock.h"
 
+#include <cstdio>
 #include <thread>
 
 std::int64_t RealClock::now() const {
@@ -14,4 +15,11 @@ void VirtualClock::advanceTo(std::int64_t time) {
     if (time > now_) {
         now_ = time;
     }
+}
+
+std::string secondsText(std::int64_t ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(ms / 1000),
+                  static_cast<long long>(ms % 1000));
+    return text;
 }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 class Clock {
 public:
@@ -37,3 +38,7 @@ public:
 private:
     std::int64_t now_ = 0;
 };
+
+// A clock time in seconds with milliseconds, as the traffic shows it: secondsText(800)
+// gives "0.800", secondsText(61250) gives "61.250".
+std::string secondsText(std::int64_t ms);

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "host/clock.h"
+
 namespace {
 
 std::string deviceLabel(int device) {
@@ -31,13 +33,6 @@ Failure rangeFailure(int first, int last) {
                std::to_string(StudioSim::maxRange);
     }
     return std::nullopt;
-}
-
-std::string seconds(std::int64_t ms) {
-    std::ostringstream out;
-    out << ms / 1000 << '.' << static_cast<char>('0' + ms % 1000 / 100) << static_cast<char>('0' + ms % 100 / 10)
-        << static_cast<char>('0' + ms % 10);
-    return out.str();
 }
 
 }  // namespace
@@ -333,7 +328,7 @@ std::string StudioSim::describe() const {
                 out << "  slot " << index << " \"" << text << "\"\n";
             }
             for (const RecordedWrite& write : device.writes) {
-                out << "  write at " << seconds(write.timeMs) << ": slot " << write.index << " \"" << write.text
+                out << "  write at " << secondsText(write.timeMs) << ": slot " << write.index << " \"" << write.text
                     << "\"\n";
             }
             break;

@@ -7,10 +7,9 @@ void TrafficLog::line(std::string_view direction, std::string_view text, bool al
         return;
     }
     closePrompt();
-    const long long ms = clock_.now();
-    char time[32];
-    std::snprintf(time, sizeof time, "%4lld.%03lld ", ms / 1000, ms % 1000);
-    out_ << time << direction;
+    const std::string time = secondsText(clock_.now());
+    // Right-aligned in eight columns: "   0.800 ".
+    out_ << std::string(time.size() < 8 ? 8 - time.size() : 0, ' ') << time << ' ' << direction;
     // A line feed inside a text (a component may send one) is shown, so that every
     // command and event stays on one line.
     for (const char c : text) {
