@@ -34,11 +34,18 @@ void EventLoop::add(std::int64_t due, Entry entry) {
     scheduled_.emplace(Key{due, ++sequence_}, std::move(entry));
 }
 
+// A timer expiry whose timer was stopped or restarted since it was queued.
+bool EventLoop::isStale(const Entry& entry) const {
+    if (!entry.timer) {
+        return false;
+    }
+    const auto timer = timers_.find(*entry.timer);
+    return timer == timers_.end() || timer->second.generation != entry.generation;
+}
+
 std::optional<std::int64_t> EventLoop::nextDue() const {
     for (const auto& [key, entry] : scheduled_) {
-        const bool stale =
-            entry.timer && (!timers_.contains(*entry.timer) || timers_.at(*entry.timer).generation != entry.generation);
-        if (!stale) {
+        if (!isStale(entry)) {
             return key.first;
         }
     }
@@ -67,14 +74,13 @@ bool EventLoop::runNextScheduled(std::int64_t until) {
         entry.action();
         return true;
     }
-    const auto timer = timers_.find(*entry.timer);
-    if (timer == timers_.end() || timer->second.generation != entry.generation) {
-        return true;  // stopped or restarted since this expiry was queued
+    if (isStale(entry)) {
+        return true;
     }
     clock_.advanceTo(due);
     // The next expiry is queued before the handler runs, so that a stop or restart from
     // inside the handler supersedes it.
-    add(due + timer->second.periodMs, Entry{nullptr, entry.timer, entry.generation});
+    add(due + timers_.at(*entry.timer).periodMs, Entry{nullptr, entry.timer, entry.generation});
     if (timerHandler_) {
         timerHandler_(*entry.timer);
     }

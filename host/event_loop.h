@@ -69,6 +69,7 @@ private:
     using Key = std::pair<std::int64_t, std::uint64_t>;  // due time, order of scheduling
 
     void add(std::int64_t due, Entry entry);
+    bool isStale(const Entry& entry) const;
     bool runNextPosted();
     bool runNextScheduled(std::int64_t until);
 
