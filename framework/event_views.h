@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "framework/key_value_message.h"
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 #include "hostlib/orva_string.h"
 
 // Message type 1.

@@ -22,7 +22,7 @@
 #include <cstdint>
 
 #include "framework/event_views.h"
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 #include "hostlib/orva_string.h"
 #include "hostlib/orva_stringlist.h"
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 #include "host/failure.h"
 
 class ComponentLoader {

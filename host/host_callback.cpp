@@ -53,7 +53,7 @@ intptr_t HostCallback::notify(intptr_t data, int32_t type) {
         return receive(reinterpret_cast<const char*>(data));
     }
     if (type == orva_release) {
-        if (Failure failure = services_.replies.takeBack(data)) {
+        if (Failure failure = orva::interface::handBackFailure(services_.replies.takeBack(data))) {
             services_.log.diagnostic(*failure);
         }
         return 0;

@@ -4,7 +4,7 @@
 //
 // notify() logs each text (a query with the reply it gets), carries the command out on
 // the simulated studio and the panels, and answers: 1 or 0 for "PI", "PS" and "PR";
-// for "SD", "XI" and "TG" a reply handed out through the ReplyTracker, or 0 for none;
+// for "SD", "XI" and "TG" a reply handed out through the ReplyLedger, or 0 for none;
 // 0 for everything else. It never calls into the component: revertives that a command
 // causes go to the queueRevertive function, which must deliver them later (after the
 // current call into the component has returned). A malformed text, a command the
@@ -18,11 +18,11 @@
 #include <functional>
 #include <string>
 
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 #include "host/command_parser.h"
 #include "host/event_loop.h"
 #include "host/panel_model.h"
-#include "host/reply_tracker.h"
+#include "interface/reply_ledger.h"
 #include "host/studio_sim.h"
 #include "host/traffic_log.h"
 
@@ -31,7 +31,7 @@ struct HostServices {
     EventLoop& loop;
     StudioSim& studio;
     PanelSet& panels;
-    ReplyTracker& replies;
+    orva::interface::ReplyLedger& replies;
     std::function<void(const Revertive&)> queueRevertive;
     // Called first on every message from the component, so that what the component
     // wrote to its debug output before it is printed before it; may be empty.

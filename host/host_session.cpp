@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hostlib/orva_debug_output.h"
+#include "interface/host_records.h"
 
 namespace {
 
@@ -36,17 +37,6 @@ StateSheets readStateSheets(const std::string& panelFolder, TrafficLog& log) {
         return {};
     }
     return std::get<StateSheets>(std::move(sheets));
-}
-
-// A revertive record with its text inline, in storage aligned for the record.
-std::vector<orva_revertive_record> revertiveRecord(const Revertive& revertive) {
-    const std::size_t bytes = orva_revertive_text_offset + revertive.text.size() + 1;
-    std::vector<orva_revertive_record> storage((bytes + sizeof(orva_revertive_record) - 1) /
-                                               sizeof(orva_revertive_record));
-    storage[0] = orva_revertive_record{revertive.device, 0, revertive.index, revertive.state};
-    char* text = reinterpret_cast<char*>(storage.data()) + orva_revertive_text_offset;
-    std::memcpy(text, revertive.text.c_str(), revertive.text.size() + 1);
-    return storage;
 }
 
 }  // namespace
@@ -92,7 +82,7 @@ void HostSession::callComponent(Call&& call) {
         log_.diagnostic("the component threw an exception");
     }
     printDebugOutput();
-    for (const std::string& query : replies_.outstanding()) {
+    for (const std::string& query : replies_.unreported()) {
         log_.diagnostic("the reply to " + query + " was not handed back");
     }
 }
@@ -130,8 +120,8 @@ void HostSession::deliverRevertive(const Revertive& revertive) {
         }
         log_.toComponent("revertive " + std::to_string(revertive.device) + " " + std::to_string(revertive.index) +
                          " state=" + std::to_string(revertive.state) + " text=" + TrafficLog::quote(revertive.text));
-        std::vector<orva_revertive_record> record = revertiveRecord(revertive);
-        callComponent([&] { component_->notify(reinterpret_cast<intptr_t>(record.data()), orva_revertive); });
+        const orva::interface::RevertiveRecord record(revertive.device, revertive.index, revertive.state, revertive.text);
+        callComponent([&] { component_->notify(record.data(), orva_revertive); });
     });
 }
 
@@ -165,17 +155,10 @@ Failure HostSession::press(const std::string& panel, const std::string& control,
         if (component_ == nullptr) {
             return;
         }
-        orva_key_value_layout payload{};
-        payload.key = key.c_str();
-        for (const char*& part : payload.parts) {
-            part = "";
-        }
-        payload.value = value.c_str();
-        payload.hasValue = !key.empty();
-        payload.buffer = nullptr;
-        const orva_button_record record{0, 0, panel.c_str(), control.c_str(), &payload};
+        const orva::interface::ButtonRecord record(panel, control, key,
+                                                   key.empty() ? std::nullopt : std::optional<std::string>(value));
         log_.toComponent("button " + panel + " " + control + (key.empty() ? "" : " " + key + "=" + value));
-        callComponent([&] { component_->notify(reinterpret_cast<intptr_t>(&record), orva_button); });
+        callComponent([&] { component_->notify(record.data(), orva_button); });
     });
     settle();
     return std::nullopt;

@@ -29,7 +29,7 @@
 #include "host/failure.h"
 #include "host/host_callback.h"
 #include "host/panel_model.h"
-#include "host/reply_tracker.h"
+#include "interface/reply_ledger.h"
 #include "host/studio_sim.h"
 #include "host/traffic_log.h"
 
@@ -89,7 +89,7 @@ private:
     EventLoop loop_;
     StudioSim studio_;
     PanelSet panels_;
-    ReplyTracker replies_;
+    orva::interface::ReplyLedger replies_;
     HostCallback callback_;
     DebugOutputFollower debugOutput_;
     ComponentLoader loader_;

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 
 namespace orva::bench {
 

@@ -58,7 +58,7 @@ protected:
     std::vector<Revertive> queued;
     StudioSim studio{studioConfig(), loop, [this](const Revertive& revertive) { queued.push_back(revertive); }};
     PanelSet panels{StateSheets{{"ZRSourceSelected", {{"colour.background", "gold"}}}}};
-    ReplyTracker replies;
+    orva::interface::ReplyLedger replies;
     HostCallback callback{HostServices{log, loop, studio, panels, replies,
                                        [this](const Revertive& revertive) { queued.push_back(revertive); },
                                        nullptr}};
