@@ -13,9 +13,11 @@
 
 #include "host/host_session.h"
 #include "host/operator_input.h"
-#include "host/script_interpreter.h"
+#include "host/text_trace.h"
 
 namespace {
+
+using namespace orva::host;
 
 // A stream buffer that takes every character and keeps none.
 class Discard final : public std::streambuf {
@@ -49,18 +51,18 @@ void BM_HostLongScript(benchmark::State& state) {
     options.configFolder = ORVA_SOURCE_ROOT "/config";
     options.workstation = 3;
     options.virtualTime = true;
-    options.quiet = state.range(0) != 0;
+    const bool quiet = state.range(0) != 0;
     Discard discard;
     std::ostream out(&discard);
     for (auto _ : state) {
-        HostSession session(out, options);
+        TextTrace trace(out, quiet);
+        HostSession session(options, {&trace});
         if (session.start()) {
             state.SkipWithError("the component did not start");
             return;
         }
-        ScriptInterpreter interpreter(session);
         std::istringstream in(script);
-        if (runScript(in, interpreter, session.log()) != 0) {
+        if (runScript(in, session, trace) != 0) {
             state.SkipWithError("a line of the script failed");
             return;
         }

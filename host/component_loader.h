@@ -12,6 +12,8 @@
 #include "interface/orva_interface.h"
 #include "host/failure.h"
 
+namespace orva::host {
+
 class ComponentLoader {
 public:
     ComponentLoader() = default;
@@ -29,3 +31,5 @@ private:
     orva_factory_function factory_ = nullptr;
     std::string path_;
 };
+
+}  // namespace orva::host

@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+namespace orva::host {
+
 DebugOutputFollower::~DebugOutputFollower() {
     if (path_.empty()) {
         return;
@@ -60,3 +62,5 @@ std::vector<std::string> DebugOutputFollower::takeNew() {
     }
     return lines;
 }
+
+}  // namespace orva::host

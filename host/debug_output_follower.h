@@ -15,6 +15,8 @@
 
 #include "host/failure.h"
 
+namespace orva::host {
+
 class DebugOutputFollower {
 public:
     DebugOutputFollower() = default;
@@ -30,3 +32,5 @@ private:
     int descriptor_ = -1;
     long long readUpTo_ = 0;
 };
+
+}  // namespace orva::host
