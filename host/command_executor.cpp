@@ -53,8 +53,8 @@ CommandExecutor::Outcome CommandExecutor::operator()(const InfoWrite& command) {
 }
 
 CommandExecutor::Outcome CommandExecutor::operator()(const GpiSet& command) {
-    return refusedBy(services_.studio.with<GpiDevice>(command.device,
-                                                      [&](GpiDevice& gpi) { return gpi.set(command.index, command.state); }));
+    return refusedBy(services_.studio.with<GpiDevice>(
+        command.device, [&](GpiDevice& gpi) { return gpi.set(command.index, command.state); }));
 }
 
 CommandExecutor::Outcome CommandExecutor::operator()(const Timer& command) {
