@@ -20,12 +20,18 @@
 //   component. The host has checked the range (at most Studio::maxRange indexes).
 // - Every change of an index, registered or not, also goes to DeviceEvents::changed,
 //   for the front ends that show the studio.
+// - Each kind tells its present state as typed values (sources() and destinations(),
+//   slots() and writes(), points() and follows()), for the front ends that draw the
+//   studio; these calls change nothing.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/failure.h"
 
@@ -42,6 +48,36 @@ enum class FollowFault { None, Stuck, Alternate };
 // "none", "stuck", "alternate" and back; another name gives nothing.
 std::optional<FollowFault> faultFromName(std::string_view name);
 std::string_view faultName(FollowFault fault);
+
+struct RouterSource {
+    int number = 0;
+    std::string name;
+};
+
+struct RouterDestination {
+    int index = 0;
+    std::string name;
+    int source = 0;  // routed source number
+};
+
+struct InfoSlot {
+    int index = 0;
+    std::string text;
+};
+
+// A write an information driver recorded, with the clock time it came at.
+struct RecordedWrite {
+    std::int64_t timeMs = 0;
+    int index = 0;
+    std::string text;
+};
+
+struct GpiFollow {
+    int input = 0;
+    int output = 0;
+    int delayMs = 0;
+    FollowFault fault = FollowFault::None;
+};
 
 // Router revertives carry the source number as state and its name as text; info
 // revertives the slot text with state 0; GPI revertives the point state with "".
@@ -78,6 +114,8 @@ public:
 
     virtual int number() const = 0;
     virtual DeviceKind kind() const = 0;
+    // As the studio names it: "Studio C Lighting GPI".
+    virtual std::string name() const = 0;
 
     virtual Failure registerRange(int first, int last, bool add) = 0;
     virtual Failure unregisterAll() = 0;
@@ -96,6 +134,9 @@ public:
     DeviceKind kind() const final { return deviceKind; }
     // The operator re-routes: destination and source by number or by name.
     virtual Failure route(std::string_view destination, std::string_view source) = 0;
+    virtual std::vector<RouterSource> sources() const = 0;
+    // Each destination with the source routed to it now.
+    virtual std::vector<RouterDestination> destinations() const = 0;
 };
 
 class InfoDriver : public Device {
@@ -104,6 +145,10 @@ public:
     DeviceKind kind() const final { return deviceKind; }
     // A slot is written, by the component (IW) or by the operator (slot).
     virtual Failure write(int index, const std::string& text) = 0;
+    // Index -> text of every slot that has one.
+    virtual std::map<int, std::string> slots() const = 0;
+    // The writes it keeps (a driver that records writes), oldest first; else none.
+    virtual std::vector<RecordedWrite> writes() const = 0;
 };
 
 class GpiDevice : public Device {
@@ -115,6 +160,10 @@ public:
     // The operator changes how an input follows its output; a device that does not
     // simulate its circuits refuses.
     virtual Failure setFault(int input, FollowFault fault) = 0;
+    // Point -> state (0 or 1) of every point.
+    virtual std::map<int, int> points() const = 0;
+    // The inputs that follow an output, with their delay and fault now.
+    virtual std::vector<GpiFollow> follows() const = 0;
 };
 
 // The interface of a device kind: DeviceOf<DeviceKind::Gpi> is GpiDevice.

@@ -267,6 +267,16 @@ Failure HostSession::slot(int device, int index, const std::string& text) {
     return failure;
 }
 
+std::vector<const InfoDriver*> HostSession::infoDrivers() const {
+    std::vector<const InfoDriver*> drivers;
+    for (const int number : studio_.numbers<InfoDriver>()) {
+        if (const InfoDriver* driver = available<InfoDriver>(number)) {
+            drivers.push_back(driver);
+        }
+    }
+    return drivers;
+}
+
 Failure HostSession::show(const std::string& panel, std::string& text) const {
     text.clear();
     if (!panel.empty()) {

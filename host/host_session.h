@@ -87,6 +87,8 @@ public:
     Failure fault(int input, FollowFault fault);
     // Writes an information slot.
     Failure slot(int device, int index, const std::string& text);
+    // The longest wait a front end lets the operator ask for: a day.
+    static constexpr std::int64_t longestWaitMs = 86400000;
     // Lets time pass: everything due in the next `ms` happens.
     void wait(std::int64_t ms) { loop_.runUntil(loop_.now() + ms); }
     // Delivers everything queued and due now.
@@ -107,8 +109,19 @@ public:
     bool isRegistered(int device, int index) const { return studio_.isRegistered(device, index); }
     // Running timers: number -> period in ms.
     std::map<int, int> runningTimers() const { return loop_.runningTimers(); }
+    // The devices that route, gpi and fault act on, and every information driver, for a
+    // front end to draw their present state: read-only, valid until the next operation.
+    // Null (or left out) where the studio has none, or it has gone away.
+    const RouterDevice* router() const { return available<RouterDevice>(studio_.first<RouterDevice>()); }
+    const GpiDevice* gpiDevice() const { return available<GpiDevice>(studio_.first<GpiDevice>()); }
+    std::vector<const InfoDriver*> infoDrivers() const;
 
 private:
+    template <class D>
+    const D* available(int number) const {
+        auto found = studio_.find<D>(number);
+        return std::holds_alternative<D*>(found) ? std::get<D*>(found) : nullptr;
+    }
     // DeviceEvents: what the studio's devices report.
     void revertive(const Revertive& revertive) override;
     void changed(const Revertive& state) override;

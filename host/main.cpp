@@ -15,6 +15,7 @@
 #include "host/operator_input.h"
 #include "host/script_interpreter.h"
 #include "host/text_trace.h"
+#include "web/browser_console.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     std::optional<int> workstation;
     std::string script;
     bool quiet = false;
+    std::string web;
     app.add_option("--component", options.componentPath, "component library to load")->capture_default_str();
     app.add_option("--panels", options.panelFolder, "panel folder, passed to the component as its path")
         ->capture_default_str();
@@ -54,6 +56,9 @@ int main(int argc, char** argv) {
     app.add_option("--script", script, "run the commands of this file (\"-\" for standard input)");
     app.add_flag("--virtual-time", options.virtualTime, "jump the clock to the next due event instead of waiting");
     app.add_flag("--quiet", quiet, "print only diagnostics, debug output and what show and devices ask for");
+    app.add_option("--web", web,
+                   "also serve the browser console at [ADDR:]PORT (ADDR 127.0.0.1 unless given; port 0 lets the "
+                   "system choose); it runs until quit, Ctrl-C or SIGTERM");
     CLI11_PARSE(app, argc, argv);
     options.workstation = workstation;
 
@@ -68,19 +73,33 @@ int main(int argc, char** argv) {
 
     TextTrace trace(std::cout, quiet);
     HostSession session(options, {&trace});
+    std::unique_ptr<orva::web::BrowserConsole> browser;
+    if (!web.empty()) {
+        auto started = orva::web::BrowserConsole::start(session, web, std::cout, std::cerr);
+        if (auto* failure = std::get_if<std::string>(&started)) {
+            std::cerr << "orva-host: " << *failure << '\n';
+            return 2;
+        }
+        browser = std::move(std::get<std::unique_ptr<orva::web::BrowserConsole>>(started));
+    }
     if (Failure failure = session.start()) {
         std::cerr << "orva-host: " << *failure << '\n';
         return 2;
     }
+    const bool console = script.empty() && isatty(STDIN_FILENO);
     int failures = 0;
     if (scriptFile.is_open()) {
         failures = runScript(scriptFile, session, trace);
-    } else if (script.empty() && isatty(STDIN_FILENO)) {
-        trace.show(ScriptInterpreter::help());
-        stopOnSignals();
-        failures = runConsole(STDIN_FILENO, session, trace, stopRequested);
-    } else {
+    } else if (!console && browser == nullptr) {
         failures = runScript(std::cin, session, trace);
+    }
+    if (console || browser != nullptr) {
+        // With --web the text console goes on beside the browsers, on the same loop.
+        if (console) {
+            trace.show(ScriptInterpreter::help());
+        }
+        stopOnSignals();
+        failures += runConsole(STDIN_FILENO, session, trace, stopRequested, browser.get());
     }
     if (session.alive()) {
         session.destroy();

@@ -135,6 +135,16 @@ Failure PanelSet::controlsStartingWith(const std::string& panel, const std::stri
     return std::nullopt;
 }
 
+const PanelFile* PanelSet::file(const std::string& panel) const {
+    const auto found = panels_.find(panel);
+    return found == panels_.end() ? nullptr : &found->second.file;
+}
+
+std::string PanelSet::path(const std::string& panel) const {
+    const auto found = panels_.find(panel);
+    return found == panels_.end() ? std::string() : found->second.path;
+}
+
 Failure PanelSet::render(const std::string& panel, std::string& text) const {
     const auto where = panels_.find(panel);
     if (where == panels_.end()) {

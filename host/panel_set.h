@@ -49,6 +49,10 @@ public:
     bool isShown(const std::string& panel) const;
     // Null when the panel or the control does not exist.
     const ControlState* control(const std::string& panel, const std::string& id) const;
+    // A prepared panel's file (its size, and its controls in file order) and the path
+    // it was read from; null and "" for a panel never prepared.
+    const PanelFile* file(const std::string& panel) const;
+    std::string path(const std::string& panel) const;
     // The panel as text: a heading, then one line per control with its text, colours,
     // state sheet and enabled state:
     //   panel 3 "panels/HouseLights.orva_ui" 800x480 shown

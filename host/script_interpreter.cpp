@@ -21,7 +21,7 @@ std::optional<long long> number(const std::string& word, long long least, long l
 
 constexpr long long int32Least = -(1LL << 31);
 constexpr long long int32Most = (1LL << 31) - 1;
-constexpr long long longestWait = 86400000;
+constexpr long long longestWait = HostSession::longestWaitMs;
 
 // What a handler says: done, refused (with the reason), or its words do not fit the
 // command's arguments (the usage error is made from the table).

@@ -153,6 +153,14 @@ Revertive SimulatedRouter::revertiveOf(int index) const {
     return revertive;
 }
 
+std::vector<RouterDestination> SimulatedRouter::destinations() const {
+    std::vector<RouterDestination> routed = config_.destinations;
+    for (RouterDestination& destination : routed) {
+        destination.source = revertiveOf(destination.index).state;
+    }
+    return routed;
+}
+
 void SimulatedRouter::describeState(std::ostream& out) const {
     for (const RouterDestination& destination : config_.destinations) {
         const Revertive now = revertiveOf(destination.index);

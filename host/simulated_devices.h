@@ -39,6 +39,7 @@ public:
     SimulatedDevice(DeviceConfig config, DeviceEvents& events) : config_(std::move(config)), events_(events) {}
 
     int number() const final { return config_.number; }
+    std::string name() const final { return config_.name; }
     Failure registerRange(int first, int last, bool add) final;
     Failure unregisterAll() final;
     Failure poll(int first, int last) final;
@@ -63,6 +64,8 @@ class SimulatedRouter final : public SimulatedDevice<RouterDevice> {
 public:
     SimulatedRouter(DeviceConfig config, DeviceEvents& events);
     Failure route(std::string_view destination, std::string_view source) override;
+    std::vector<RouterSource> sources() const override { return config_.sources; }
+    std::vector<RouterDestination> destinations() const override;
 
 private:
     Revertive revertiveOf(int index) const override;
@@ -75,14 +78,9 @@ class SimulatedInfoDriver final : public SimulatedDevice<InfoDriver> {
 public:
     SimulatedInfoDriver(DeviceConfig config, const EventLoop& loop, DeviceEvents& events);
     Failure write(int index, const std::string& text) override;
-
-    struct RecordedWrite {
-        std::int64_t timeMs;
-        int index;
-        std::string text;
-    };
+    std::map<int, std::string> slots() const override { return slots_; }
     // The writes received with record-writes, oldest first.
-    const std::vector<RecordedWrite>& recordedWrites() const { return writes_; }
+    std::vector<RecordedWrite> writes() const override { return writes_; }
 
 private:
     Revertive revertiveOf(int index) const override;
@@ -99,6 +97,8 @@ public:
     ~SimulatedGpi() override;
     Failure set(int point, bool state) override;
     Failure setFault(int input, FollowFault fault) override;
+    std::map<int, int> points() const override { return points_; }
+    std::vector<GpiFollow> follows() const override { return config_.follows; }
 
 private:
     Revertive revertiveOf(int index) const override;

@@ -47,12 +47,18 @@ std::variant<Device*, std::string> Studio::findDevice(int number, DeviceKind kin
 }
 
 int Studio::firstOfKind(DeviceKind kind) const {
+    const std::vector<int> all = numbersOfKind(kind);
+    return all.empty() ? 0 : all.front();
+}
+
+std::vector<int> Studio::numbersOfKind(DeviceKind kind) const {
+    std::vector<int> numbers;
     for (const int number : order_) {
         if (devices_.at(number)->kind() == kind) {
-            return number;
+            numbers.push_back(number);
         }
     }
-    return 0;
+    return numbers;
 }
 
 Failure Studio::rangeFailure(int first, int last) {

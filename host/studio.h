@@ -10,6 +10,8 @@
 //                                 the call's Failure, or why there is no such device
 //   studio.first<RouterDevice>()  the first router added (what the operator's route
 //                                 acts on), or 0
+//   studio.numbers<InfoDriver>()  every information driver's number, in the order
+//                                 added: 101, 102
 //
 // A device that has gone away stays owned (anything it scheduled may still name it),
 // but is no longer handed out until it comes back. Host thread only.
@@ -74,6 +76,10 @@ public:
     int first() const {
         return firstOfKind(D::deviceKind);
     }
+    template <class D>
+    std::vector<int> numbers() const {
+        return numbersOfKind(D::deviceKind);
+    }
 
     // Why a registration or poll may not name the indexes first to last, if it may not.
     static Failure rangeFailure(int first, int last);
@@ -85,6 +91,7 @@ public:
 private:
     std::variant<Device*, std::string> findDevice(int number, DeviceKind kind) const;
     int firstOfKind(DeviceKind kind) const;
+    std::vector<int> numbersOfKind(DeviceKind kind) const;
 
     std::vector<InstanceEntry> instances_;
     std::map<int, std::unique_ptr<Device>> devices_;

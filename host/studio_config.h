@@ -24,29 +24,6 @@
 
 namespace orva::host {
 
-struct RouterSource {
-    int number = 0;
-    std::string name;
-};
-
-struct RouterDestination {
-    int index = 0;
-    std::string name;
-    int source = 0;  // routed source number
-};
-
-struct InfoSlot {
-    int index = 0;
-    std::string text;
-};
-
-struct GpiFollow {
-    int input = 0;
-    int output = 0;
-    int delayMs = 0;
-    FollowFault fault = FollowFault::None;
-};
-
 struct DeviceConfig {
     int number = 0;
     DeviceKind kind = DeviceKind::Info;

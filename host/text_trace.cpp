@@ -17,36 +17,54 @@ std::string replyText(const std::optional<std::string>& reply) {
 
 }  // namespace
 
-void TextTrace::observe(const Observation& observation) {
-    const std::int64_t time = observation.time;
+std::optional<TraceEntry> traceEntry(const ObservedEvent& event) {
     constexpr std::string_view toHost = "comp>host ";
     constexpr std::string_view toComponent = "host>comp ";
-    std::visit(Overloaded{
-                   [&](const ComponentCommand& command) {
-                       line(time, toHost, command.query ? command.text + " -> " + replyText(command.reply)
-                                                        : command.text);
-                   },
-                   [&](const RevertiveSent& sent) {
-                       const Revertive& revertive = sent.revertive;
-                       line(time, toComponent,
-                            "revertive " + std::to_string(revertive.device) + " " + std::to_string(revertive.index) +
-                                " state=" + std::to_string(revertive.state) + " text=" + quote(revertive.text));
-                   },
-                   [&](const TimerSent& sent) { line(time, toComponent, "timer " + std::to_string(sent.timer)); },
-                   [&](const ButtonSent& sent) {
-                       line(time, toComponent,
-                            "button " + sent.panel + " " + sent.control +
-                                (sent.key.empty() ? "" : " " + sent.key + "=" + sent.value));
-                   },
-                   [&](const ParentSent& sent) {
-                       line(time, toComponent, "parent " + quote(sent.text) + " -> " + replyText(sent.reply));
-                   },
-                   [&](const DestroySent&) { line(time, toComponent, "destroy"); },
-                   [&](const Diagnostic& diagnostic) { line(time, "host: ", diagnostic.text); },
-                   [&](const DebugOutput& debug) { line(time, "debug ", debug.line); },
-                   [](const auto&) {},  // panel and device changes are not traced
-               },
-               observation.event);
+    return std::visit(
+        Overloaded{
+            [&](const ComponentCommand& command) -> std::optional<TraceEntry> {
+                if (command.query) {
+                    return TraceEntry{"query", toHost, command.text + " -> " + replyText(command.reply)};
+                }
+                return TraceEntry{"command", toHost, command.text};
+            },
+            [&](const RevertiveSent& sent) -> std::optional<TraceEntry> {
+                const Revertive& revertive = sent.revertive;
+                return TraceEntry{"revertive", toComponent,
+                                  "revertive " + std::to_string(revertive.device) + " " +
+                                      std::to_string(revertive.index) + " state=" + std::to_string(revertive.state) +
+                                      " text=" + TextTrace::quote(revertive.text)};
+            },
+            [&](const TimerSent& sent) -> std::optional<TraceEntry> {
+                return TraceEntry{"timer", toComponent, "timer " + std::to_string(sent.timer)};
+            },
+            [&](const ButtonSent& sent) -> std::optional<TraceEntry> {
+                return TraceEntry{"button", toComponent,
+                                  "button " + sent.panel + " " + sent.control +
+                                      (sent.key.empty() ? "" : " " + sent.key + "=" + sent.value)};
+            },
+            [&](const ParentSent& sent) -> std::optional<TraceEntry> {
+                return TraceEntry{"parent", toComponent,
+                                  "parent " + TextTrace::quote(sent.text) + " -> " + replyText(sent.reply)};
+            },
+            [&](const DestroySent&) -> std::optional<TraceEntry> {
+                return TraceEntry{"destroy", toComponent, "destroy"};
+            },
+            [](const Diagnostic& diagnostic) -> std::optional<TraceEntry> {
+                return TraceEntry{"diagnostic", "host: ", diagnostic.text};
+            },
+            [](const DebugOutput& debug) -> std::optional<TraceEntry> {
+                return TraceEntry{"debug", "debug ", debug.line};
+            },
+            [](const auto&) -> std::optional<TraceEntry> { return std::nullopt; },  // panel and device changes
+        },
+        event);
+}
+
+void TextTrace::observe(const Observation& observation) {
+    if (const std::optional<TraceEntry> entry = traceEntry(observation.event)) {
+        line(observation.time, entry->direction, entry->text);
+    }
 }
 
 void TextTrace::line(std::int64_t time, std::string_view direction, std::string_view text) {

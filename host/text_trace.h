@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -23,6 +24,18 @@
 #include "host/observation.h"
 
 namespace orva::host {
+
+// One observation as a line of the trace: its kind, its direction and its text, e.g.
+//   TimerSent{4}                             {"timer", "host>comp ", "timer 4"}
+//   ComponentCommand{"SD 'x'", true, "101 1"} {"query", "comp>host ", "SD 'x' -> \"101 1\""}
+// Kinds: command, query, revertive, timer, button, parent, destroy, diagnostic, debug.
+// Nothing for what the trace leaves out (panel and device changes).
+struct TraceEntry {
+    std::string_view kind;
+    std::string_view direction;  // "comp>host ", "host>comp ", "host: " or "debug "
+    std::string text;
+};
+std::optional<TraceEntry> traceEntry(const ObservedEvent& event);
 
 class TextTrace final : public Observer {
 public:

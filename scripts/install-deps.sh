@@ -24,9 +24,21 @@ packages=(
   libcli11-dev        # orva-host command line
   binutils            # nm and readelf, used by the library checks
   llvm-14             # llvm-symbolizer: function, file and line in sanitizer reports
+  libboost-dev        # Boost.Beast and Asio (header only) for the browser console's server
+  nlohmann-json3-dev  # JSON of the browser console (header only)
+  chromium            # the browser the browser tests drive
+  nodejs              # runs the browser tests (playwright-core from npm)
+  npm                 # installs playwright-core from the lockfile
 )
 
+# Packages whose program may come from elsewhere (Node.js from its own packages brings
+# its own npm): the program on PATH is enough.
+declare -A provided_by=([nodejs]=node [npm]=npm)
+
 installed() {
+  if [[ -n ${provided_by[$1]:-} ]] && command -v "${provided_by[$1]}" >/dev/null; then
+    return 0
+  fi
   [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" == "install ok installed" ]]
 }
 

@@ -44,6 +44,7 @@ struct QueuedRevertives final : DeviceEvents {
 class GoneGpi final : public GpiDevice {
 public:
     int number() const override { return 302; }
+    std::string name() const override { return "gone GPI"; }
     Failure registerRange(int, int, bool) override { return gone(); }
     Failure unregisterAll() override { return gone(); }
     Failure poll(int, int) override { return gone(); }
@@ -51,6 +52,8 @@ public:
     void describe(std::ostream&) const override {}
     Failure set(int, bool) override { return gone(); }
     Failure setFault(int, FollowFault) override { return gone(); }
+    std::map<int, int> points() const override { return {}; }
+    std::vector<GpiFollow> follows() const override { return {}; }
 
 private:
     static Failure gone() { return std::string("device 302 has gone away: connection closed"); }

@@ -129,7 +129,7 @@ TEST_F(SimulatedDevicesTest, InfoWriteComesBackAsTheSlotsRevertiveAndIsRecorded)
     ASSERT_FALSE(info().write(1003, "1"));  // not registered: recorded only
     EXPECT_THAT(delivered, ElementsAre("0: 101 1 0 '2'"));
     EXPECT_THAT(changes, ElementsAre("101 1 0 '2'", "101 1003 0 '1'")) << "registered or not";
-    const auto writes = info().recordedWrites();
+    const auto writes = info().writes();
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[1].index, 1003);
     EXPECT_EQ(writes[1].text, "1");

@@ -1,0 +1,96 @@
+// WebConsole: the browser console's side of the session, apart from the network. It
+// subscribes to the session's observations and calls only the session's operations.
+// Each browser is a client with its own queue of messages to send:
+//
+// - connect(): the new client's queue starts with the whole present state
+//   (console_state.h) and the log so far (its newest Limits::logHistory lines), so a
+//   browser that connects late, or again, draws what the others draw.
+// - receive(): one message of a client, decoded (request.h) and carried out through
+//   the session. The client is answered {"type":"answer","id":7} (for a parent message
+//   with "reply": the component's reply, or null) or {"type":"error","id":7,"text":
+//   "press: panel '9' is not shown"}, id null when the request had none. A message
+//   that is no request is also reported as a diagnostic.
+// - endTurn(), at the end of each turn of the host's loop: every client gets the turn's
+//   log lines, {"type":"log","lines":[{"time":800,"direction":"host>comp","kind":
+//   "timer","text":"timer 4"}]} (the text trace's lines, traceEntry() in
+//   host/text_trace.h), then the state if it differs from the one sent last. So every
+//   browser sees every change, its own and the others', within the turn it happened in.
+// - take(): the next message for the client's connection to send.
+// - A client whose queue would hold more than Limits::queuedMessages is dropped: its
+//   queue is emptied, dropped() says so from then on, and a diagnostic names it; the
+//   other clients and the loop go on.
+//
+// Diagnostics ("web: client 2: malformed JSON at byte 1") go to the diagnostics stream
+// and, as log lines of kind "web", to every client. The session and the stream must
+// outlive the console. Host thread only; receive() must not be called from inside an
+// observer.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host_session.h"
+#include "web/request.h"
+
+namespace orva::web {
+
+class WebConsole final : public host::Observer {
+public:
+    using ClientId = unsigned;
+    struct Limits {
+        std::size_t queuedMessages = 256;
+        std::size_t logHistory = 2000;
+    };
+
+    // Subscribes to the session.
+    WebConsole(host::HostSession& session, std::ostream& diagnostics, Limits limits);
+    WebConsole(host::HostSession& session, std::ostream& diagnostics) : WebConsole(session, diagnostics, Limits{}) {}
+    WebConsole(const WebConsole&) = delete;
+    WebConsole& operator=(const WebConsole&) = delete;
+    ~WebConsole();
+
+    unsigned interest() const override;
+    void observe(const host::Observation& observation) override;
+
+    ClientId connect();
+    // Forgets the client and its queue.
+    void disconnect(ClientId client);
+    void receive(ClientId client, std::string_view message);
+    void endTurn();
+    std::optional<std::string> take(ClientId client);
+    bool dropped(ClientId client) const;
+
+    // A diagnostic of the browser console (a refused connection, say).
+    void report(const std::string& text);
+
+private:
+    struct Client {
+        std::deque<std::string> queue;
+        bool dropped = false;
+    };
+
+    host::Failure carryOut(const Request& request, std::optional<std::string>& reply);
+    void queue(ClientId id, Client& client, std::string message);
+    void addLogLine(std::int64_t time, std::string_view direction, std::string_view kind, std::string_view text);
+    // The log lines first to end as one message.
+    std::string logMessage(std::size_t first, std::size_t end) const;
+
+    host::HostSession& session_;
+    std::ostream& diagnostics_;
+    Limits limits_;
+    std::map<ClientId, Client> clients_;
+    ClientId nextClient_ = 1;
+    std::vector<std::string> shownOrder_;  // panel numbers, in the order they were shown
+    std::deque<std::string> log_;          // each line as JSON, the newest logHistory of them
+    std::size_t newLines_ = 0;             // how many of log_ this turn added
+    std::string lastState_;
+    std::optional<std::string> parentReply_;
+};
+
+}  // namespace orva::web

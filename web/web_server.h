@@ -1,0 +1,63 @@
+// WebServer: the browser console's HTTP and WebSocket server (Boost.Beast), on the
+// host's own loop: it is a LoopCompanion of the console (host/operator_input.h), so the
+// console's wait covers its sockets, and turn() does whatever is ready without ever
+// blocking. No thread of its own; everything happens on the host's thread, in the
+// order the loop takes it, so --virtual-time stays deterministic.
+//
+// - GET or HEAD of a page file (embedded_files.h) answers it; any other path is 404,
+//   any other method 405. Only requests whose Host is this server are taken
+//   (served_host.h); others get 403.
+// - GET /ws with a WebSocket upgrade from the console's own page (its Origin is the
+//   served host) becomes a client of the WebConsole; any other Origin gets 403.
+//   Messages from a client may be at most maxMessageBytes; a longer one closes its
+//   connection (close code 1009). Request headers may be at most maxHeaderBytes.
+// - At most maxConnections connections at once; more are closed at once.
+// - Each turn: what the sockets have ready is done (requests served, messages handed
+//   to the console), the console's turn ends (WebConsole::endTurn), and every client's
+//   queued messages are written; a client the console dropped is closed.
+// - Destroying the server closes every connection, WebSocket clients with close code
+//   1001 (going away) where the socket takes it at once, and the listener.
+//
+// The console must outlive the server. Host thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "host/operator_input.h"
+#include "web/listen_address.h"
+#include "web/web_console.h"
+
+namespace orva::web {
+
+class WebServer final : public host::LoopCompanion {
+public:
+    static constexpr std::size_t maxMessageBytes = 64 * 1024;
+    static constexpr std::size_t maxHeaderBytes = 8 * 1024;
+    static constexpr std::size_t maxConnections = 64;
+
+    // Listens at the address; the failure names it ("cannot listen at 127.0.0.1:8080:
+    // Address already in use").
+    static std::variant<std::unique_ptr<WebServer>, std::string> listen(const ListenAddress& address,
+                                                                         WebConsole& console);
+    WebServer(const WebServer&) = delete;
+    WebServer& operator=(const WebServer&) = delete;
+    ~WebServer();
+
+    // The port it listens at (the one the system chose for port 0).
+    std::uint16_t port() const;
+
+    void descriptors(std::vector<pollfd>& wanted) override;
+    void turn() override;
+
+private:
+    struct Impl;
+    explicit WebServer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace orva::web
