@@ -8,7 +8,7 @@ namespace orva::web {
 
 namespace {
 
-using nlohmann::json;
+using json = detail::Json;
 
 json panelJson(const host::PanelSet& panels, const std::string& number) {
     const host::PanelFile& file = *panels.file(number);

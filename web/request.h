@@ -29,33 +29,40 @@ namespace orva::web {
 struct PressRequest {
     static constexpr std::string_view type = "press";
     std::string panel, control, key, value;
+    bool operator==(const PressRequest&) const = default;
 };
 struct ParentRequest {
     static constexpr std::string_view type = "parent";
     std::string text;
+    bool operator==(const ParentRequest&) const = default;
 };
 struct RouteRequest {
     static constexpr std::string_view type = "route";
     std::string destination, source;
+    bool operator==(const RouteRequest&) const = default;
 };
 struct GpiRequest {
     static constexpr std::string_view type = "gpi";
     int point = 0;
     bool state = false;
+    bool operator==(const GpiRequest&) const = default;
 };
 struct FaultRequest {
     static constexpr std::string_view type = "fault";
     int input = 0;
     host::FollowFault fault = host::FollowFault::None;
+    bool operator==(const FaultRequest&) const = default;
 };
 struct SlotRequest {
     static constexpr std::string_view type = "slot";
     int device = 0, index = 0;
     std::string text;
+    bool operator==(const SlotRequest&) const = default;
 };
 struct AdvanceRequest {
     static constexpr std::string_view type = "advance";
     std::int64_t ms = 0;
+    bool operator==(const AdvanceRequest&) const = default;
 };
 
 using Request = std::variant<PressRequest, ParentRequest, RouteRequest, GpiRequest, FaultRequest, SlotRequest,

@@ -10,7 +10,7 @@ namespace orva::web {
 
 namespace {
 
-using nlohmann::json;
+using json = detail::Json;
 
 template <class... Visits>
 struct Overloaded : Visits... {
@@ -66,19 +66,18 @@ void WebConsole::observe(const host::Observation& observation) {
 
 void WebConsole::addLogLine(std::int64_t time, std::string_view direction, std::string_view kind,
                             std::string_view text) {
-    log_.push_back(detail::jsonText({{"time", time}, {"direction", direction}, {"kind", kind}, {"text", text}}));
-    ++newLines_;
-    while (log_.size() > limits_.logHistory) {
-        log_.pop_front();
-    }
-    newLines_ = std::min(newLines_, log_.size());
+    turnLines_.push_back(detail::jsonText({{"time", time}, {"direction", direction}, {"kind", kind}, {"text", text}}));
 }
 
-std::string WebConsole::logMessage(std::size_t first, std::size_t end) const {
+template <class Lines>
+std::string WebConsole::logMessage(const Lines& lines) {
     std::string message = R"({"type":"log","lines":[)";
-    for (std::size_t line = first; line < end; ++line) {
-        message += log_[line];
-        message += line + 1 < end ? "," : "";
+    for (const std::string& line : lines) {
+        message += line;
+        message += ',';
+    }
+    if (!lines.empty()) {
+        message.pop_back();
     }
     return message + "]}";
 }
@@ -91,11 +90,14 @@ void WebConsole::report(const std::string& text) {
 WebConsole::ClientId WebConsole::connect() {
     const ClientId id = nextClient_++;
     Client& client = clients_[id];
-    queue(id, client, stateMessage(session_, shownOrder_));
+    std::string state = stateMessage(session_, shownOrder_);
+    queue(id, client, state);
+    if (clients_.size() == 1) {
+        lastState_ = std::move(state);  // no one else needs this turn's state
+    }
     // The lines of the turn not yet ended come with endTurn(), as for everyone.
-    const std::size_t logged = log_.size() - newLines_;
-    if (logged > 0) {
-        queue(id, client, logMessage(0, logged));
+    if (!history_.empty()) {
+        queue(id, client, logMessage(history_));
     }
     return id;
 }
@@ -183,23 +185,29 @@ host::Failure WebConsole::carryOut(const Request& request, std::optional<std::st
 }
 
 void WebConsole::endTurn() {
-    if (clients_.empty()) {
-        newLines_ = 0;
-        return;
-    }
-    const std::string lines = newLines_ > 0 ? logMessage(log_.size() - newLines_, log_.size()) : std::string();
-    newLines_ = 0;
-    std::string state = stateMessage(session_, shownOrder_);
-    const bool changed = state != lastState_;
-    for (auto& [id, client] : clients_) {
-        if (!lines.empty()) {
-            queue(id, client, lines);
+    // A client dropped while this turn is queued is reported in the next turn's lines.
+    std::vector<std::string> ended;
+    ended.swap(turnLines_);
+    if (!clients_.empty()) {
+        const std::string lines = ended.empty() ? std::string() : logMessage(ended);
+        std::string state = stateMessage(session_, shownOrder_);
+        const bool changed = state != lastState_;
+        for (auto& [id, client] : clients_) {
+            if (!lines.empty()) {
+                queue(id, client, lines);
+            }
+            if (changed) {
+                queue(id, client, state);
+            }
         }
-        if (changed) {
-            queue(id, client, state);
-        }
+        lastState_ = std::move(state);
     }
-    lastState_ = std::move(state);
+    for (std::string& line : ended) {
+        history_.push_back(std::move(line));
+    }
+    while (history_.size() > limits_.logHistory) {
+        history_.pop_front();
+    }
 }
 
 }  // namespace orva::web

@@ -78,8 +78,8 @@ private:
     host::Failure carryOut(const Request& request, std::optional<std::string>& reply);
     void queue(ClientId id, Client& client, std::string message);
     void addLogLine(std::int64_t time, std::string_view direction, std::string_view kind, std::string_view text);
-    // The log lines first to end as one message.
-    std::string logMessage(std::size_t first, std::size_t end) const;
+    template <class Lines>
+    static std::string logMessage(const Lines& lines);
 
     host::HostSession& session_;
     std::ostream& diagnostics_;
@@ -87,8 +87,8 @@ private:
     std::map<ClientId, Client> clients_;
     ClientId nextClient_ = 1;
     std::vector<std::string> shownOrder_;  // panel numbers, in the order they were shown
-    std::deque<std::string> log_;          // each line as JSON, the newest logHistory of them
-    std::size_t newLines_ = 0;             // how many of log_ this turn added
+    std::deque<std::string> history_;      // lines of ended turns as JSON, the newest logHistory
+    std::vector<std::string> turnLines_;   // lines of this turn as JSON
     std::string lastState_;
     std::optional<std::string> parentReply_;
 };

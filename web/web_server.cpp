@@ -189,6 +189,7 @@ private:
     void upgrade() {
         ws_.emplace(std::move(socket_));
         ws_->read_message_max(WebServer::maxMessageBytes);
+        ws_->auto_fragment(false);  // a message goes out as one frame
         ws_->set_option(websocket::stream_base::decorator(
             [](websocket::response_type& response) { response.set(http::field::server, "orva-host"); }));
         writing_ = true;

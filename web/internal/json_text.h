@@ -1,5 +1,6 @@
-// JSON out of the console: texts from the component and the studio may hold any bytes,
-// so bytes that are no UTF-8 are replaced (U+FFFD) instead of throwing.
+// JSON out of the console, its members in the order written ("type" first): texts from
+// the component and the studio may hold any bytes, so bytes that are no UTF-8 are
+// replaced (U+FFFD) instead of throwing.
 #pragma once
 
 #include <string>
@@ -8,8 +9,10 @@
 
 namespace orva::web::detail {
 
-inline std::string jsonText(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+using Json = nlohmann::ordered_json;
+
+inline std::string jsonText(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace orva::web::detail

@@ -1,0 +1,330 @@
+// The browser console's server on 127.0.0.1 with a port the system chooses, driven by
+// this thread as the host's loop drives it, and a plain socket client on another
+// thread speaking HTTP and WebSocket frames byte by byte. Every wait is bounded.
+#include "web/web_server.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/support/row_name.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using namespace orva::web;
+using orva::host::HostSession;
+using orva::host::SessionOptions;
+
+SessionOptions studio() {
+    SessionOptions options;
+    options.componentPath = ORVA_COMPONENT_PATH;
+    options.panelFolder = ORVA_SOURCE_ROOT "/panels";
+    options.configFolder = ORVA_SOURCE_ROOT "/config";
+    options.virtualTime = true;
+    return options;
+}
+
+// A TCP client with a 5 s limit on every read.
+class Client {
+public:
+    explicit Client(std::uint16_t port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        timeval limit{5, 0};
+        setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    }
+    ~Client() { ::close(socket_); }
+    bool connected() const { return connected_; }
+
+    void send(const std::string& bytes) {
+        for (std::size_t sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) {
+                return;
+            }
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+    // Everything until the peer closes (or the limit).
+    std::string readAll() {
+        std::string all;
+        char buffer[4096];
+        for (ssize_t n; (n = ::recv(socket_, buffer, sizeof buffer, 0)) > 0;) {
+            all.append(buffer, static_cast<std::size_t>(n));
+        }
+        return all;
+    }
+    // Exactly `count` bytes, or fewer when the peer closed.
+    std::string read(std::size_t count) {
+        std::string bytes;
+        char buffer[4096];
+        while (bytes.size() < count) {
+            const ssize_t n = ::recv(socket_, buffer, std::min(sizeof buffer, count - bytes.size()), 0);
+            if (n <= 0) {
+                break;
+            }
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+        return bytes;
+    }
+    std::string readHead() {
+        std::string head;
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            const std::string byte = read(1);
+            if (byte.empty()) {
+                break;
+            }
+            head += byte;
+        }
+        return head;
+    }
+
+    // A client frame (masked, as a browser sends it) and a server frame's payload.
+    void sendFrame(const std::string& payload, unsigned char opcode = 0x1) {
+        std::string frame(1, static_cast<char>(0x80 | opcode));
+        if (payload.size() < 126) {
+            frame += static_cast<char>(0x80 | payload.size());
+        } else {
+            frame += static_cast<char>(0x80 | 127);
+            for (int shift = 56; shift >= 0; shift -= 8) {
+                frame += static_cast<char>((payload.size() >> shift) & 0xff);
+            }
+        }
+        const char mask[4] = {0x11, 0x22, 0x33, 0x44};
+        frame.append(mask, 4);
+        for (std::size_t i = 0; i < payload.size(); ++i) {
+            frame += static_cast<char>(payload[i] ^ mask[i % 4]);
+        }
+        send(frame);
+    }
+    struct Frame {
+        int opcode = -1;  // -1: the connection ended
+        std::string payload;
+        bool final = true;
+    };
+    // A whole message: its frame and any continuation frames.
+    Frame readFrame() {
+        Frame message = readOneFrame();
+        while (!message.final && message.opcode != -1) {
+            const Frame more = readOneFrame();
+            message.payload += more.payload;
+            message.final = more.final || more.opcode == -1;
+        }
+        return message;
+    }
+    Frame readOneFrame() {
+        const std::string head = read(2);
+        if (head.size() < 2) {
+            return {};
+        }
+        std::uint64_t length = static_cast<unsigned char>(head[1]) & 0x7f;
+        const std::size_t extra = length == 126 ? 2 : length == 127 ? 8 : 0;
+        if (extra > 0) {
+            const std::string bytes = read(extra);
+            length = 0;
+            for (const char byte : bytes) {
+                length = (length << 8) | static_cast<unsigned char>(byte);
+            }
+        }
+        return {static_cast<unsigned char>(head[0]) & 0x0f, read(length), (static_cast<unsigned char>(head[0]) & 0x80) != 0};
+    }
+
+private:
+    int socket_;
+    bool connected_ = false;
+};
+
+std::string upgradeRequest(std::uint16_t port, const std::string& origin) {
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+    return "GET /ws HTTP/1.1\r\nHost: " + host + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n" +
+           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nOrigin: " + origin +
+           "\r\n\r\n";
+}
+
+class WebServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(session.start());
+        auto listening = WebServer::listen(ListenAddress{"127.0.0.1", 0}, console);
+        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<WebServer>>(listening)) << std::get<std::string>(listening);
+        server = std::move(std::get<std::unique_ptr<WebServer>>(listening));
+        port = server->port();
+    }
+
+    // Runs the client on a thread of its own while this thread serves, as the host's
+    // loop does, until the client is done (at most 10 s); the client's result.
+    template <class Talk>
+    auto serveWhile(Talk talk) {
+        auto done = std::async(std::launch::async, talk);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::vector<pollfd> wanted;
+            server->descriptors(wanted);
+            poll(wanted.data(), wanted.size(), 10);
+            server->turn();
+        }
+        return done.get();
+    }
+
+    HostSession session{studio()};
+    std::ostringstream diagnostics;
+    WebConsole console{session, diagnostics};
+    std::unique_ptr<WebServer> server;
+    std::uint16_t port = 0;
+};
+
+struct HttpCase {
+    const char* name;
+    std::string request;  // %HOST% is the served host
+    std::string statusLine;
+    std::string inResponse;
+};
+
+class WebServerHttpTest : public WebServerTest, public ::testing::WithParamInterface<HttpCase> {};
+
+TEST_P(WebServerHttpTest, AnswersOnlyWithTheBuiltInPage) {
+    std::string request = GetParam().request;
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+    for (std::size_t at; (at = request.find("%HOST%")) != std::string::npos;) {
+        request.replace(at, 6, host);
+    }
+    const std::string response = serveWhile([&] {
+        Client client(port);
+        client.send(request);
+        return client.readAll();
+    });
+    EXPECT_THAT(response, StartsWith(GetParam().statusLine + "\r\n"));
+    EXPECT_THAT(response, HasSubstr(GetParam().inResponse));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WebServerHttpTest,
+    ::testing::Values(
+        HttpCase{"Page", "GET / HTTP/1.1\r\nHost: %HOST%\r\nConnection: close\r\n\r\n", "HTTP/1.1 200 OK",
+                 "<title>Studio C console</title>"},
+        HttpCase{"Script", "GET /console.js?v=1 HTTP/1.0\r\nHost: %HOST%\r\n\r\n", "HTTP/1.0 200 OK",
+                 "Content-Type: text/javascript"},
+        HttpCase{"HeadHasNoBody", "HEAD /console.css HTTP/1.0\r\nHost: %HOST%\r\n\r\n", "HTTP/1.0 200 OK",
+                 "Content-Length: "},
+        HttpCase{"NoSuchFile", "GET /../CMakeLists.txt HTTP/1.0\r\nHost: %HOST%\r\n\r\n", "HTTP/1.0 404 Not Found",
+                 "Not found."},
+        HttpCase{"OnlyGet", "POST / HTTP/1.0\r\nHost: %HOST%\r\nContent-Length: 0\r\n\r\n",
+                 "HTTP/1.0 405 Method Not Allowed", "Allow: GET, HEAD"},
+        HttpCase{"OtherHost", "GET / HTTP/1.0\r\nHost: studio.example\r\n\r\n", "HTTP/1.0 403 Forbidden",
+                 "reached by its address"},
+        HttpCase{"NoWebSocketThere", "GET /other HTTP/1.1\r\nHost: %HOST%\r\nUpgrade: websocket\r\n"
+                                     "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                                     "Sec-WebSocket-Version: 13\r\nOrigin: http://%HOST%\r\n\r\n",
+                 "HTTP/1.1 404 Not Found", "No such WebSocket."},
+        HttpCase{"CrossOriginWebSocket", "GET /ws HTTP/1.1\r\nHost: %HOST%\r\nUpgrade: websocket\r\n"
+                                         "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                                         "Sec-WebSocket-Version: 13\r\nOrigin: http://evil.example\r\n\r\n",
+                 "HTTP/1.1 403 Forbidden", "Cross-origin WebSocket refused."}),
+    rowName);
+
+TEST_F(WebServerTest, HeadersOverTheLimitEndTheConnection) {
+    const std::string response = serveWhile([&] {
+        Client client(port);
+        client.send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Long: " + std::string(WebServer::maxHeaderBytes, 'x') +
+                    "\r\n\r\n");
+        return client.readAll();
+    });
+    EXPECT_EQ(response, "");
+}
+
+TEST_F(WebServerTest, AWebSocketClientGetsTheStateAndIsAnswered) {
+    const auto frames = serveWhile([&] {
+        Client client(port);
+        client.send(upgradeRequest(port, "http://127.0.0.1:" + std::to_string(port)));
+        std::vector<std::string> got{client.readHead()};
+        got.push_back(client.readFrame().payload);  // the state
+        got.push_back(client.readFrame().payload);  // the start-up's lines
+        client.sendFrame(R"({"type":"press","panel":"20","control":"Page_3","id":1})");
+        got.push_back(client.readFrame().payload);  // then its lines and the new state
+        client.readFrame();
+        client.readFrame();
+        client.sendFrame("not json");
+        got.push_back(client.readFrame().payload);
+        return got;
+    });
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_THAT(frames[0], StartsWith("HTTP/1.1 101 Switching Protocols\r\n"));
+    EXPECT_THAT(frames[1], StartsWith(R"({"type":"state")"));
+    EXPECT_THAT(frames[2], StartsWith(R"({"type":"log")"));
+    EXPECT_EQ(frames[3], R"({"type":"answer","id":1})");
+    EXPECT_EQ(frames[4], R"({"type":"error","id":null,"text":"malformed JSON at byte 2"})");
+    EXPECT_TRUE(session.panels().isShown("3"));
+}
+
+TEST_F(WebServerTest, AMessageOverTheLimitClosesTheConnection) {
+    const Client::Frame last = serveWhile([&] {
+        Client client(port);
+        client.send(upgradeRequest(port, "http://127.0.0.1:" + std::to_string(port)));
+        client.readHead();
+        client.readFrame();
+        client.readFrame();
+        client.sendFrame(std::string(WebServer::maxMessageBytes + 1, ' '));
+        return client.readFrame();
+    });
+    EXPECT_EQ(last.opcode, 0x8) << "a close frame";
+    ASSERT_GE(last.payload.size(), 2u);
+    EXPECT_EQ((static_cast<unsigned char>(last.payload[0]) << 8) | static_cast<unsigned char>(last.payload[1]), 1009);
+    EXPECT_THAT(diagnostics.str(), HasSubstr("client 1 sent a message over 65536 bytes; it is closed"));
+}
+
+TEST_F(WebServerTest, ClosingTheServerTellsItsClientsItGoesAway) {
+    std::atomic<bool> connected{false};
+    auto talk = std::async(std::launch::async, [&] {
+        Client client(port);
+        client.send(upgradeRequest(port, "http://127.0.0.1:" + std::to_string(port)));
+        client.readHead();
+        client.readFrame();
+        client.readFrame();
+        connected = true;
+        return client.readFrame();
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!connected && std::chrono::steady_clock::now() < deadline) {
+        std::vector<pollfd> wanted;
+        server->descriptors(wanted);
+        poll(wanted.data(), wanted.size(), 10);
+        server->turn();
+    }
+    server.reset();
+    const Client::Frame last = talk.get();
+    EXPECT_EQ(last.opcode, 0x8);
+    ASSERT_GE(last.payload.size(), 2u);
+    EXPECT_EQ((static_cast<unsigned char>(last.payload[0]) << 8) | static_cast<unsigned char>(last.payload[1]), 1001);
+}
+
+TEST(WebServerListen, NamesTheAddressItCannotListenAt) {
+    HostSession session(studio());
+    std::ostringstream diagnostics;
+    WebConsole console(session, diagnostics);
+    auto first = WebServer::listen(ListenAddress{"127.0.0.1", 0}, console);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<WebServer>>(first));
+    const std::uint16_t taken = std::get<std::unique_ptr<WebServer>>(first)->port();
+    auto second = WebServer::listen(ListenAddress{"127.0.0.1", taken}, console);
+    ASSERT_TRUE(std::holds_alternative<std::string>(second));
+    EXPECT_THAT(std::get<std::string>(second), HasSubstr("cannot listen at 127.0.0.1:" + std::to_string(taken)));
+}
+
+}  // namespace
