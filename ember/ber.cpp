@@ -265,28 +265,36 @@ double real(const Tlv& tlv) {
     if (exponentLength == 0 || exponentLength > 4) {
         fail("REAL exponent of " + std::to_string(exponentLength) + " octets", tlv.contentOffset);
     }
+    // The mantissa after an exponent of `octets` octets; 0 when it is wider than 53 bits.
+    auto mantissaAfter = [&](std::size_t octets) -> std::uint64_t {
+        ByteView rest = content.subspan(position + octets);
+        while (!rest.empty() && rest.front() == 0) {
+            rest = rest.subspan(1);
+        }
+        if (rest.empty()) {
+            fail("REAL mantissa is 0", tlv.contentOffset);
+        }
+        std::uint64_t value = 0;
+        for (std::uint8_t octet : rest.first(std::min<std::size_t>(rest.size(), 8))) {
+            value = (value << 8) | octet;
+        }
+        return rest.size() > 8 || std::bit_width(value) > 53 ? 0 : value;
+    };
     if (content.size() < position + exponentLength + 1) {
         fail("REAL without room for its exponent and mantissa", tlv.contentOffset);
     }
+    std::uint64_t mantissa = mantissaAfter(exponentLength);
+    // The npm peers write a two-octet exponent (any beyond -128..127) under a preamble
+    // that announces one octet; read so, the mantissa comes out too wide.
+    if (mantissa == 0 && (preamble & 0x3) == 0 && content.size() >= position + 3) {
+        exponentLength = 2;
+        mantissa = mantissaAfter(exponentLength);
+    }
+    if (mantissa == 0) {
+        fail("REAL mantissa wider than 53 bits", tlv.contentOffset);
+    }
     const std::int64_t exponent = signExtended(content.subspan(position, exponentLength));
-    ByteView mantissaOctets = content.subspan(position + exponentLength);
-    while (!mantissaOctets.empty() && mantissaOctets.front() == 0) {
-        mantissaOctets = mantissaOctets.subspan(1);
-    }
-    if (mantissaOctets.empty()) {
-        fail("REAL mantissa is 0", tlv.contentOffset);
-    }
-    if (mantissaOctets.size() > 8) {
-        fail("REAL mantissa wider than 53 bits", tlv.contentOffset);
-    }
-    std::uint64_t mantissa = 0;
-    for (std::uint8_t octet : mantissaOctets) {
-        mantissa = (mantissa << 8) | octet;
-    }
     const int width = std::bit_width(mantissa);
-    if (width > 53) {
-        fail("REAL mantissa wider than 53 bits", tlv.contentOffset);
-    }
     // The highest 1 is the implicit bit: the value is 1.f x 2^exponent.
     const std::uint64_t significand = mantissa << (53 - width);
     const double magnitude = std::ldexp(static_cast<double>(significand), static_cast<int>(exponent - 52));
@@ -300,8 +308,9 @@ Bytes realContent(double value) {
     if (std::isinf(value)) {
         return {static_cast<std::uint8_t>(value > 0 ? 0x40 : 0x41)};
     }
+    // -0 is written as 0: neither npm peer reads the 43 that stands for it.
     if (value == 0.0) {
-        return std::signbit(value) ? Bytes{0x43} : Bytes{};
+        return {};
     }
     int binaryExponent = 0;
     const double fraction = std::frexp(std::fabs(value), &binaryExponent);  // in [0.5, 1)

@@ -14,7 +14,10 @@
 // REAL follows the convention of every Ember+ library, not the X.690 textbook: the
 // mantissa's highest 1 is the implicit bit of the IEEE significand, so 1.5 is 80 00 03
 // (1.1b x 2^0) and 2.25 is 80 01 09 (1.001b x 2^1); 0 has no content octets; +inf, -inf,
-// NaN, -0 are 40, 41, 42, 43.
+// NaN, -0 are 40, 41, 42, 43. -0 is written as 0, which the peers can read. A preamble
+// that announces a one-octet exponent but leaves a mantissa wider than 53 bits is read
+// with a two-octet exponent: the npm peers write every exponent beyond -128..127 so
+// (80 03 FF 1F FF FF FF FF FF FF is the largest double).
 #pragma once
 
 #include <cstddef>

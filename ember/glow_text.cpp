@@ -1,5 +1,6 @@
 #include "ember/glow_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <type_traits>
@@ -36,8 +37,8 @@ std::string text(double value) {
     if (std::isnan(value)) return "nanr";
     if (std::isinf(value)) return value > 0 ? "infr" : "-infr";
     char out[40];
-    std::snprintf(out, sizeof out, "%.17gr", value);
-    return out;
+    const auto end = std::to_chars(out, out + sizeof out - 1, value).ptr;  // shortest form that reads back
+    return std::string(out, end) + "r";
 }
 
 std::string text(const Octets& value) {

@@ -51,7 +51,6 @@ inline const std::vector<ValueCase<double>>& realCases() {
         {"MantissaTopBitSet", "09 04 80 00 00 FF", 1.9921875},
         {"OneTenth", "09 09 80 FC 0C CC CC CC CC CC CD", 0.1},
         {"Zero", "09 00", 0.0},
-        {"MinusZero", "09 01 43", -0.0},
         {"PlusInfinity", "09 01 40", std::numeric_limits<double>::infinity()},
         {"MinusInfinity", "09 01 41", -std::numeric_limits<double>::infinity()},
         {"Largest", "09 0A 81 03 FF 1F FF FF FF FF FF FF", std::numeric_limits<double>::max()},
@@ -70,6 +69,11 @@ inline const std::vector<ValueCase<double>>& realReadOnlyCases() {
         {"ExponentLengthOctet", "09 04 83 01 01 09", 2.25},
         {"LongExponentOverflows", "09 05 82 01 00 00 01", std::numeric_limits<double>::infinity()},
         {"LeadingZeroMantissaOctets", "09 05 80 00 00 00 03", 1.5},
+        {"MinusZero", "09 01 43", -0.0},
+        // The npm peers' form of exponents beyond one octet (see ber.h).
+        {"PeerLargest", "09 0A 80 03 FF 1F FF FF FF FF FF FF", std::numeric_limits<double>::max()},
+        {"PeerTiny", "09 0A C0 FC 1B 15 6E 1F C2 F8 F3 59", -1e-300},
+        {"PeerFullSignificand", "09 0A 80 FC 02 10 00 00 00 00 00 00", std::numeric_limits<double>::min()},
     };
     return cases;
 }
@@ -168,7 +172,8 @@ inline const std::vector<FailureCase>& failureCases() {
         {"RealSpecialTooLong", "09 02 40 00", real, "REAL special value 40 is not known", 2},
         {"RealNoMantissa", "09 02 80 00", real, "REAL without room for its exponent and mantissa", 2},
         {"RealZeroMantissa", "09 03 80 00 00", real, "REAL mantissa is 0", 2},
-        {"RealWideMantissa", "09 09 80 00 3F FF FF FF FF FF FF", real, "REAL mantissa wider than 53 bits", 2},
+        {"RealWideMantissa", "09 0A 81 00 00 3F FF FF FF FF FF FF", real, "REAL mantissa wider than 53 bits", 2},
+        {"RealWideEitherWay", "09 0A 80 00 00 3F FF FF FF FF FF FF", real, "REAL mantissa wider than 53 bits", 2},
         {"RealExponentOfFiveOctets", "09 08 83 05 00 00 00 00 00 01", real, "REAL exponent of 5 octets", 2},
         {"RealNoExponentLength", "09 01 83", real, "REAL exponent length missing", 2},
     };

@@ -70,6 +70,12 @@ TEST_P(RealReadOnlyTest, Reads) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RealReadOnlyTest, testing::ValuesIn(ber_cases::realReadOnlyCases()), rowName);
 
+TEST(RealMinusZeroTest, IsWrittenAsZero) {
+    ber::Writer writer;
+    writer.real(-0.0);
+    EXPECT_EQ(hexText(writer.bytes()), "09 00");
+}
+
 TEST(RealNanTest, RoundTrips) {
     ber::Writer writer;
     writer.real(std::nan(""));
