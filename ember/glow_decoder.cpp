@@ -3,8 +3,10 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "ember/ber.h"
+#include "ember/internal/glow_fields.h"
 #include "ember/internal/glow_tags.h"
 
 namespace ember::glow {
@@ -128,50 +130,6 @@ StreamDescription streamDescription(const Tlv& tlv) {
     return {required(format, "format", tlv), required(offset, "offset", tlv)};
 }
 
-NodeContents nodeContents(const Tlv& set) {
-    NodeContents contents;
-    forEachMember(set, [&](std::uint32_t number, const Tlv& field) {
-        switch (number) {
-            case 0: contents.identifier = ber::utf8(field); break;
-            case 1: contents.description = ber::utf8(field); break;
-            case 2: contents.isRoot = ber::boolean(field); break;
-            case 3: contents.isOnline = ber::boolean(field); break;
-            case 4: contents.schemaIdentifiers = ber::utf8(field); break;
-            case 5: contents.templateReference = path(field); break;
-            default: break;
-        }
-    });
-    return contents;
-}
-
-ParameterContents parameterContents(const Tlv& set) {
-    ParameterContents contents;
-    forEachMember(set, [&](std::uint32_t number, const Tlv& field) {
-        switch (number) {
-            case 0: contents.identifier = ber::utf8(field); break;
-            case 1: contents.description = ber::utf8(field); break;
-            case 2: contents.value = value(field); break;
-            case 3: contents.minimum = minMax(field); break;
-            case 4: contents.maximum = minMax(field); break;
-            case 5: contents.access = enumerated<ParameterAccess>(field); break;
-            case 6: contents.format = ber::utf8(field); break;
-            case 7: contents.enumeration = ber::utf8(field); break;
-            case 8: contents.factor = integer32(field); break;
-            case 9: contents.isOnline = ber::boolean(field); break;
-            case 10: contents.formula = ber::utf8(field); break;
-            case 11: contents.step = integer32(field); break;
-            case 12: contents.defaultValue = value(field); break;
-            case 13: contents.type = enumerated<ParameterType>(field); break;
-            case 14: contents.streamIdentifier = integer32(field); break;
-            case 15: contents.enumMap = stringIntegerCollection(field); break;
-            case 16: contents.streamDescriptor = streamDescription(field); break;
-            case 17: contents.schemaIdentifiers = ber::utf8(field); break;
-            default: break;
-        }
-    });
-    return contents;
-}
-
 Label label(const Tlv& tlv) {
     ber::expectTag(tlv, tags::label);
     std::optional<Path> basePath;
@@ -181,35 +139,6 @@ Label label(const Tlv& tlv) {
         if (number == 1) description = ber::utf8(field);
     });
     return {required(basePath, "basePath", tlv), required(description, "description", tlv)};
-}
-
-MatrixContents matrixContents(const Tlv& set) {
-    MatrixContents contents;
-    forEachMember(set, [&](std::uint32_t number, const Tlv& field) {
-        switch (number) {
-            case 0: contents.identifier = ber::utf8(field); break;
-            case 1: contents.description = ber::utf8(field); break;
-            case 2: contents.type = enumerated<MatrixType>(field); break;
-            case 3: contents.addressingMode = enumerated<MatrixAddressingMode>(field); break;
-            case 4: contents.targetCount = integer32(field); break;
-            case 5: contents.sourceCount = integer32(field); break;
-            case 6: contents.maximumTotalConnects = integer32(field); break;
-            case 7: contents.maximumConnectsPerTarget = integer32(field); break;
-            case 8:
-                if (field.tag == ber::universal::relativeOid) {
-                    contents.parametersLocation = ParametersLocation{path(field)};
-                } else {
-                    contents.parametersLocation = ParametersLocation{integer32(field)};
-                }
-                break;
-            case 9: contents.gainParameterNumber = integer32(field); break;
-            case 10: contents.labels = sequenceOf(field, label); break;
-            case 11: contents.schemaIdentifiers = ber::utf8(field); break;
-            case 12: contents.templateReference = path(field); break;
-            default: break;
-        }
-    });
-    return contents;
 }
 
 TupleItemDescription tupleItemDescription(const Tlv& tlv) {
@@ -224,17 +153,43 @@ TupleItemDescription tupleItemDescription(const Tlv& tlv) {
     return item;
 }
 
-FunctionContents functionContents(const Tlv& set) {
-    FunctionContents contents;
-    forEachMember(set, [&](std::uint32_t number, const Tlv& field) {
-        switch (number) {
-            case 0: contents.identifier = ber::utf8(field); break;
-            case 1: contents.description = ber::utf8(field); break;
-            case 2: contents.arguments = sequenceOf(field, tupleItemDescription); break;
-            case 3: contents.result = sequenceOf(field, tupleItemDescription); break;
-            case 4: contents.templateReference = path(field); break;
-            default: break;
-        }
+// Reads one contents field into its member, by the member's type.
+void readField(const Tlv& tlv, std::optional<std::string>& member) { member = ber::utf8(tlv); }
+void readField(const Tlv& tlv, std::optional<bool>& member) { member = ber::boolean(tlv); }
+void readField(const Tlv& tlv, std::optional<std::int32_t>& member) { member = integer32(tlv); }
+void readField(const Tlv& tlv, std::optional<Path>& member) { member = path(tlv); }
+void readField(const Tlv& tlv, std::optional<Value>& member) { member = value(tlv); }
+void readField(const Tlv& tlv, std::optional<MinMax>& member) { member = minMax(tlv); }
+void readField(const Tlv& tlv, std::optional<std::vector<StringIntegerPair>>& member) {
+    member = stringIntegerCollection(tlv);
+}
+void readField(const Tlv& tlv, std::optional<StreamDescription>& member) { member = streamDescription(tlv); }
+void readField(const Tlv& tlv, std::optional<std::vector<Label>>& member) { member = sequenceOf(tlv, label); }
+void readField(const Tlv& tlv, std::optional<std::vector<TupleItemDescription>>& member) {
+    member = sequenceOf(tlv, tupleItemDescription);
+}
+void readField(const Tlv& tlv, std::optional<ParametersLocation>& member) {
+    if (tlv.tag == ber::universal::relativeOid) {
+        member = ParametersLocation{path(tlv)};
+    } else {
+        member = ParametersLocation{integer32(tlv)};
+    }
+}
+template <typename Enum>
+    requires std::is_enum_v<Enum>
+void readField(const Tlv& tlv, std::optional<Enum>& member) {
+    member = enumerated<Enum>(tlv);
+}
+
+// A contents SET, each member read into the field of its number; unknown numbers are
+// skipped.
+template <typename Contents>
+Contents contentsSet(const Tlv& set) {
+    Contents contents;
+    forEachMember(set, [&](std::uint32_t number, const Tlv& member) {
+        detail::fields(contents, [&](std::uint32_t field, const char*, auto& slot) {
+            if (field == number) readField(member, slot);
+        });
     });
     return contents;
 }
@@ -318,8 +273,8 @@ ElementCollection children(const Tlv& tlv) {
 // Reads a node, parameter, matrix or function: field 0 its address (a number, or
 // for the qualified form a path), field 1 its contents, field 2 its children, and
 // hands every other field to `extra`.
-template <typename Kind, typename Contents, typename Extra>
-Kind treeElement(const Tlv& tlv, bool qualified, Contents (*readContents)(const Tlv&), Extra&& extra) {
+template <typename Kind, typename Extra>
+Kind treeElement(const Tlv& tlv, bool qualified, Extra&& extra) {
     Kind kind;
     bool addressed = false;
     forEachField(tlv, [&](std::uint32_t number, const Tlv& field) {
@@ -328,7 +283,7 @@ Kind treeElement(const Tlv& tlv, bool qualified, Contents (*readContents)(const 
                 kind.address = qualified ? Address{path(field)} : Address{integer32(field)};
                 addressed = true;
                 break;
-            case 1: kind.contents = readContents(field); break;
+            case 1: kind.contents = contentsSet<typename decltype(kind.contents)::value_type>(field); break;
             case 2: kind.children = children(field); break;
             default: extra(kind, number, field); break;
         }
@@ -357,16 +312,16 @@ std::optional<Element> element(const Tlv& tlv) {
     switch (tlv.tag.number) {
         case tags::parameter.number:
         case tags::qualifiedParameter.number:
-            return treeElement<Parameter>(tlv, tlv.tag == tags::qualifiedParameter, parameterContents, noExtraFields);
+            return treeElement<Parameter>(tlv, tlv.tag == tags::qualifiedParameter, noExtraFields);
         case tags::node.number:
         case tags::qualifiedNode.number:
-            return treeElement<Node>(tlv, tlv.tag == tags::qualifiedNode, nodeContents, noExtraFields);
+            return treeElement<Node>(tlv, tlv.tag == tags::qualifiedNode, noExtraFields);
         case tags::matrix.number:
         case tags::qualifiedMatrix.number:
-            return treeElement<Matrix>(tlv, tlv.tag == tags::qualifiedMatrix, matrixContents, matrixFields);
+            return treeElement<Matrix>(tlv, tlv.tag == tags::qualifiedMatrix, matrixFields);
         case tags::function.number:
         case tags::qualifiedFunction.number:
-            return treeElement<Function>(tlv, tlv.tag == tags::qualifiedFunction, functionContents, noExtraFields);
+            return treeElement<Function>(tlv, tlv.tag == tags::qualifiedFunction, noExtraFields);
         case tags::command.number:
             return command(tlv);
         default:

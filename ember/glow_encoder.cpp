@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "ember/ber.h"
+#include "ember/internal/glow_fields.h"
 #include "ember/internal/glow_tags.h"
 
 namespace ember::glow {
@@ -116,71 +117,13 @@ void put(Writer& w, const Connection& connection) {
     });
 }
 
-// A contents SET inside [1].
-template <typename Body>
-void contents(Writer& w, Body&& body) {
-    field(w, 1, [&] { w.constructed(ber::universal::set, body); });
-}
-
-void put(Writer& w, const NodeContents& c) {
-    contents(w, [&] {
-        optionalField(w, 0, c.identifier);
-        optionalField(w, 1, c.description);
-        optionalField(w, 2, c.isRoot);
-        optionalField(w, 3, c.isOnline);
-        optionalField(w, 4, c.schemaIdentifiers);
-        optionalField(w, 5, c.templateReference);
-    });
-}
-
-void put(Writer& w, const ParameterContents& c) {
-    contents(w, [&] {
-        optionalField(w, 0, c.identifier);
-        optionalField(w, 1, c.description);
-        optionalField(w, 2, c.value);
-        optionalField(w, 3, c.minimum);
-        optionalField(w, 4, c.maximum);
-        optionalField(w, 5, c.access);
-        optionalField(w, 6, c.format);
-        optionalField(w, 7, c.enumeration);
-        optionalField(w, 8, c.factor);
-        optionalField(w, 9, c.isOnline);
-        optionalField(w, 10, c.formula);
-        optionalField(w, 11, c.step);
-        optionalField(w, 12, c.defaultValue);
-        optionalField(w, 13, c.type);
-        optionalField(w, 14, c.streamIdentifier);
-        optionalField(w, 15, c.enumMap);
-        optionalField(w, 16, c.streamDescriptor);
-        optionalField(w, 17, c.schemaIdentifiers);
-    });
-}
-
-void put(Writer& w, const MatrixContents& c) {
-    contents(w, [&] {
-        optionalField(w, 0, c.identifier);
-        optionalField(w, 1, c.description);
-        optionalField(w, 2, c.type);
-        optionalField(w, 3, c.addressingMode);
-        optionalField(w, 4, c.targetCount);
-        optionalField(w, 5, c.sourceCount);
-        optionalField(w, 6, c.maximumTotalConnects);
-        optionalField(w, 7, c.maximumConnectsPerTarget);
-        optionalField(w, 8, c.parametersLocation);
-        optionalField(w, 9, c.gainParameterNumber);
-        optionalField(w, 10, c.labels);
-        optionalField(w, 11, c.schemaIdentifiers);
-        optionalField(w, 12, c.templateReference);
-    });
-}
-
-void put(Writer& w, const FunctionContents& c) {
-    contents(w, [&] {
-        optionalField(w, 0, c.identifier);
-        optionalField(w, 1, c.description);
-        optionalField(w, 2, c.arguments);
-        optionalField(w, 3, c.result);
-        optionalField(w, 4, c.templateReference);
+// A contents SET inside [1], its fields in the order of their numbers.
+template <typename Contents>
+void putContents(Writer& w, const Contents& c) {
+    field(w, 1, [&] {
+        w.constructed(ber::universal::set, [&] {
+            detail::fields(c, [&](std::uint32_t number, const char*, const auto& member) { optionalField(w, number, member); });
+        });
     });
 }
 
@@ -214,7 +157,7 @@ void putTreeElement(Writer& w, const Kind& kind, const ber::Tag& numbered, const
     w.constructed(std::holds_alternative<Path>(kind.address) ? qualified : numbered, [&] {
         field(w, 0, [&] { put(w, kind.address); });
         if (kind.contents) {
-            put(w, *kind.contents);
+            putContents(w, *kind.contents);
         }
         putChildren(w, kind.children);
         extra();

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "ember/internal/glow_fields.h"
+
 namespace ember::glow {
 namespace {
 
@@ -118,66 +120,12 @@ private:
     std::string out_;
 };
 
-std::string text(const NodeContents& c) {
-    return Fields()
-        .add("identifier", c.identifier)
-        .add("description", c.description)
-        .add("isRoot", c.isRoot)
-        .add("isOnline", c.isOnline)
-        .add("schemaIdentifiers", c.schemaIdentifiers)
-        .add("templateReference", c.templateReference)
-        .braced();
-}
-
-std::string text(const ParameterContents& c) {
-    return Fields()
-        .add("identifier", c.identifier)
-        .add("description", c.description)
-        .add("value", c.value)
-        .add("minimum", c.minimum)
-        .add("maximum", c.maximum)
-        .add("access", c.access)
-        .add("format", c.format)
-        .add("enumeration", c.enumeration)
-        .add("factor", c.factor)
-        .add("isOnline", c.isOnline)
-        .add("formula", c.formula)
-        .add("step", c.step)
-        .add("default", c.defaultValue)
-        .add("type", c.type)
-        .add("streamIdentifier", c.streamIdentifier)
-        .add("enumMap", c.enumMap)
-        .add("streamDescriptor", c.streamDescriptor)
-        .add("schemaIdentifiers", c.schemaIdentifiers)
-        .braced();
-}
-
-std::string text(const MatrixContents& c) {
-    return Fields()
-        .add("identifier", c.identifier)
-        .add("description", c.description)
-        .add("type", c.type)
-        .add("addressingMode", c.addressingMode)
-        .add("targetCount", c.targetCount)
-        .add("sourceCount", c.sourceCount)
-        .add("maximumTotalConnects", c.maximumTotalConnects)
-        .add("maximumConnectsPerTarget", c.maximumConnectsPerTarget)
-        .add("parametersLocation", c.parametersLocation)
-        .add("gainParameterNumber", c.gainParameterNumber)
-        .add("labels", c.labels)
-        .add("schemaIdentifiers", c.schemaIdentifiers)
-        .add("templateReference", c.templateReference)
-        .braced();
-}
-
-std::string text(const FunctionContents& c) {
-    return Fields()
-        .add("identifier", c.identifier)
-        .add("description", c.description)
-        .add("arguments", c.arguments)
-        .add("result", c.result)
-        .add("templateReference", c.templateReference)
-        .braced();
+template <typename Contents>
+    requires requires(const Contents& c) { detail::fields(c, [](std::uint32_t, const char*, const auto&) {}); }
+std::string text(const Contents& c) {
+    Fields present;
+    detail::fields(c, [&](std::uint32_t, const char* name, const auto& member) { present.add(name, member); });
+    return present.braced();
 }
 
 std::string text(const Invocation& invocation) {

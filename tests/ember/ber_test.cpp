@@ -21,6 +21,14 @@ ber::Tlv onlyTlv(const ember::Bytes& bytes) {
     return tlv;
 }
 
+// What `write` puts into a fresh Writer is exactly the TLV `tlvHex`.
+template <typename Write>
+void expectWrites(const std::string& tlvHex, Write&& write) {
+    ber::Writer writer;
+    write(writer);
+    EXPECT_EQ(hexText(writer.bytes()), hexText(hexBytes(tlvHex)));
+}
+
 using IntegerTest = testing::TestWithParam<ValueCase<std::int64_t>>;
 
 TEST_P(IntegerTest, Reads) {
@@ -29,9 +37,7 @@ TEST_P(IntegerTest, Reads) {
 }
 
 TEST_P(IntegerTest, WritesMinimal) {
-    ber::Writer writer;
-    writer.integer(GetParam().value);
-    EXPECT_EQ(hexText(writer.bytes()), hexText(hexBytes(GetParam().tlv)));
+    expectWrites(GetParam().tlv, [](ber::Writer& w) { w.integer(GetParam().value); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IntegerTest, testing::ValuesIn(ber_cases::integerCases()), rowName);
@@ -54,9 +60,7 @@ TEST_P(RealTest, Reads) {
 }
 
 TEST_P(RealTest, WritesAsThePeers) {
-    ber::Writer writer;
-    writer.real(GetParam().value);
-    EXPECT_EQ(hexText(writer.bytes()), hexText(hexBytes(GetParam().tlv)));
+    expectWrites(GetParam().tlv, [](ber::Writer& w) { w.real(GetParam().value); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RealTest, testing::ValuesIn(ber_cases::realCases()), rowName);
@@ -71,9 +75,7 @@ TEST_P(RealReadOnlyTest, Reads) {
 INSTANTIATE_TEST_SUITE_P(Table, RealReadOnlyTest, testing::ValuesIn(ber_cases::realReadOnlyCases()), rowName);
 
 TEST(RealMinusZeroTest, IsWrittenAsZero) {
-    ber::Writer writer;
-    writer.real(-0.0);
-    EXPECT_EQ(hexText(writer.bytes()), "09 00");
+    expectWrites("09 00", [](ber::Writer& w) { w.real(-0.0); });
 }
 
 TEST(RealNanTest, RoundTrips) {
@@ -91,9 +93,7 @@ TEST_P(RelativeOidTest, Reads) {
 }
 
 TEST_P(RelativeOidTest, Writes) {
-    ber::Writer writer;
-    writer.relativeOid(GetParam().value);
-    EXPECT_EQ(hexText(writer.bytes()), hexText(hexBytes(GetParam().tlv)));
+    expectWrites(GetParam().tlv, [](ber::Writer& w) { w.relativeOid(GetParam().value); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RelativeOidTest, testing::ValuesIn(ber_cases::relativeOidCases()), rowName);
@@ -110,13 +110,13 @@ class TagTest : public testing::TestWithParam<TagCase> {};
 TEST_P(TagTest, ReadsTagAndContent) { expectTagAndContent(GetParam()); }
 
 TEST_P(TagTest, WritesBack) {
-    ber::Writer writer;
-    if (GetParam().tag.constructed) {
-        writer.constructed(GetParam().tag, [] {});
-    } else {
-        writer.primitive(GetParam().tag, hexBytes(GetParam().content));
-    }
-    EXPECT_EQ(hexText(writer.bytes()), hexText(hexBytes(GetParam().tlv)));
+    expectWrites(GetParam().tlv, [](ber::Writer& w) {
+        if (GetParam().tag.constructed) {
+            w.constructed(GetParam().tag, [] {});
+        } else {
+            w.primitive(GetParam().tag, hexBytes(GetParam().content));
+        }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TagTest, testing::ValuesIn(ber_cases::tagCases()), rowName);
