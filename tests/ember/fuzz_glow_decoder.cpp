@@ -1,10 +1,10 @@
-// The Glow decoder on any payload: a tree it reads, written again and read back, is
-// the same tree (compared as text, where NaN equals NaN).
+// The Glow decoder on any payload: a tree it reads, once written, reads back and writes
+// the very same bytes again (the written form is canonical: -0 becomes 0, NULL values
+// and unknown fields are gone, so the first tree itself may differ).
 #include <cstdint>
 
 #include "ember/glow_decoder.h"
 #include "ember/glow_encoder.h"
-#include "ember/glow_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto first = ember::glow::decode(ember::ByteView(data, size));
@@ -12,9 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (root == nullptr) {
         return 0;
     }
-    const auto again = ember::glow::decode(ember::glow::encode(*root));
+    const ember::Bytes written = ember::glow::encode(*root);
+    const auto again = ember::glow::decode(written);
     const auto* rootAgain = std::get_if<ember::glow::Root>(&again);
-    if (rootAgain == nullptr || ember::glow::toText(*rootAgain) != ember::glow::toText(*root)) {
+    if (rootAgain == nullptr || ember::glow::encode(*rootAgain) != written) {
         __builtin_trap();
     }
     return 0;
