@@ -4,7 +4,10 @@
 
 #include "framework/internal/empty_text.h"
 
-keyValueMessage::keyValueMessage(const char* text) : orva_key_value_layout{} {
+keyValueMessage::keyValueMessage(const char* text) : keyValueMessage(text, nullptr, 0) {}
+
+keyValueMessage::keyValueMessage(const char* text, char* storage, std::size_t capacity)
+    : orva_key_value_layout{} {
     using orva::detail::emptyText;
     key = emptyText;
     for (const char*& part : parts) {
@@ -19,7 +22,7 @@ keyValueMessage::keyValueMessage(const char* text) : orva_key_value_layout{} {
     if (length == 0) {
         return;
     }
-    buffer = new char[length + 1];
+    buffer = length < capacity ? storage : new char[length + 1];
     std::memcpy(buffer, text, length + 1);
     key = buffer;
 
