@@ -1,18 +1,17 @@
 #include "framework/key_value_message.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/internal/empty_text.h"
 
 keyValueMessage::keyValueMessage(const char* text) : keyValueMessage(text, nullptr, 0) {}
 
-keyValueMessage::keyValueMessage(const char* text, char* storage, std::size_t capacity)
-    : orva_key_value_layout{} {
+// Every field is set here, so the layout is not zeroed first.
+keyValueMessage::keyValueMessage(const char* text, char* storage, std::size_t capacity) {  // NOLINT
     using orva::detail::emptyText;
     key = emptyText;
-    for (const char*& part : parts) {
-        part = emptyText;
-    }
+    std::fill_n(parts, orva_max_parts, emptyText);
     value = emptyText;
     partCount = 0;
     hasValue = false;
