@@ -82,8 +82,6 @@ int readSaturated(std::string_view text, std::size_t digits, bool negative) {
 
 }  // namespace
 
-orva_string::orva_string(const char* text) : text_(text == nullptr ? "" : text) {}
-
 orva_string::orva_string(int number, char fill, int width, int base) {
     if (base < 2 || base > 36) {
         base = 10;

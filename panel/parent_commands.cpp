@@ -13,7 +13,9 @@ orva_string StudioPanel::onParentMessage(parentEvent& event) {
     const std::string_view value = event.valueView();
     if (key == "return") {
         if (value == "all" || value == "myParam") {
-            return "myParam=" + myParam;
+            orva_string reply("myParam=");
+            reply += myParam;
+            return reply;
         }
         return orva_string();
     }

@@ -37,8 +37,8 @@ public:
         }
         std::printf("\n| Event class | component / snprintf floor | component / to_chars floor | "
                     "allocations per event (component / floor) |\n|---|---|---|---|\n");
-        for (const std::string& name : order_) {
-            const Class& measured = classes_[name];
+        // By name: interleaved repetitions run the classes in a random order.
+        for (const auto& [name, measured] : classes_) {
             // A class the filter left incomplete has no ratio.
             if (measured.time.size() < 3) {
                 continue;
@@ -67,9 +67,6 @@ private:
         }
         const std::string className = name.substr(prefix.size(), subjectStart - prefix.size());
         const std::string subject = name.substr(subjectStart + 1);
-        if (classes_.find(className) == classes_.end()) {
-            order_.push_back(className);
-        }
         Class& measured = classes_[className];
         if (measured.fromMedian[subject] && !median) {
             return;
@@ -81,7 +78,6 @@ private:
     }
 
     std::map<std::string, Class> classes_;
-    std::vector<std::string> order_;
 };
 
 }  // namespace orva::bench
