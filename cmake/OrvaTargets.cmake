@@ -41,9 +41,6 @@ endif()
 # per directory.
 function(orva_add_seed_writer name)
   cmake_parse_arguments(W "" "SOURCE" "LIBS" ${ARGN})
-  if(ORVA_32BIT)
-    return()
-  endif()
   # The writer empties the folder first, so that seeds of renamed rows do not linger;
   # a second writer in the same directory would empty the first one's seeds.
   get_directory_property(existing ORVA_SEED_WRITER)
@@ -73,12 +70,9 @@ endfunction()
 # replay.NAME (label "replay") replays the seeds, so a crash input can be rerun in any
 # build:   NAME_replay crash-file...
 # With SEED_WRITER (from orva_add_seed_writer) the seeds are written before the program
-# is built. The 32-bit build has neither.
+# is built.
 function(orva_add_fuzzer name)
   cmake_parse_arguments(F "" "SOURCE;SEEDS;SEED_WRITER" "LIBS" ${ARGN})
-  if(ORVA_32BIT)
-    return()
-  endif()
   if(NOT F_SEEDS)
     message(FATAL_ERROR "orva_add_fuzzer(${name}): SEEDS folder missing")
   endif()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build and the tests need are installed.
 #
-# As root it installs what is missing (one `apt-get update`, then one install). As any
+# As root it installs what is missing (enabling a foreign architecture such as i386
+# where a package needs it, one `apt-get update`, then one install). As any
 # other user it installs nothing: it prints the single apt-get line to run and fails.
 # Exit status 0 means everything is there.
 set -euo pipefail
@@ -19,13 +20,27 @@ packages=(
   libgmock-dev        # GoogleMock
   libbenchmark-dev    # Google Benchmark
   libpugixml-dev      # configuration reader
+  libpugixml-dev:i386 # configuration reader of the 32-bit build (needs the i386 architecture)
   libcli11-dev        # orva-host command line
-  binutils            # nm and strings, used by the export checks
+  binutils            # nm and readelf, used by the library checks
+  llvm-14             # llvm-symbolizer: function, file and line in sanitizer reports
 )
 
 installed() {
   [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" == "install ok installed" ]]
 }
+
+# Packages named with an architecture need that architecture enabled in dpkg first.
+foreign_architectures=()
+for package in "${packages[@]}"; do
+  if [[ $package == *:* ]]; then
+    architecture=${package#*:}
+    if ! dpkg --print-foreign-architectures | grep -qx "$architecture" &&
+       [[ $architecture != "$(dpkg --print-architecture)" ]]; then
+      foreign_architectures+=("$architecture")
+    fi
+  fi
+done
 
 missing=()
 for package in "${packages[@]}"; do
@@ -36,6 +51,9 @@ if [[ ${#missing[@]} -eq 0 ]]; then
 fi
 
 install_line="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+for architecture in "${foreign_architectures[@]}"; do
+  install_line="dpkg --add-architecture $architecture && $install_line"
+done
 if [[ $(id -u) -ne 0 ]]; then
   echo "Missing packages: ${missing[*]}. Install them as root with:" >&2
   echo "$install_line" >&2
@@ -43,5 +61,8 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 echo "Installing missing packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+for architecture in "${foreign_architectures[@]}"; do
+  dpkg --add-architecture "$architecture"
+done
 apt-get update
 apt-get install -y --no-install-recommends "${missing[@]}"

@@ -7,8 +7,8 @@
 #   bash scripts/test.sh native sanitize  only those
 #
 # Variants:
-#   native    g++, everything, all suites
-#   m32       g++ -m32, string library and framework with their unit tests
+#   native    g++ Release (-O3), everything, all suites
+#   m32       g++ -m32, everything as 32-bit programs, all suites but the benchmarks
 #   sanitize  clang++ with AddressSanitizer + UndefinedBehaviorSanitizer, all suites
 #   fuzz      clang++ libFuzzer targets only, each run ORVA_FUZZ_SECONDS (default 20)
 #
@@ -23,8 +23,14 @@ cd "$root"
 bash scripts/install-deps.sh || exit 1
 
 # Leaks fail a test; so does the first undefined-behaviour report, with its stack.
+# Reports name function, file and line through llvm-14's symbolizer.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+symbolizer=/usr/lib/llvm-14/bin/llvm-symbolizer
+if [[ -x $symbolizer ]]; then
+  export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$symbolizer}
+  export UBSAN_SYMBOLIZER_PATH=${UBSAN_SYMBOLIZER_PATH:-$symbolizer}
+fi
 export ORVA_FUZZ_SECONDS=${ORVA_FUZZ_SECONDS:-20}
 
 all_variants=(native m32 sanitize fuzz)
@@ -72,13 +78,15 @@ count_results() {
 run_variant() {
   local variant=$1
   local dir=build/$variant
-  local configure=(-G Ninja)
+  # The project's own builds fail on any warning.
+  local configure=(-G Ninja -DORVA_WERROR=ON)
   local target=all
   local select=()
   # A hung case fails after this long instead of holding up the whole run.
   local timeout=120
   case $variant in
-    native) configure+=(-DCMAKE_CXX_COMPILER=g++) ;;
+    # Release, so that warnings only the optimiser finds are seen here too.
+    native) configure+=(-DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release) ;;
     m32) configure+=(-DCMAKE_CXX_COMPILER=g++ -DORVA_32BIT=ON) ;;
     sanitize) configure+=(-DCMAKE_CXX_COMPILER=clang++ -DORVA_SANITIZE=ON) ;;
     fuzz)

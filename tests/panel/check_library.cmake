@@ -1,11 +1,29 @@
-# Checks the built component library LIBRARY (cmake -DLIBRARY=path [-DSANITIZED=ON] -P
-# this-file):
+# Checks the built component library LIBRARY (cmake -DLIBRARY=path -DPOINTER_BYTES=4|8
+# [-DSANITIZED=ON] -P this-file):
+# - it is an ELF shared object of the build's layout: ELF32 for 4-byte pointers, ELF64
+#   for 8;
 # - the only defined dynamic symbol is load_orva_client_script;
 # - the identification text "ORVA_SIG,name=orva_script_helper,..." is in the file;
 # - it needs at run time only the C and C++ runtimes and pugixml (and, when SANITIZED,
 #   the sanitizer runtimes).
 if(NOT EXISTS "${LIBRARY}")
   message(FATAL_ERROR "no library at '${LIBRARY}'")
+endif()
+
+execute_process(COMMAND readelf -h "${LIBRARY}" OUTPUT_VARIABLE header RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "readelf failed on ${LIBRARY}: not an ELF file")
+endif()
+if(POINTER_BYTES EQUAL 4)
+  set(expected_class ELF32)
+else()
+  set(expected_class ELF64)
+endif()
+if(NOT header MATCHES "Class: +${expected_class}\n")
+  message(FATAL_ERROR "${LIBRARY} should be ${expected_class}:\n${header}")
+endif()
+if(NOT header MATCHES "Type: +DYN ")
+  message(FATAL_ERROR "${LIBRARY} is not a shared object:\n${header}")
 endif()
 
 execute_process(COMMAND nm -D --defined-only --format=posix "${LIBRARY}"
@@ -47,4 +65,4 @@ foreach(entry IN LISTS entries)
   endif()
 endforeach()
 list(JOIN needed ", " needed)
-message(STATUS "${LIBRARY}: exports only load_orva_client_script; needs ${needed}")
+message(STATUS "${LIBRARY}: ${expected_class} shared object, exports only load_orva_client_script; needs ${needed}")

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace seed_writer {
 
@@ -21,8 +23,15 @@ inline std::optional<std::filesystem::path> outputFolder(int argc, char** argv) 
     return std::filesystem::path(argv[1]);
 }
 
-// Writes `bytes` exactly as they are to folder/name, creating the folder if needed.
+// Writes `bytes` exactly as they are to folder/name, creating the folder if needed. Rows
+// of different tables can share an input (an empty text, say): a seed whose bytes this
+// program already wrote into the same folder is skipped, so the fuzzer starts from each
+// input once.
 inline void write(const std::filesystem::path& folder, const std::string& name, const std::string& bytes) {
+    static std::set<std::pair<std::filesystem::path, std::string>> written;
+    if (!written.emplace(folder, bytes).second) {
+        return;
+    }
     std::filesystem::create_directories(folder);
     std::ofstream(folder / name, std::ios::binary) << bytes;
 }
