@@ -16,7 +16,7 @@
 
 #include <cstddef>
 
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 
 class keyValueMessage : public orva_key_value_layout {
 public:

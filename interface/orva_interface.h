@@ -3,7 +3,9 @@
 // This is the only header a host needs: the callback interface both sides present,
 // the message types, the records the host hands the component, and the factory that a
 // component library exports. It uses nothing but <cstdint> and <cstddef>, so a host can
-// be built against it without the framework or any panel code.
+// be built against it without the framework or any panel code. Beside it,
+// host_records.h builds the records and reply_ledger.h keeps account of the query
+// replies a host hands out; orva-host and the test hosts use those.
 //
 // Widths are native: on a 32-bit build every offset below is exactly the one of the
 // 32-bit host's layout (the static_asserts at the end prove it); on a 64-bit build the

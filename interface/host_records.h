@@ -1,14 +1,15 @@
-// Event records as a host builds them, for driving a component's notify in tests.
+// Event records as a host builds them, for a component's notify.
 //
 //   RevertiveRecord revertive(12, 3, 1, "Cam 1");
-//   panel.notify(revertive.data(), orva_revertive);
+//   component->notify(revertive.data(), orva_revertive);
 //   ButtonRecord button("20", "Page_1");
-//   panel.notify(button.data(), orva_button);
+//   component->notify(button.data(), orva_button);
 //
 // Each record owns its memory (texts included) and stays valid while it lives; data()
-// is the word to pass to notify. A ButtonRecord without a payload key and value has a
-// payload with empty ones; withoutPayload() and the null-text constructor model a host
-// that passes null pointers.
+// is the word to pass to notify. A button's payload has the key and value given and
+// every part pointing to an empty text; with no value (std::nullopt) it says hasValue
+// false. withoutPayload() and the null-text constructor model a host that passes null
+// pointers (a component must read them as empty texts).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
+
+namespace orva::interface {
 
 class RevertiveRecord {
 public:
@@ -33,6 +36,7 @@ public:
     // A null optional puts a null pointer in the record.
     ButtonRecord(std::optional<std::string> panelId, std::optional<std::string> controlId,
                  std::optional<std::string> key = "", std::optional<std::string> value = "");
+    // The record points into its own members.
     ButtonRecord(const ButtonRecord&) = delete;
     ButtonRecord& operator=(const ButtonRecord&) = delete;
 
@@ -44,3 +48,5 @@ private:
     orva_key_value_layout payload_{};
     orva_button_record record_{};
 };
+
+}  // namespace orva::interface

@@ -1,6 +1,8 @@
-#include "tests/support/host_records.h"
+#include "interface/host_records.h"
 
 #include <cstring>
+
+namespace orva::interface {
 
 RevertiveRecord::RevertiveRecord(int32_t device, int32_t index, int32_t state, const std::string& text)
     : bytes_((orva_revertive_text_offset + text.size() + 1 + sizeof(int32_t) - 1) / sizeof(int32_t)) {
@@ -17,6 +19,9 @@ ButtonRecord::ButtonRecord(std::optional<std::string> panelId, std::optional<std
                            std::optional<std::string> key, std::optional<std::string> value)
     : panelId_(std::move(panelId)), controlId_(std::move(controlId)), key_(std::move(key)), value_(std::move(value)) {
     payload_.key = pointerTo(key_);
+    for (const char*& part : payload_.parts) {
+        part = "";
+    }
     payload_.value = pointerTo(value_);
     payload_.hasValue = value_.has_value();
     record_.panelId = pointerTo(panelId_);
@@ -28,3 +33,5 @@ ButtonRecord& ButtonRecord::withoutPayload() {
     record_.payload = nullptr;
     return *this;
 }
+
+}  // namespace orva::interface

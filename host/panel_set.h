@@ -1,19 +1,6 @@
-// Panel files and the state of the host's panels.
+// PanelSet: the state of the host's panels.
 //
-// A panel file is XML (whatever its extension):
-//   <panel width="1024" height="96">
-//     <control id="Page_1" kind="button" x="8" y="8" width="240" height="80" text="Home"
-//              colour.background="grey" colour.text="white"/>
-//   </panel>
-// id, kind (button, label, lamp, ...), x, y, width and height place the control; every
-// other attribute is an initial property ("text", "colour.background", ...).
-//
-// A state-sheet file holds named sets of property values:
-//   <statesheets><statesheet name="ZRSourceSelected" colour.background="gold"/></statesheets>
-// Setting a control's "statesheet" property to a sheet's name applies the sheet's
-// values to the control's properties; a later property set overrides them again.
-//
-// PanelSet holds the panels by their number text ("20"): "PI" prepares one from a file
+// It holds the panels by their number text ("20"): "PI" prepares one from a file
 // (again from scratch when it was prepared before), "PS" shows it, "PR" takes it off
 // the screen; a shown panel keeps what was set on its controls. Every operation on a
 // panel that was never prepared, or on a control the panel file lacks, is refused with
@@ -22,30 +9,12 @@
 
 #include <map>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "host/failure.h"
+#include "host/panel_file.h"
 
-using Properties = std::map<std::string, std::string>;
-
-struct ControlDefinition {
-    std::string id;
-    std::string kind;
-    int x = 0, y = 0, width = 0, height = 0;
-    Properties properties;  // initial
-};
-
-struct PanelFile {
-    int width = 0, height = 0;
-    std::vector<ControlDefinition> controls;
-};
-
-// The file, or what is wrong with it (naming the path).
-std::variant<PanelFile, std::string> loadPanelFile(const std::string& path);
-
-using StateSheets = std::map<std::string, Properties>;
-std::variant<StateSheets, std::string> loadStateSheets(const std::string& path);
+namespace orva::host {
 
 struct ControlState {
     const ControlDefinition* definition;
@@ -56,6 +25,11 @@ struct ControlState {
 class PanelSet {
 public:
     explicit PanelSet(StateSheets sheets) : sheets_(std::move(sheets)) {}
+    // A control's state points at its definition in the panel's file.
+    PanelSet(const PanelSet&) = delete;
+    PanelSet& operator=(const PanelSet&) = delete;
+
+    void setStateSheets(StateSheets sheets) { sheets_ = std::move(sheets); }
 
     Failure prepare(const std::string& panel, const std::string& path);
     Failure show(const std::string& panel, const std::string& path);
@@ -97,3 +71,5 @@ private:
     StateSheets sheets_;
     std::map<std::string, Panel> panels_;
 };
+
+}  // namespace orva::host

@@ -1,35 +1,39 @@
-// TrafficLog: prints what crosses the boundary, one line per command or event, with the
-// time since start in seconds and the direction:
+// TextTrace: the session's observations as text, one line each, with the time in
+// seconds and the direction:
 //      0.000 comp>host PI '20' 'panels/Home_Menu.orva_ui'
+//      0.000 comp>host SD 'StC TX State' -> "101 1"
 //      0.000 host>comp revertive 301 40 state=1 text=""
 //      0.800 host>comp timer 4
 //      0.000 host: unknown control 'Foo' on panel '3' in: TP 'text=x' '3' 'Foo'
 //      0.000 debug The IW string is too long (max 256 chars)
 //      0.000 script: line 4: wait: 'soon' is not a number of milliseconds
 // A line feed or carriage return inside a text is printed as \n or \r, so that each
-// stays one line. Quiet leaves only the diagnostics (the host's, and the component's
-// debug output), the script errors and what show() is asked to print.
+// stays one line. Quiet subscribes to the diagnostics and the debug output only; the
+// front end's script errors and what show() is asked to print are printed either way.
+// Panel and device changes are not traced.
 //
-// The stream and the clock must outlive the log. Host thread only.
+// The stream must outlive the trace. Host thread only.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
 
-#include "host/clock.h"
+#include "host/observation.h"
 
-class TrafficLog {
+namespace orva::host {
+
+class TextTrace final : public Observer {
 public:
-    TrafficLog(std::ostream& out, const Clock& clock, bool quiet) : out_(out), clock_(clock), quiet_(quiet) {}
+    TextTrace(std::ostream& out, bool quiet) : out_(out), quiet_(quiet) {}
 
-    void fromComponent(std::string_view text) { line("comp>host ", text, false); }
-    void toComponent(std::string_view text) { line("host>comp ", text, false); }
-    void diagnostic(std::string_view text) { line("host: ", text, true); }
-    void debug(std::string_view text) { line("debug ", text, true); }
+    unsigned interest() const override { return (quiet_ ? 0u : unsigned{Traffic}) | Diagnostics | Debugging; }
+    void observe(const Observation& observation) override;
+
     // A line of the operator's script or console that could not be carried out.
-    void scriptError(std::string_view text) { line("script: ", text, true); }
-    // Printed as given, also when quiet (the answer to an operator's show or devices).
+    void scriptError(std::int64_t time, std::string_view text) { line(time, "script: ", text); }
+    // Printed as given (the answer to an operator's show or devices).
     void show(std::string_view text);
 
     // The console's prompt, left open at the end of its line. Whatever is printed next
@@ -46,10 +50,12 @@ public:
     static std::string quote(std::string_view text);
 
 private:
-    void line(std::string_view direction, std::string_view text, bool always);
+    void line(std::int64_t time, std::string_view direction, std::string_view text);
 
     std::ostream& out_;
-    const Clock& clock_;
     bool quiet_;
     bool promptOpen_ = false;
+    std::string line_;  // the line being printed, kept for its capacity
 };
+
+}  // namespace orva::host
