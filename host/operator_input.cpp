@@ -55,6 +55,9 @@ int runConsole(int descriptor, HostSession& session, TextTrace& trace, const vol
         session.advance();
         if (companion != nullptr) {
             companion->turn();
+            if (stop != 0) {
+                break;
+            }
         }
         if (inputOpen && prompting && !trace.promptOpen()) {
             trace.prompt("orva> ");  // again after anything printed while waiting

@@ -12,11 +12,6 @@ namespace {
 
 using json = detail::Json;
 
-template <class... Visits>
-struct Overloaded : Visits... {
-    using Visits::operator()...;
-};
-
 json idJson(const std::optional<std::int64_t>& id) {
     return id ? json(*id) : json(nullptr);
 }
@@ -160,28 +155,42 @@ void WebConsole::receive(ClientId id, std::string_view message) {
 }
 
 host::Failure WebConsole::carryOut(const Request& request, std::optional<std::string>& reply) {
-    return std::visit(
-        Overloaded{
-            [&](const PressRequest& press) { return session_.press(press.panel, press.control, press.key, press.value); },
-            [&](const ParentRequest& parent) {
-                parentReply_.reset();
-                host::Failure failure = session_.parent(parent.text);
-                reply = std::move(parentReply_);
-                return failure;
-            },
-            [&](const RouteRequest& route) { return session_.route(route.destination, route.source); },
-            [&](const GpiRequest& gpi) { return session_.gpi(gpi.point, gpi.state); },
-            [&](const FaultRequest& fault) { return session_.fault(fault.input, fault.fault); },
-            [&](const SlotRequest& slot) { return session_.slot(slot.device, slot.index, slot.text); },
-            [&](const AdvanceRequest& advance) -> host::Failure {
-                if (!session_.virtualTime()) {
-                    return std::string("the clock is real: time passes by itself");
-                }
-                session_.wait(advance.ms);
-                return std::nullopt;
-            },
-        },
-        request);
+    return std::visit([&](const auto& typed) { return carry(typed, reply); }, request);
+}
+
+host::Failure WebConsole::carry(const PressRequest& press, std::optional<std::string>&) {
+    return session_.press(press.panel, press.control, press.key, press.value);
+}
+
+host::Failure WebConsole::carry(const ParentRequest& parent, std::optional<std::string>& reply) {
+    parentReply_.reset();
+    host::Failure failure = session_.parent(parent.text);
+    reply = std::move(parentReply_);
+    return failure;
+}
+
+host::Failure WebConsole::carry(const RouteRequest& route, std::optional<std::string>&) {
+    return session_.route(route.destination, route.source);
+}
+
+host::Failure WebConsole::carry(const GpiRequest& gpi, std::optional<std::string>&) {
+    return session_.gpi(gpi.point, gpi.state);
+}
+
+host::Failure WebConsole::carry(const FaultRequest& fault, std::optional<std::string>&) {
+    return session_.fault(fault.input, fault.fault);
+}
+
+host::Failure WebConsole::carry(const SlotRequest& slot, std::optional<std::string>&) {
+    return session_.slot(slot.device, slot.index, slot.text);
+}
+
+host::Failure WebConsole::carry(const AdvanceRequest& advance, std::optional<std::string>&) {
+    if (!session_.virtualTime()) {
+        return std::string("the clock is real: time passes by itself");
+    }
+    session_.wait(advance.ms);
+    return std::nullopt;
 }
 
 void WebConsole::endTurn() {

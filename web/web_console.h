@@ -75,7 +75,15 @@ private:
         bool dropped = false;
     };
 
+    // Carries the request out through the session; a parent message's reply in `reply`.
     host::Failure carryOut(const Request& request, std::optional<std::string>& reply);
+    host::Failure carry(const PressRequest& press, std::optional<std::string>& reply);
+    host::Failure carry(const ParentRequest& parent, std::optional<std::string>& reply);
+    host::Failure carry(const RouteRequest& route, std::optional<std::string>& reply);
+    host::Failure carry(const GpiRequest& gpi, std::optional<std::string>& reply);
+    host::Failure carry(const FaultRequest& fault, std::optional<std::string>& reply);
+    host::Failure carry(const SlotRequest& slot, std::optional<std::string>& reply);
+    host::Failure carry(const AdvanceRequest& advance, std::optional<std::string>& reply);
     void queue(ClientId id, Client& client, std::string message);
     void addLogLine(std::int64_t time, std::string_view direction, std::string_view kind, std::string_view text);
     template <class Lines>

@@ -51,8 +51,9 @@ function startHost() {
   });
 }
 
-// Stops it as an operator does, with "quit" on the console, and expects a clean end.
-function stopHost(running) {
+// Stops it as an operator does, with "quit" on the console (or with a signal), and
+// expects a clean end.
+function stopHost(running, signal) {
   return new Promise((resolve, reject) => {
     if (running.exit !== undefined) {
       reject(new Error(`orva-host ended early (${running.exit}):\n${running.stderr}`));
@@ -66,7 +67,7 @@ function stopHost(running) {
       clearTimeout(timer);
       if (code === 0) resolve(); else reject(new Error(`orva-host ended with ${code}:\n${running.stderr}`));
     });
-    running.child.stdin.end('quit\n');
+    if (signal) running.child.kill(signal); else running.child.stdin.end('quit\n');
   });
 }
 
@@ -95,8 +96,9 @@ after(async () => {
   await browser?.close();
 });
 
-// A test with a host of its own and a page on its console.
-function consoleTest(name, body) {
+// A test with a host of its own and a page on its console; the host is stopped with
+// `stopWith` (a signal) when given, else with "quit".
+function consoleTest(name, body, stopWith) {
   test(name, async () => {
     const running = await startHost();
     const context = await browser.newContext({ viewport: { width: 1600, height: 1000 } });
@@ -108,7 +110,7 @@ function consoleTest(name, body) {
       await body({ page, context, running });
     } finally {
       await context.close();
-      await stopHost(running);
+      await stopHost(running, stopWith);
     }
   });
 }
@@ -154,7 +156,7 @@ consoleTest('with a stuck status input a lighting switch is resent and its lamp 
   assert.equal(await lamp.evaluate((element) => getComputedStyle(element).backgroundColor), 'rgb(255, 0, 0)');
 });
 
-consoleTest('two browsers each see the other one\'s press', async ({ page, context, running }) => {
+consoleTest('two browsers each see the other one\'s press', async ({ page, running }) => {
   const other = await (await browser.newContext({ viewport: { width: 1600, height: 1000 } })).newPage();
   try {
     await other.goto(running.url);
@@ -169,8 +171,7 @@ consoleTest('two browsers each see the other one\'s press', async ({ page, conte
   } finally {
     await other.context().close();
   }
-  void context;
-});
+}, 'SIGINT');
 
 consoleTest('a reload shows the same state', async ({ page }) => {
   await control(page, '20', 'Page_4').click();
@@ -184,7 +185,7 @@ consoleTest('a reload shows the same state', async ({ page }) => {
   assert.equal(await control(page, '20', 'Page_4').getAttribute('data-statesheet'), 'ZRSourceSelected');
   assert.equal(await page.locator('#gpi-inputs tr[data-input="41"] select').inputValue(), 'alternate');
   await logLine(page, 'button 20 Page_4').waitFor();
-});
+}, 'SIGTERM');
 
 consoleTest('a WebSocket from another site is refused', async ({ page, context, running }) => {
   const socketUrl = running.url.replace('http://', 'ws://') + 'ws';

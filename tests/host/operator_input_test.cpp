@@ -86,4 +86,39 @@ TEST(Console, PromptsAgainAfterOutputWhileWaiting) {
     EXPECT_THAT(traced.out.str(), ::testing::MatchesRegex("orva> \n *[0-9]+[.][0-9]{3} host: late\norva> "));
 }
 
+// A companion with a pipe of its own: once the operator's line has run, a turn writes
+// a byte to it, and the turn that takes the byte, which needs another wake of the loop,
+// stops the console.
+struct PipeCompanion final : LoopCompanion {
+    void descriptors(std::vector<pollfd>& wanted) override { wanted.push_back({ends[0], POLLIN, 0}); }
+    void turn() override {
+        char byte = 'x';
+        if (session->now() == 100 && !written) {
+            written = write(ends[1], &byte, 1) == 1;
+        } else if (written && read(ends[0], &byte, 1) == 1) {
+            stop = 1;
+        }
+    }
+    HostSession* session = nullptr;
+    int ends[2] = {-1, -1};
+    bool written = false;
+    volatile std::sig_atomic_t stop = 0;
+};
+
+TEST_F(OperatorInputTest, WithACompanionTheConsoleServesItAfterTheInputEndsAndPromptsNoPipe) {
+    int input[2];
+    PipeCompanion companion;
+    companion.session = &session;
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(companion.ends), 0);
+    ASSERT_EQ(write(input[1], "wait 100\n", 9), 9);
+    close(input[1]);
+    EXPECT_EQ(runConsole(input[0], session, traced.trace, companion.stop, &companion), 0);
+    EXPECT_EQ(companion.stop, 1) << "the companion was served after the input ended";
+    EXPECT_THAT(out.str(), Not(HasSubstr("orva>")));
+    for (const int end : {input[0], companion.ends[0], companion.ends[1]}) {
+        close(end);
+    }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/row_name.h"
+#include "tests/web/web_test_helpers.h"
 
 namespace {
 
@@ -25,14 +26,6 @@ using namespace orva::web;
 using orva::host::HostSession;
 using orva::host::SessionOptions;
 
-SessionOptions studio() {
-    SessionOptions options;
-    options.componentPath = ORVA_COMPONENT_PATH;
-    options.panelFolder = ORVA_SOURCE_ROOT "/panels";
-    options.configFolder = ORVA_SOURCE_ROOT "/config";
-    options.virtualTime = true;
-    return options;
-}
 
 class WebConsoleTest : public ::testing::Test {
 protected:
@@ -95,7 +88,7 @@ protected:
         return nullptr;
     }
 
-    HostSession session{studio()};
+    HostSession session{web_test::studioWithComponent()};
     std::ostringstream diagnostics;
     WebConsole console{session, diagnostics, WebConsole::Limits{8, 2000}};
 };
@@ -258,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
     rowName);
 
 TEST(WebConsoleRealClock, RefusesToAdvanceTheClock) {
-    SessionOptions options = studio();
+    SessionOptions options = web_test::studioWithComponent();
     options.virtualTime = false;
     HostSession session(options);
     ASSERT_FALSE(session.start());

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "tests/support/row_name.h"
+#include "tests/web/web_test_helpers.h"
 
 namespace {
 
@@ -29,14 +30,6 @@ using namespace orva::web;
 using orva::host::HostSession;
 using orva::host::SessionOptions;
 
-SessionOptions studio() {
-    SessionOptions options;
-    options.componentPath = ORVA_COMPONENT_PATH;
-    options.panelFolder = ORVA_SOURCE_ROOT "/panels";
-    options.configFolder = ORVA_SOURCE_ROOT "/config";
-    options.virtualTime = true;
-    return options;
-}
 
 // A TCP client with a 5 s limit on every read.
 class Client {
@@ -184,7 +177,7 @@ protected:
         return done.get();
     }
 
-    HostSession session{studio()};
+    HostSession session{web_test::studioWithComponent()};
     std::ostringstream diagnostics;
     WebConsole console{session, diagnostics};
     std::unique_ptr<WebServer> server;
@@ -316,7 +309,7 @@ TEST_F(WebServerTest, ClosingTheServerTellsItsClientsItGoesAway) {
 }
 
 TEST(WebServerListen, NamesTheAddressItCannotListenAt) {
-    HostSession session(studio());
+    HostSession session(web_test::studioWithComponent());
     std::ostringstream diagnostics;
     WebConsole console(session, diagnostics);
     auto first = WebServer::listen(ListenAddress{"127.0.0.1", 0}, console);
