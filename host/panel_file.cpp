@@ -57,9 +57,16 @@ std::variant<PanelFile, std::string> loadPanelFile(const std::string& path) {
             !readNumber(node, "width", control.width) || !readNumber(node, "height", control.height)) {
             return quotedName(path) + ": control " + quotedName(control.id) + " needs numeric x, y, width, height";
         }
+        const std::string enabled = node.attribute("enabled").as_string("yes");
+        if (enabled != "yes" && enabled != "no") {
+            return quotedName(path) + ": control " + quotedName(control.id) + " has enabled=" + quotedName(enabled) +
+                   ", not yes or no";
+        }
+        control.enabled = enabled == "yes";
         for (const pugi::xml_attribute attribute : node.attributes()) {
             const std::string name = attribute.name();
-            if (name != "id" && name != "kind" && name != "x" && name != "y" && name != "width" && name != "height") {
+            if (name != "id" && name != "kind" && name != "x" && name != "y" && name != "width" && name != "height" &&
+                name != "enabled") {
                 control.properties[name] = attribute.value();
             }
         }

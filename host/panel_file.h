@@ -5,8 +5,9 @@
 //     <control id="Page_1" kind="button" x="8" y="8" width="240" height="80" text="Home"
 //              colour.background="grey" colour.text="white"/>
 //   </panel>
-// id, kind (button, label, lamp, ...), x, y, width and height place the control; every
-// other attribute is an initial property ("text", "colour.background", ...).
+// id, kind (button, label, lamp, ...), x, y, width and height place the control;
+// enabled="no" starts it disabled (enabled="yes", the default, enabled); every other
+// attribute is an initial property ("text", "colour.background", ...).
 //
 // A state-sheet file holds named sets of property values:
 //   <statesheets><statesheet name="ZRSourceSelected" colour.background="gold"/></statesheets>
@@ -30,6 +31,7 @@ struct ControlDefinition {
     std::string kind;
     int x = 0, y = 0, width = 0, height = 0;
     Properties properties;  // initial
+    bool enabled = true;    // initial
 };
 
 struct PanelFile {
