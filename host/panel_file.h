@@ -45,4 +45,8 @@ std::variant<PanelFile, std::string> loadPanelFile(const std::string& path);
 using StateSheets = std::map<std::string, Properties>;
 std::variant<StateSheets, std::string> loadStateSheets(const std::string& path);
 
+// What is wrong with a panel folder before a component is given it: not a folder, or
+// a "*.orva_ui" file in it that loadPanelFile refuses (an empty or cut-short file too).
+std::vector<std::string> panelFolderProblems(const std::string& folder);
+
 }  // namespace orva::host

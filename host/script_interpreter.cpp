@@ -220,7 +220,7 @@ LineResult ScriptInterpreter::execute(std::string_view line) {
             continue;
         }
         // A command without arguments takes none: "destroy now please" is no destroy.
-        Handled handled = command.arguments.empty() && words.size() > 1 ? wrongUsage : command.handle(session_, words);
+        Handled handled = command.arguments.empty() && words.size() > 1 ? wrongUsage() : command.handle(session_, words);
         if (handled.usage) {
             handled.result.failure = name + ": usage: " + usageOf(command);
         } else if (handled.result.failure) {
