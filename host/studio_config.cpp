@@ -80,10 +80,13 @@ void readInfo(ConfigFile& file, const pugi::xml_node& element, DeviceConfig& dev
 void readGpi(ConfigFile& file, const pugi::xml_node& element, DeviceConfig& device) {
     device.gpiPoints = file.number(element, "points", 1, Limits::maxGpiPoints).value_or(0);
     const int points = device.gpiPoints;
+    if (points == 0) {
+        return;  // the follows cannot be checked against points there are not
+    }
     UniqueKeys inputs(file, "input");
     forEachElement(entry(element, "follows"), [&](const pugi::xml_node& rule) {
-        const auto input = file.number(rule, "input", 1, std::max(points, 1));
-        const auto output = file.number(rule, "output", 1, std::max(points, 1));
+        const auto input = file.number(rule, "input", 1, points);
+        const auto output = file.number(rule, "output", 1, points);
         const auto delay = file.number(rule, "delay", 0, Limits::maxDelayMs);
         const std::string faultText = rule.attribute("fault").as_string("none");
         const auto fault = faultFromName(faultText);
