@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string_view>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "host/host_session.h"
@@ -48,6 +49,13 @@ const fs::path& workFolder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The component stays mapped for the whole process: libFuzzer keeps the coverage
+    // counters of every instrumented library it saw, and would write to them after a
+    // session's dlclose had unmapped them. Each session still loads and unloads it.
+    static void* const keptLoaded = dlopen(ORVA_COMPONENT_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (keptLoaded == nullptr) {
+        __builtin_trap();
+    }
     const session_fuzz::Input input = session_fuzz::decode({reinterpret_cast<const char*>(data), size});
     const fs::path& folder = workFolder();
     for (std::size_t index = 0; index < session_fuzz::files.size(); ++index) {

@@ -39,15 +39,13 @@ const BrokenLibrary brokenLibraries[] = {
     {"NoElf", [](std::string) { return std::string(200, 'x'); }, "is not an ELF file"},
     {"OtherClass",
      [](std::string bytes) {
-         bytes[EI_CLASS] = bytes[EI_CLASS] == ELFCLASS64 ? ELFCLASS32 : ELFCLASS64;
-         return bytes;
+         const char otherClass = sizeof(void*) == 8 ? ELFCLASS32 : ELFCLASS64;
+         return bytes.replace(EI_CLASS, 1, 1, otherClass);
      },
      "another class or byte order"},
     {"AnExecutable",
      [](std::string bytes) {
-         bytes[16] = ET_EXEC;  // e_type, little-endian
-         bytes[17] = 0;
-         return bytes;
+         return bytes.replace(16, 2, std::string{ET_EXEC, 0});  // e_type, little-endian
      },
      "is not an ELF shared object"},
 };
