@@ -1,0 +1,35 @@
+// The events a check delivers to a component, typed, one struct per message type, and
+// their one-line descriptions for the reports:
+//
+//   describe(Revertive{101, 1, 0, "Cam 1"})      "revertive 101 1 state 0 'Cam 1'"
+//   describe(Button{"20", "Page_1", "", ""})     "button '20' 'Page_1'"
+//   describe(Parent{"myParam=1"})               "parent 'myParam=1'"
+//   describe(Timer{4})                          "timer 4"
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace orva::validate {
+
+struct Revertive {
+    int32_t device = 0;
+    int32_t index = 0;
+    int32_t state = 0;
+    std::string text;
+};
+struct Button {
+    std::string panel, control, key, value;
+};
+struct Parent {
+    std::string text;
+};
+struct Timer {
+    int32_t timer = 0;
+};
+using Event = std::variant<Revertive, Button, Parent, Timer>;
+
+std::string describe(const Event& event);
+
+}  // namespace orva::validate
