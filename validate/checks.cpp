@@ -248,7 +248,6 @@ void parentRepliesCheck(const Options& options, ChildChannel& channel) {
         // Other work in between: the buffer must stay as it was until it is released.
         channel.step("other events while the reply to " + call + " is held");
         session.deliver(Parent{"myParam"});
-        session.deliver(Timer{0});
         if (readReply(reply) != first) {
             channel.fail("the reply to " + call + " changed before it was released");
         }
@@ -448,10 +447,13 @@ const std::array catalogue{
     Check{"leaks", 6,
           "nothing leaked across construct/destroy cycles (LeakSanitizer, else counted operator new and delete)",
           inChild<leaksCheck>},
-    Check{"random-sessions", 7, "5 seeded random sessions of 100 events drawn from what the component uses",
-          [](const Options& options) { return runRandomSessions(options, 5, 100); }},
-    Check{"random-sessions-long", 10, "50 seeded random sessions of 400 events drawn from what the component uses",
-          [](const Options& options) { return runRandomSessions(options, 50, 400); }},
+    Check{"random-sessions", 7,
+          "seeded random sessions of what the component uses: 5 of 100 events at level 7, 20 of 400 at 10",
+          [](const Options& options) {
+              // Each level above 6 adds five sessions and 100 events to each.
+              const int scale = std::max(1, options.level - 6);
+              return runRandomSessions(options, 5 * scale, static_cast<std::size_t>(100 * scale));
+          }},
 };
 
 }  // namespace

@@ -27,9 +27,9 @@ struct Learner {
     template <typename Command>
     void operator()(const Command& command) const {
         if constexpr (requires { command.first, command.last, command.device; }) {
-            const int32_t last = std::min(command.last, command.first + slotsPerRange - 1);
-            for (int32_t index = command.first; index <= last && index >= command.first; ++index) {
-                addOnce(vocabulary.slots, std::pair{command.device, index});
+            const std::int64_t last = std::min<std::int64_t>(command.last, std::int64_t{command.first} + slotsPerRange - 1);
+            for (std::int64_t index = command.first; index <= last; ++index) {
+                addOnce(vocabulary.slots, std::pair{command.device, static_cast<int32_t>(index)});
             }
         } else if constexpr (std::is_same_v<Command, host::ControlEnable> ||
                              std::is_same_v<Command, host::ControlDisable> ||
