@@ -47,14 +47,14 @@ CommandExecutor::Outcome CommandExecutor::operator()(const Unregister<Kind>& com
 }
 
 CommandExecutor::Outcome CommandExecutor::operator()(const InfoWrite& command) {
-    return refusedBy(services_.studio.with<DeviceOf<DeviceKind::Info>>(command.device, [&](InfoDriver& driver) {
+    return refusedBy(services_.studio.with<InfoDriver>(command.device, [&](InfoDriver& driver) {
         return driver.write(command.index, command.value);
     }));
 }
 
 CommandExecutor::Outcome CommandExecutor::operator()(const GpiSet& command) {
-    return refusedBy(services_.studio.with<DeviceOf<DeviceKind::Gpi>>(command.device,
-                                                 [&](GpiDevice& gpi) { return gpi.set(command.index, command.state); }));
+    return refusedBy(services_.studio.with<GpiDevice>(
+        command.device, [&](GpiDevice& gpi) { return gpi.set(command.index, command.state); }));
 }
 
 CommandExecutor::Outcome CommandExecutor::operator()(const Timer& command) {

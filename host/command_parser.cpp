@@ -194,6 +194,13 @@ struct FieldTraits<AssignmentField<C>> {
     }
 };
 
+// Calls each(element) for every element of a tuple, in order: every field of a rule,
+// or every rule of the grammar.
+template <class Tuple, class Each>
+void forEachOf(const Tuple& tuple, Each&& each) {
+    std::apply([&](const auto&... element) { (each(element), ...); }, tuple);
+}
+
 template <class F>
 constexpr bool isAddMarker = false;
 template <class C>
@@ -214,41 +221,29 @@ struct Shape {
 template <class C, class... Fields>
 Shape<C, Fields...> shapeOf(const Rule<C, Fields...>& rule) {
     Shape<C, Fields...> shape;
-    std::apply(
-        [&](const auto&... field) {
-            (
-                [&] {
-                    using F = std::decay_t<decltype(field)>;
-                    if constexpr (isAddMarker<F>) {
-                        shape.add = field.member;
-                    } else {
-                        ++shape.most;
-                        shape.optional += FieldTraits<F>::optional ? 1 : 0;
-                    }
-                }(),
-                ...);
-        },
-        rule.fields);
+    forEachOf(rule.fields, [&](const auto& field) {
+        using F = std::decay_t<decltype(field)>;
+        if constexpr (isAddMarker<F>) {
+            shape.add = field.member;
+        } else {
+            ++shape.most;
+            shape.optional += FieldTraits<F>::optional ? 1 : 0;
+        }
+    });
     return shape;
 }
 
 template <class C, class... Fields>
 std::string usageOf(const Rule<C, Fields...>& rule) {
     std::string usage(rule.letters);
-    std::apply(
-        [&](const auto&... field) {
-            (
-                [&] {
-                    using F = std::decay_t<decltype(field)>;
-                    if constexpr (isAddMarker<F>) {
-                        usage += " ['ADD']";
-                    } else {
-                        usage += ' ' + FieldTraits<F>::usage(field);
-                    }
-                }(),
-                ...);
-        },
-        rule.fields);
+    forEachOf(rule.fields, [&](const auto& field) {
+        using F = std::decay_t<decltype(field)>;
+        if constexpr (isAddMarker<F>) {
+            usage += " ['ADD']";
+        } else {
+            usage += ' ' + FieldTraits<F>::usage(field);
+        }
+    });
     return usage;
 }
 
@@ -257,56 +252,44 @@ ParsedCommand parseWith(const Rule<C, Fields...>& rule, std::vector<Field>& fiel
     const auto shape = shapeOf(rule);
     C command{};
     if (shape.add != nullptr && fields.size() == shape.most + 1) {
-        if (!fields.back().quoted || fields.back().text != "ADD") {
-            return "field " + std::to_string(shape.most + 1) + " must be 'ADD', got " + quoted(fields.back().text);
-        }
-        command.*shape.add = true;
-        fields.pop_back();
+    if (!fields.back().quoted || fields.back().text != "ADD") {
+        return "field " + std::to_string(shape.most + 1) + " must be 'ADD', got " + quoted(fields.back().text);
+    }
+    command.*shape.add = true;
+    fields.pop_back();
     }
     if (fields.size() < shape.most - shape.optional || fields.size() > shape.most) {
-        return std::string(rule.letters) + " takes " + std::to_string(shape.most - shape.optional) +
-               (shape.optional > 0 || shape.add != nullptr ? " or more" : "") + " fields (" + usageOf(rule) +
-               "), got " + std::to_string(fields.size());
+    return std::string(rule.letters) + " takes " + std::to_string(shape.most - shape.optional) +
+           (shape.optional > 0 || shape.add != nullptr ? " or more" : "") + " fields (" + usageOf(rule) +
+           "), got " + std::to_string(fields.size());
     }
     // Every field's form first, in order; then the conditions on whole fields.
     Failure failure;
     std::size_t index = 0;
-    std::apply(
-        [&](const auto&... field) {
-            (
-                [&] {
-                    using F = std::decay_t<decltype(field)>;
-                    if constexpr (!isAddMarker<F>) {
-                        if (!failure && index < fields.size()) {
-                            failure = FieldTraits<F>::read(field, fields[index], std::to_string(index + 1), command);
-                        }
-                        ++index;
-                    }
-                }(),
-                ...);
-        },
-        rule.fields);
+    forEachOf(rule.fields, [&](const auto& field) {
+        using F = std::decay_t<decltype(field)>;
+        if constexpr (!isAddMarker<F>) {
+            if (!failure && index < fields.size()) {
+                failure = FieldTraits<F>::read(field, fields[index], std::to_string(index + 1), command);
+            }
+            ++index;
+        }
+    });
     if (!failure && rule.check != nullptr) {
-        failure = rule.check(command);
+    failure = rule.check(command);
     }
     index = 0;
-    std::apply(
-        [&](const auto&... field) {
-            (
-                [&] {
-                    using F = std::decay_t<decltype(field)>;
-                    if constexpr (isAssignment<F>) {
-                        if (!failure) {
-                            failure = FieldTraits<F>::split(field, std::to_string(index + 1), command);
-                        }
-                    }
-                    index += isAddMarker<F> ? 0 : 1;
-                }(),
-                ...);
-        },
-        rule.fields);
+    forEachOf(rule.fields, [&](const auto& field) {
+        using F = std::decay_t<decltype(field)>;
+        if constexpr (isAssignment<F>) {
+            if (!failure) {
+                failure = FieldTraits<F>::split(field, std::to_string(index + 1), command);
+            }
+        }
+        index += isAddMarker<F> ? 0 : 1;
+    });
     if (failure) {
-        return std::move(*failure);
+    return std::move(*failure);
     }
     return HostCommand(std::move(command));
 }
@@ -316,57 +299,49 @@ ParsedCommand parseWith(const Rule<C, Fields...>& rule, std::vector<Field>& fiel
 template <class C, std::size_t I = 0>
 constexpr std::size_t variantIndex() {
     if constexpr (std::is_same_v<std::variant_alternative_t<I, HostCommand>, C>) {
-        return I;
+    return I;
     } else {
-        return variantIndex<C, I + 1>();
+    return variantIndex<C, I + 1>();
     }
 }
 
 template <class Visit>
 auto withRule(const HostCommand& command, Visit&& visit) {
     return std::visit(
-        [&](const auto& each) {
-            using C = std::decay_t<decltype(each)>;
-            return visit(std::get<variantIndex<C>()>(grammar), each);
-        },
-        command);
+    [&](const auto& each) {
+        using C = std::decay_t<decltype(each)>;
+        return visit(std::get<variantIndex<C>()>(grammar), each);
+    },
+    command);
 }
 
 }  // namespace
 
 ParsedCommand parseHostCommand(std::string_view text) {
     if (text.empty()) {
-        return std::string("empty command");
+    return std::string("empty command");
     }
     if (text.size() > maxCommandLength) {
-        return "command of " + std::to_string(text.size()) + " characters is too long (max " +
-               std::to_string(maxCommandLength) + ")";
+    return "command of " + std::to_string(text.size()) + " characters is too long (max " +
+           std::to_string(maxCommandLength) + ")";
     }
     const auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
     if (text.size() < 2 || !isUpper(text[0]) || !isUpper(text[1])) {
-        return "a command begins with two upper-case letters, got " + quoted(text.substr(0, 2));
+    return "a command begins with two upper-case letters, got " + quoted(text.substr(0, 2));
     }
     const std::string_view letters = text.substr(0, 2);
     std::optional<ParsedCommand> parsed;
-    bool known = false;
-    std::apply(
-        [&](const auto&... rule) {
-            (
-                [&] {
-                    if (!known && rule.letters == letters) {
-                        known = true;
-                        auto split = splitFields(text.substr(2));
-                        if (auto* error = std::get_if<std::string>(&split)) {
-                            parsed = std::move(*error);
-                        } else {
-                            parsed = parseWith(rule, std::get<std::vector<Field>>(split));
-                        }
-                    }
-                }(),
-                ...);
-        },
-        grammar);
-    if (!known) {
+    forEachOf(grammar, [&](const auto& rule) {
+        if (!parsed && rule.letters == letters) {
+            auto split = splitFields(text.substr(2));
+            if (auto* error = std::get_if<std::string>(&split)) {
+                parsed = std::move(*error);
+            } else {
+                parsed = parseWith(rule, std::get<std::vector<Field>>(split));
+            }
+        }
+    });
+    if (!parsed) {
         return "unknown command " + quoted(letters);
     }
     return std::move(*parsed);
@@ -383,22 +358,16 @@ std::string commandUsage(const HostCommand& command) {
 std::string commandText(const HostCommand& command) {
     return withRule(command, [](const auto& rule, const auto& each) {
         std::string text(rule.letters);
-        std::apply(
-            [&](const auto&... field) {
-                (
-                    [&] {
-                        using F = std::decay_t<decltype(field)>;
-                        if constexpr (isAddMarker<F>) {
-                            if (each.*field.member) {
-                                text += " 'ADD'";
-                            }
-                        } else {
-                            FieldTraits<F>::format(field, each, text);
-                        }
-                    }(),
-                    ...);
-            },
-            rule.fields);
+        forEachOf(rule.fields, [&](const auto& field) {
+            using F = std::decay_t<decltype(field)>;
+            if constexpr (isAddMarker<F>) {
+                if (each.*field.member) {
+                    text += " 'ADD'";
+                }
+            } else {
+                FieldTraits<F>::format(field, each, text);
+            }
+        });
         return text;
     });
 }

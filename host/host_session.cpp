@@ -204,8 +204,11 @@ Failure HostSession::parent(const std::string& text) {
     return whileAlive([this, text] {
         intptr_t reply = 0;
         callComponent([&] { reply = component_->notify(reinterpret_cast<intptr_t>(text.c_str()), orva_parent); });
-        publisher_.publish<ParentSent>(text, reply == 0 ? std::nullopt
-                                                        : std::optional<std::string>(reinterpret_cast<const char*>(reply)));
+        std::optional<std::string> answer;
+        if (reply != 0) {
+            answer = reinterpret_cast<const char*>(reply);
+        }
+        publisher_.publish<ParentSent>(text, std::move(answer));
         if (reply != 0) {
             callComponent([&] { component_->notify(reply, orva_release); });
         }
@@ -241,8 +244,8 @@ Failure HostSession::route(const std::string& destination, const std::string& so
 }
 
 Failure HostSession::gpi(int point, bool state) {
-    Failure failure =
-        studio_.with<GpiDevice>(studio_.first<GpiDevice>(), [&](GpiDevice& device) { return device.set(point, state); });
+    Failure failure = studio_.with<GpiDevice>(studio_.first<GpiDevice>(),
+                                              [&](GpiDevice& device) { return device.set(point, state); });
     advance();
     return failure;
 }

@@ -53,19 +53,23 @@ void TextTrace::line(std::int64_t time, std::string_view direction, std::string_
     closePrompt();
     const std::string seconds = secondsText(time);
     // Right-aligned in eight columns: "   0.800 ".
-    out_ << std::string(seconds.size() < 8 ? 8 - seconds.size() : 0, ' ') << seconds << ' ' << direction;
+    line_.assign(seconds.size() < 8 ? 8 - seconds.size() : 0, ' ');
+    line_ += seconds;
+    line_ += ' ';
+    line_ += direction;
     // A line feed inside a text (a component may send one) is shown, so that every
     // command and event stays on one line.
     for (const char c : text) {
         if (c == '\n') {
-            out_ << "\\n";
+            line_ += "\\n";
         } else if (c == '\r') {
-            out_ << "\\r";
+            line_ += "\\r";
         } else {
-            out_ << c;
+            line_ += c;
         }
     }
-    out_ << '\n';
+    line_ += '\n';
+    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
     out_.flush();
 }
 

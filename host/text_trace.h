@@ -55,6 +55,7 @@ private:
     std::ostream& out_;
     bool quiet_;
     bool promptOpen_ = false;
+    std::string line_;  // the line being printed, kept for its capacity
 };
 
 }  // namespace orva::host

@@ -6,7 +6,7 @@
 
 #include "hostlib/orva_string.h"
 
-namespace studio_panel_detail {
+namespace orva::detail {
 
 inline constexpr int menuPanel = 20;
 inline constexpr int homePage = 1;
@@ -41,4 +41,4 @@ inline orva_string decimal(int number) { return orva_string(number, 0, 0, 10); }
 inline orva_string pageButton(int page) { return orva_string("Page_%1").arg(page); }
 inline orva_string layoutButton(int layout) { return orva_string("Layout_%1").arg(layout); }
 
-}  // namespace studio_panel_detail
+}  // namespace orva::detail

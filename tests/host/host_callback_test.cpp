@@ -78,6 +78,7 @@ protected:
 
     HostCallbackTest() {
         publisher.subscribe(trace);
+        publisher.subscribe(panelChanges);
         studio.addInstances({{"StC TX State", 101, 1}});
         addSimulatedDevices(studio, studioDevices(), loop, events);
         studio.add(std::make_unique<GoneGpi>());
@@ -86,6 +87,20 @@ protected:
     VirtualClock clock;
     std::ostringstream out;
     TextTrace trace{out, false};
+    // Every panel and control change, as "panel 20 shown" or "20 Page_1 text=x".
+    struct PanelChanges final : Observer {
+        unsigned interest() const override { return Panels; }
+        void observe(const Observation& observation) override {
+            if (const auto* panel = std::get_if<PanelChanged>(&observation.event)) {
+                static const char* const what[] = {"prepared", "shown", "removed"};
+                seen.push_back("panel " + panel->panel + " " + what[panel->what]);
+            } else if (const auto* control = std::get_if<ControlChanged>(&observation.event)) {
+                seen.push_back(control->panel + " " + control->control + " " + control->property + "=" +
+                               control->value);
+            }
+        }
+        std::vector<std::string> seen;
+    } panelChanges;
     Publisher publisher{clock};
     EventLoop loop{clock};
     QueuedRevertives events;
@@ -117,6 +132,10 @@ TEST_F(HostCallbackTest, ControlCommandsChangeThePanel) {
     EXPECT_TRUE(panels.control("20", "Page_2")->enabled);
     send("TP 'text=x' '20' 'Foo'");
     EXPECT_THAT(output(), HasSubstr("host: unknown control 'Foo' on panel '20' in: TP 'text=x' '20' 'Foo'"));
+    EXPECT_THAT(panelChanges.seen,
+                ElementsAre("panel 20 prepared", "20 Page_1 statesheet=ZRSourceSelected", "20 Page_2 enabled=0",
+                            "20 Page_2 enabled=1"))
+        << "a refused change is not published";
 }
 
 TEST_F(HostCallbackTest, QueriesAnswerInTheShapesTheComponentReadsAndAreLogged) {

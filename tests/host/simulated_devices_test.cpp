@@ -39,7 +39,7 @@ std::vector<DeviceConfig> smallStudio() {
 
 // The simulation on a virtual clock, with every revertive it hands out recorded as
 // "device index state 'text'" together with the time, and every change of state.
-class SimulatedDevicesTest : public ::testing::Test, private DeviceEvents {
+class SimulatedDevicesTest : public ::testing::Test, protected DeviceEvents {
 protected:
     SimulatedDevicesTest() {
         studio.addInstances({{"StC Studio Out", 201, 12}, {"Studio C Floor House Lights", 301, 0}});
@@ -179,6 +179,16 @@ TEST_F(SimulatedDevicesTest, FaultCanBeChangedAndClearedByTheOperator) {
     loop.runUntil(200);
     EXPECT_THAT(delivered, ElementsAre("150: 301 39 1 ''"));
     EXPECT_EQ(gpi().setFault(13, FollowFault::Stuck), "no GPI input 13 follows an output");
+}
+
+// A follow scheduled by a device that is destroyed before it is due does nothing.
+TEST_F(SimulatedDevicesTest, AFollowOfAGpiDeviceGoneBeforeItIsDueDoesNothing) {
+    auto lone = std::make_unique<SimulatedGpi>(smallStudio()[2], loop, static_cast<DeviceEvents&>(*this));
+    ASSERT_FALSE(lone->registerRange(40, 40, false));
+    ASSERT_FALSE(lone->set(14, true));
+    lone.reset();
+    loop.runUntil(1000);
+    EXPECT_THAT(delivered, IsEmpty());
 }
 
 TEST_F(SimulatedDevicesTest, GpiPointOutsideTheDeviceIsRefused) {
