@@ -33,18 +33,24 @@ void writeAll(int fd, const char* bytes, std::size_t size) {
     }
 }
 
+// The first report line: from the sanitizer's name on for ASan and LSan (the "==pid=="
+// before it differs from run to run), the whole line for UBSan ("file:line: runtime error").
 std::string firstSanitizerLine(const std::string& output) {
-    static constexpr std::array markers{"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"};
-    std::size_t first = std::string::npos;
-    for (const char* marker : markers) {
-        first = std::min(first, output.find(marker));
+    constexpr std::string_view error = "ERROR: ";
+    std::size_t from = output.find("ERROR: AddressSanitizer");
+    from = std::min(from, output.find("ERROR: LeakSanitizer"));
+    if (from != std::string::npos) {
+        from += error.size();
     }
-    if (first == std::string::npos) {
+    const std::size_t runtime = output.find("runtime error:");
+    if (runtime < from) {
+        const std::size_t lineStart = output.rfind('\n', runtime);
+        from = lineStart == std::string::npos ? 0 : lineStart + 1;
+    }
+    if (from == std::string::npos) {
         return {};
     }
-    const std::size_t begin = output.rfind('\n', first);
-    const std::size_t from = begin == std::string::npos ? 0 : begin + 1;
-    return output.substr(from, output.find('\n', first) - from);
+    return output.substr(from, output.find('\n', from) - from);
 }
 
 // Splits the channel's lines into the outcome.
@@ -111,6 +117,9 @@ std::vector<std::string> ChildOutcome::failures() const {
     const std::string during = lastStep.empty() ? "" : " during " + lastStep;
     if (timedOut) {
         reasons.push_back("no answer within the time limit" + during);
+    } else if (sanitizerReport.find(": SEGV") != std::string::npos) {
+        // The sanitizer caught the crash before the signal could end the child.
+        reasons.push_back("crashed with " + sanitizerReport + during);
     } else if (!sanitizerReport.empty()) {
         reasons.push_back("sanitizer report" + during + ": " + sanitizerReport);
     } else if (signal != 0) {

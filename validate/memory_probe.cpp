@@ -18,7 +18,7 @@ std::int64_t live = 0;
 const void* watched = nullptr;
 bool watchedReleased = false;
 
-void counted(std::int64_t change) {
+[[maybe_unused]] void counted(std::int64_t change) {
     if (counting && componentDepth > 0 && hostDepth == 0) {
         live += change;
     }

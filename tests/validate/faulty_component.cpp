@@ -42,9 +42,9 @@ constexpr Fault fault = Fault::ORVA_FAULT;
     "ORVA_SIG,name=faulty_component,type=LIB,version=1.0.0.0,date=01/01/2024,author=Studio C panel project";
 
 // The host of the component destroyed last (sends_after_delete).
-orva_client_callback* previousHost = nullptr;
+[[maybe_unused]] orva_client_callback* previousHost = nullptr;
 // The block leaked last; every earlier one is lost (leaks_per_event).
-int* volatile lastLeak = nullptr;
+[[maybe_unused]] int* volatile lastLeak = nullptr;
 
 class FaultyComponent final : public orva_client_callback {
 public:

@@ -75,7 +75,7 @@ const FaultRow faultRows[] = {
     {"keeps_reply", "query-replies", "was not handed back before"},
     {"hands_back_twice", "query-replies", "was handed back twice"},
     {"reads_after_hand_back", "query-replies", "carries text read from a reply after its hand-back"},
-    {"crashes_on_null_record", "odd-records", "crashed with"},
+    {"crashes_on_null_record", "odd-records", "during button with null control id"},
     {"sends_after_delete", "lifetime", "after delete returned"},
     {"leaks_per_event", "leaks", "construct/destroy cycle"},
     {"second_export", "library", "orva_second_symbol"},
@@ -125,7 +125,9 @@ TEST(RandomSessionFailure, NamesSeedAndMinimalEventsAndReplays) {
     const std::regex minimal("the 3 of 400 events that still fail:\\s+timer 1\\s+timer 1\\s+timer 1$");
     EXPECT_TRUE(std::regex_search(message, minimal)) << message;
     ValidatorRun replay = validate(faultyLibrary("crashes_on_third_timer"), "third_timer_replay", "--seed 40");
-    EXPECT_EQ(replay.checks["random-sessions"], message);
+    // The same seed and events; a sanitizer's report of the crash names other addresses.
+    const auto events = [](const std::string& text) { return text.substr(text.find("; replay with")); };
+    EXPECT_EQ(events(replay.checks["random-sessions"]), events(message));
 }
 
 TEST(ValidatorCommand, UnreadableLibraryFailsTheRun) {
