@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,6 +48,11 @@ struct Check {
 };
 
 std::span<const Check> checkCatalogue();
+
+class Session;
+// In a check's child: loads the library and makes one component with the options'
+// panel folder and last command. On failure tells the channel and gives null.
+std::unique_ptr<Session> startSession(const Options& options, ChildChannel& channel);
 
 // The random-session checks (random_sessions.cpp): `sessions` sessions of `events`
 // events each, from seeds options.seed, options.seed + 1, ...

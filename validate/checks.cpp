@@ -18,6 +18,20 @@
 
 namespace orva::validate {
 
+std::unique_ptr<Session> startSession(const Options& options, ChildChannel& channel) {
+    const orva_factory_function factory = loadFactory(options.library, channel);
+    if (factory == nullptr) {
+        return nullptr;
+    }
+    channel.step("the factory");
+    auto session = std::make_unique<Session>(factory, options.panelPath.c_str(), options.lastCommand);
+    if (!session->made()) {
+        channel.fail("the factory gave null");
+        return nullptr;
+    }
+    return session;
+}
+
 void Verdict::add(const ChildOutcome& outcome) {
     const std::vector<std::string> reasons = outcome.failures();
     failures.insert(failures.end(), reasons.begin(), reasons.end());
@@ -140,15 +154,11 @@ void constructionCheck(const Options& options, ChildChannel& channel) {
 }
 
 void messageTypesCheck(const Options& options, ChildChannel& channel) {
-    const orva_factory_function factory = loadFactory(options.library, channel);
-    if (factory == nullptr) {
+    const std::unique_ptr<Session> started = startSession(options, channel);
+    if (started == nullptr) {
         return;
     }
-    Session session(factory, options.panelPath.c_str(), options.lastCommand);
-    if (!session.made()) {
-        channel.fail("the factory gave null");
-        return;
-    }
+    Session& session = *started;
     // A word for the types that take none: any read through it faults.
     const long page = ::sysconf(_SC_PAGESIZE);
     void* guard = ::mmap(nullptr, static_cast<std::size_t>(page), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -204,16 +214,11 @@ void messageTypesCheck(const Options& options, ChildChannel& channel) {
 }
 
 void queryRepliesCheck(const Options& options, ChildChannel& channel) {
-    const orva_factory_function factory = loadFactory(options.library, channel);
-    if (factory == nullptr) {
+    const std::unique_ptr<Session> started = startSession(options, channel);
+    if (started == nullptr) {
         return;
     }
-    channel.step("the factory");
-    Session session(factory, options.panelPath.c_str(), options.lastCommand);
-    if (!session.made()) {
-        channel.fail("the factory gave null");
-        return;
-    }
+    Session& session = *started;
     for (const Event& event : sampleEvents(learnVocabulary(session.host().commands()))) {
         channel.step(describe(event));
         session.deliver(event);
@@ -225,15 +230,11 @@ void queryRepliesCheck(const Options& options, ChildChannel& channel) {
 }
 
 void parentRepliesCheck(const Options& options, ChildChannel& channel) {
-    const orva_factory_function factory = loadFactory(options.library, channel);
-    if (factory == nullptr) {
+    const std::unique_ptr<Session> started = startSession(options, channel);
+    if (started == nullptr) {
         return;
     }
-    Session session(factory, options.panelPath.c_str(), options.lastCommand);
-    if (!session.made()) {
-        channel.fail("the factory gave null");
-        return;
-    }
+    Session& session = *started;
     const std::array texts{"", "x", "myParam", "myParam=1", "_events", "_commands", "return", "instance=1", "a.b.c=d"};
     int replies = 0;
     for (const char* text : texts) {
@@ -264,15 +265,11 @@ void parentRepliesCheck(const Options& options, ChildChannel& channel) {
 }
 
 void lifetimeCheck(const Options& options, ChildChannel& channel) {
-    const orva_factory_function factory = loadFactory(options.library, channel);
-    if (factory == nullptr) {
+    const std::unique_ptr<Session> started = startSession(options, channel);
+    if (started == nullptr) {
         return;
     }
-    Session first(factory, options.panelPath.c_str(), options.lastCommand);
-    if (!first.made()) {
-        channel.fail("the factory gave null");
-        return;
-    }
+    Session& first = *started;
     for (const Event& event : sampleEvents(learnVocabulary(first.host().commands()))) {
         channel.step(describe(event));
         first.deliver(event);
@@ -289,13 +286,13 @@ void lifetimeCheck(const Options& options, ChildChannel& channel) {
     }
     // A second component and its events: nothing of them may reach the first host.
     channel.step("a second component after the first was deleted");
-    Session second(factory, options.panelPath.c_str(), options.lastCommand);
-    if (second.made()) {
-        second.deliver(Parent{"myParam"});
-        second.destroy();
+    const std::unique_ptr<Session> second = startSession(options, channel);
+    if (second != nullptr) {
+        second->deliver(Parent{"myParam"});
+        second->destroy();
+        failEach(channel, second->host().lifetimeBreaches());
     }
     failEach(channel, first.host().lifetimeBreaches());
-    failEach(channel, second.host().lifetimeBreaches());
 }
 
 // A button payload with `parts` parts, each "p", beyond the 32 a layout holds when
@@ -319,15 +316,11 @@ struct PartsRecord {
 };
 
 void oddRecordsCheck(const Options& options, ChildChannel& channel) {
-    const orva_factory_function factory = loadFactory(options.library, channel);
-    if (factory == nullptr) {
+    const std::unique_ptr<Session> started = startSession(options, channel);
+    if (started == nullptr) {
         return;
     }
-    Session session(factory, options.panelPath.c_str(), options.lastCommand);
-    if (!session.made()) {
-        channel.fail("the factory gave null");
-        return;
-    }
+    Session& session = *started;
     const Vocabulary vocabulary = learnVocabulary(session.host().commands());
     const std::string longText(64 * 1024, 'x');
     const std::string notUtf8 = "\xff\xfe\xc3\x28 \xe2\x82";

@@ -18,16 +18,11 @@ constexpr int shrinkRuns = 200;
 ChildOutcome runSession(const Options& options, const std::vector<Event>& events) {
     return runInChild(
         [&](ChildChannel& channel) {
-            const orva_factory_function factory = loadFactory(options.library, channel);
-            if (factory == nullptr) {
+            const std::unique_ptr<Session> started = startSession(options, channel);
+            if (started == nullptr) {
                 return;
             }
-            channel.step("the factory");
-            Session session(factory, options.panelPath.c_str(), options.lastCommand);
-            if (!session.made()) {
-                channel.fail("the factory gave null");
-                return;
-            }
+            Session& session = *started;
             // Breaches of start-up are the other checks' to report.
             const std::size_t startUpBreaches = session.host().replyBreaches().size();
             for (std::size_t i = 0; i < events.size(); ++i) {
@@ -47,14 +42,10 @@ ChildOutcome runSession(const Options& options, const std::vector<Event>& events
 Vocabulary learn(const Options& options, Verdict& verdict) {
     const ChildOutcome outcome = runInChild(
         [&](ChildChannel& channel) {
-            const orva_factory_function factory = loadFactory(options.library, channel);
-            if (factory == nullptr) {
-                return;
-            }
-            channel.step("the factory");
-            Session session(factory, options.panelPath.c_str(), options.lastCommand);
-            for (const std::string& command : session.host().commands()) {
-                channel.data(command);
+            if (const std::unique_ptr<Session> session = startSession(options, channel)) {
+                for (const std::string& command : session->host().commands()) {
+                    channel.data(command);
+                }
             }
         },
         options.timeLimit);
