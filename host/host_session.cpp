@@ -4,7 +4,6 @@
 #include <exception>
 #include <vector>
 
-#include "host/simulated_devices.h"
 #include "host/studio_config.h"
 #include "hostlib/orva_debug_output.h"
 #include "interface/host_records.h"
@@ -62,9 +61,11 @@ HostSession::HostSession(SessionOptions options, const std::vector<Observer*>& o
                                  [this] { followDebugOutput(); }}) {
     StudioConfig config = readStudio(options_, publisher_);
     studio_.addInstances(config.instances);
-    for (const std::string& problem :
-         addSimulatedDevices(studio_, std::move(config.devices), loop_, static_cast<DeviceEvents&>(*this))) {
-        publisher_.publish<Diagnostic>("configuration: " + problem);
+    if (options_.devices) {
+        for (const std::string& problem :
+             options_.devices(studio_, std::move(config.devices), loop_, static_cast<DeviceEvents&>(*this))) {
+            publisher_.publish<Diagnostic>("configuration: " + problem);
+        }
     }
     panels_.setStateSheets(readStateSheets(options_.panelFolder, publisher_));
     // The host's own configuration reader reports through this copy of the debug output.

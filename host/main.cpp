@@ -14,6 +14,7 @@
 #include "host/host_session.h"
 #include "host/operator_input.h"
 #include "host/script_interpreter.h"
+#include "host/simulated_devices.h"
 #include "host/text_trace.h"
 
 namespace {
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     CLI::App app{"orva-host: runs a panel component against a simulated Studio C"};
     SessionOptions options;
     options.componentPath = ORVA_DEFAULT_COMPONENT;
+    options.devices = addSimulatedDevices;
     std::optional<int> workstation;
     std::string script;
     bool quiet = false;

@@ -36,7 +36,9 @@ Handled done(Failure failure = std::nullopt) {
 Handled shown(std::string text) {
     return {false, {false, std::nullopt, std::move(text)}};
 }
-constexpr Handled wrongUsage{true, {}};
+Handled wrongUsage() {
+    return {true, {}};
+}
 
 struct OperatorCommand {
     std::string_view name;
@@ -47,13 +49,13 @@ struct OperatorCommand {
 
 Handled press(HostSession& session, const Words& words) {
     if (words.size() != 3 && words.size() != 4) {
-        return wrongUsage;
+        return wrongUsage();
     }
     std::string key, value;
     if (words.size() == 4) {
         const std::size_t equals = words[3].find('=');
         if (equals == std::string::npos || equals == 0) {
-            return wrongUsage;
+            return wrongUsage();
         }
         key = words[3].substr(0, equals);
         value = words[3].substr(equals + 1);
@@ -62,35 +64,35 @@ Handled press(HostSession& session, const Words& words) {
 }
 
 Handled parent(HostSession& session, const Words& words) {
-    return words.size() == 2 ? done(session.parent(words[1])) : wrongUsage;
+    return words.size() == 2 ? done(session.parent(words[1])) : wrongUsage();
 }
 
 Handled route(HostSession& session, const Words& words) {
-    return words.size() == 3 ? done(session.route(words[1], words[2])) : wrongUsage;
+    return words.size() == 3 ? done(session.route(words[1], words[2])) : wrongUsage();
 }
 
 Handled gpi(HostSession& session, const Words& words) {
     const auto point = words.size() == 3 ? number(words[1], 0, 1 << 30) : std::nullopt;
     const auto state = words.size() == 3 ? number(words[2], 0, 1) : std::nullopt;
-    return point && state ? done(session.gpi(static_cast<int>(*point), *state == 1)) : wrongUsage;
+    return point && state ? done(session.gpi(static_cast<int>(*point), *state == 1)) : wrongUsage();
 }
 
 Handled fault(HostSession& session, const Words& words) {
     const auto input = words.size() == 3 ? number(words[1], 0, 1 << 30) : std::nullopt;
     const auto fault = words.size() == 3 ? faultFromName(words[2]) : std::nullopt;
-    return input && fault ? done(session.fault(static_cast<int>(*input), *fault)) : wrongUsage;
+    return input && fault ? done(session.fault(static_cast<int>(*input), *fault)) : wrongUsage();
 }
 
 Handled slot(HostSession& session, const Words& words) {
     const auto device = words.size() == 4 ? number(words[1], int32Least, int32Most) : std::nullopt;
     const auto index = words.size() == 4 ? number(words[2], int32Least, int32Most) : std::nullopt;
     return device && index ? done(session.slot(static_cast<int>(*device), static_cast<int>(*index), words[3]))
-                           : wrongUsage;
+                           : wrongUsage();
 }
 
 Handled wait(HostSession& session, const Words& words) {
     if (words.size() != 2) {
-        return wrongUsage;
+        return wrongUsage();
     }
     const auto ms = number(words[1], 0, longestWait);
     if (!ms) {
@@ -102,7 +104,7 @@ Handled wait(HostSession& session, const Words& words) {
 
 Handled show(HostSession& session, const Words& words) {
     if (words.size() > 2) {
-        return wrongUsage;
+        return wrongUsage();
     }
     std::string text;
     if (Failure failure = session.show(words.size() == 2 ? words[1] : "", text)) {
