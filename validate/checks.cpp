@@ -82,6 +82,13 @@ std::vector<Event> sampleEvents(const Vocabulary& vocabulary) {
     return events;
 }
 
+void deliverSampleEvents(Session& session, ChildChannel& channel) {
+    for (const Event& event : sampleEvents(learnVocabulary(session.host().commands()))) {
+        channel.step(describe(event));
+        session.deliver(event);
+    }
+}
+
 void libraryCheck(const Options& options, ChildChannel& channel) {
     channel.step("reading '" + options.library + "'");
     const LibraryFile file = readLibraryFile(options.library);
@@ -219,10 +226,7 @@ void queryRepliesCheck(const Options& options, ChildChannel& channel) {
         return;
     }
     Session& session = *started;
-    for (const Event& event : sampleEvents(learnVocabulary(session.host().commands()))) {
-        channel.step(describe(event));
-        session.deliver(event);
-    }
+    deliverSampleEvents(session, channel);
     channel.step("delete");
     session.destroy();
     channel.note(std::to_string(session.host().repliesHandedBack()) + " query replies handed back");
@@ -270,10 +274,7 @@ void lifetimeCheck(const Options& options, ChildChannel& channel) {
         return;
     }
     Session& first = *started;
-    for (const Event& event : sampleEvents(learnVocabulary(first.host().commands()))) {
-        channel.step(describe(event));
-        first.deliver(event);
-    }
+    deliverSampleEvents(first, channel);
     channel.step("delete");
     first.destroy();
     const std::vector<std::string>& teardown = first.host().teardown();

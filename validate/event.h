@@ -11,14 +11,12 @@
 #include <string>
 #include <variant>
 
+#include "host/devices.h"
+
 namespace orva::validate {
 
-struct Revertive {
-    int32_t device = 0;
-    int32_t index = 0;
-    int32_t state = 0;
-    std::string text;
-};
+// Device, slot index, state and text, as orva-host's devices report them.
+using Revertive = host::Revertive;
 struct Button {
     std::string panel, control, key, value;
 };
