@@ -32,8 +32,9 @@ struct ValidatorRun {
     }
 };
 
-// A hanging check costs this much; short, as every other check ends in milliseconds.
-constexpr const char* timeLimit = "2000";
+// A hanging check costs this much. Not shorter: under the sanitizers on a loaded
+// machine, LeakSanitizer's symbolized report alone can take seconds.
+constexpr const char* timeLimit = "10000";
 
 ValidatorRun validate(const std::string& library, const std::string& report, const std::string& extra = "") {
     const std::string junit = std::string(ORVA_WORK_FOLDER) + "/" + report + ".xml";
