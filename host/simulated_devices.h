@@ -6,13 +6,16 @@
 //   change.
 // - A GPI input follows its output as GpiFollow says, scheduled on the event loop after
 //   the rule's delay.
-// - An information driver with record-writes keeps every write with its time, for
-//   `devices` ("write at 2.000: slot 1007 \"1\"").
+// - An information driver with record-writes keeps its newest 1,000 writes with their
+//   times, for `devices` ("write at 2.000: slot 1007 \"1\""), which also says how many
+//   older ones were dropped.
 //
 // The loop and the events must outlive the devices. Host thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -79,8 +82,11 @@ public:
     SimulatedInfoDriver(DeviceConfig config, const EventLoop& loop, DeviceEvents& events);
     Failure write(int index, const std::string& text) override;
     std::map<int, std::string> slots() const override { return slots_; }
-    // The writes received with record-writes, oldest first.
-    std::vector<RecordedWrite> writes() const override { return writes_; }
+    static constexpr std::size_t keptWrites = 1000;
+    // The newest writes received with record-writes, oldest first.
+    std::vector<RecordedWrite> writes() const override { return {writes_.begin(), writes_.end()}; }
+    // How many older writes were dropped to keep keptWrites.
+    std::uint64_t droppedWrites() const { return droppedWrites_; }
 
 private:
     Revertive revertiveOf(int index) const override;
@@ -88,7 +94,8 @@ private:
 
     const EventLoop& loop_;
     std::map<int, std::string> slots_;
-    std::vector<RecordedWrite> writes_;
+    std::deque<RecordedWrite> writes_;
+    std::uint64_t droppedWrites_ = 0;
 };
 
 class SimulatedGpi final : public SimulatedDevice<GpiDevice> {
