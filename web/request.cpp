@@ -151,6 +151,8 @@ std::variant<DecodedRequest, RequestError> decodeRequest(std::string_view text) 
         message = json::parse(text);
     } catch (const json::parse_error& error) {
         return RequestError{std::nullopt, "malformed JSON at byte " + std::to_string(error.byte)};
+    } catch (const json::out_of_range&) {
+        return RequestError{std::nullopt, "malformed JSON: a number beyond what a double holds"};
     }
     if (!message.is_object()) {
         return RequestError{std::nullopt, "a request is a JSON object, not " + std::string(message.type_name())};

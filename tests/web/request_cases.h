@@ -59,6 +59,7 @@ inline const std::vector<RefusedCase> refusedCases = {
     {"NotJson", "press 3 Page_1", "malformed JSON at byte 1", {}},
     {"Truncated", R"({"type":"press","panel":"3")", "malformed JSON", {}},
     {"TrailingText", R"({"type":"advance","ms":1} x)", "malformed JSON", {}},
+    {"NumberOverflow", R"({"type":"advance","ms":1e400})", "malformed JSON: a number beyond what a double holds", {}},
     {"NotUtf8", "{\"type\":\"parent\",\"text\":\"\xff\"}", "malformed JSON", {}},
     {"Array", R"([{"type":"advance","ms":1}])", "a request is a JSON object, not array", {}},
     {"Number", "42", "a request is a JSON object, not number", {}},
