@@ -202,6 +202,7 @@ void runConsole(HostSession& session, TextTrace& trace, Interruption& interrupti
             trace.console(session.now(), result.acknowledgement);
         }
         if (result.interrupted) {
+            trace.show("\n");  // after the ^C the terminal echoed
             trace.console(session.now(), "wait: interrupted");
         }
         if (result.quit) {

@@ -22,6 +22,9 @@ packages=(
   libpugixml-dev      # configuration reader
   libpugixml-dev:i386 # configuration reader of the 32-bit build (needs the i386 architecture)
   libcli11-dev        # orva-host command line
+  libreadline-dev     # orva-host console: line editing, history, completion
+  libreadline-dev:i386 # the console of the 32-bit build
+  tmux                # the console's terminal test
   binutils            # nm and readelf, used by the library checks
   llvm-14             # llvm-symbolizer: function, file and line in sanitizer reports
 )
