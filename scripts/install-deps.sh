@@ -29,8 +29,10 @@ packages=(
   llvm-14             # llvm-symbolizer: function, file and line in sanitizer reports
 )
 
+# A package installed for two architectures (libreadline-dev and libreadline-dev:i386)
+# has one status line for each.
 installed() {
-  [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" == "install ok installed" ]]
+  dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -qx "install ok installed"
 }
 
 # Packages named with an architecture need that architecture enabled in dpkg first.
