@@ -58,8 +58,9 @@ for mode in script pipe; do
   done
 done
 
-# A closed output: the host stops cleanly, with status 1.
-printf 'show\nshow\nshow\nwait 86400000\n' >"$work/closed.scenario"
+# A closed output: the host stops cleanly, with status 1. The script prints far more
+# than a pipe holds, so the host is still writing when the reader has gone.
+for _ in $(seq 200); do echo show; done >"$work/closed.scenario"
 "$host" --virtual-time --script "$work/closed.scenario" | head -c 100 >/dev/null
 status=${PIPESTATUS[0]}
 [[ $status -eq 1 ]] || fail "closed output: exit status $status, expected 1"
