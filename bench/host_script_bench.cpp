@@ -13,6 +13,7 @@
 
 #include "host/host_session.h"
 #include "host/operator_input.h"
+#include "host/simulated_devices.h"
 #include "host/text_trace.h"
 
 namespace {
@@ -51,6 +52,7 @@ void BM_HostLongScript(benchmark::State& state) {
     options.configFolder = ORVA_SOURCE_ROOT "/config";
     options.workstation = 3;
     options.virtualTime = true;
+    options.devices = addSimulatedDevices;
     const bool quiet = state.range(0) != 0;
     Discard discard;
     std::ostream out(&discard);

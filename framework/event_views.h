@@ -4,9 +4,14 @@
 // Every text accessor reads the record again and returns a new orva_string copy, which
 // stays valid after the event; a handler keeps those copies, never pointers into the
 // record. A null text or payload pointer in a host record reads as the empty text.
+//
+// The ...View accessors give the same texts as views into the record, with no copy:
+// valid only during the handler call, for reading and comparing there
+// (event.idView() == "Page_1").
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "framework/key_value_message.h"
 #include "interface/orva_interface.h"
@@ -20,6 +25,7 @@ public:
     int index() const;
     int state() const;
     orva_string text() const;
+    std::string_view textView() const;
 
 private:
     const orva_revertive_record* record_;
@@ -33,6 +39,10 @@ public:
     orva_string id() const;     // the control id, e.g. "Page_1"
     orva_string key() const;    // the payload's key
     orva_string value() const;  // the payload's value
+    std::string_view panelView() const;
+    std::string_view idView() const;
+    std::string_view keyView() const;
+    std::string_view valueView() const;
 
 private:
     const orva_button_record* record_;
@@ -44,6 +54,8 @@ public:
     explicit parentEvent(const keyValueMessage* message) : message_(message) {}
     orva_string key() const;
     orva_string value() const;
+    std::string_view keyView() const;
+    std::string_view valueView() const;
 
 private:
     const keyValueMessage* message_;

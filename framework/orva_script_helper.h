@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "framework/event_views.h"
 #include "interface/orva_interface.h"
@@ -119,6 +120,20 @@ public:
     int workstationNumber() const;
 
 protected:
+    // The text commands above with their texts as views, for a component that sends a
+    // literal or an event's text without building an orva_string. Each sends exactly the
+    // text, and gives exactly the result, of the form above of the same name without
+    // "View": textPutView("text", "Cam 1's view", "2", "Video_to_Line") sends
+    // "TP 'text=Cam 1`s view' '2' 'Video_to_Line'". An empty `extra` sends none.
+    void controlEnableView(std::string_view panel, std::string_view control);
+    void controlDisableView(std::string_view panel, std::string_view control);
+    void textPutView(std::string_view property, std::string_view value, std::string_view panel,
+                     std::string_view control);
+    bool panelInitView(std::string_view panel, std::string_view file, std::string_view extra);
+    bool panelShowView(std::string_view panel, std::string_view file, std::string_view extra);
+    bool panelRemoveView(std::string_view panel);
+    void infoWriteView(int device, std::string_view value, int index, bool flag);
+
     orva_client_callback* host;
     orva_string panelPath;
     bool alarmActionsEnabled;

@@ -1,25 +1,45 @@
 // The command builders: every text a panel sends to act on screens and devices.
+#include "framework/internal/command_text.h"
 #include "framework/internal/host_link.h"
 #include "framework/internal/numeric_command.h"
-#include "framework/internal/text_field.h"
 #include "framework/orva_script_helper.h"
 #include "hostlib/orva_debug_output.h"
 
+using orva::detail::commandText;
 using orva::detail::numericCommand;
 using orva::detail::sendToHost;
-using orva::detail::textField;
 
 namespace {
-constexpr int longestInfoWriteWithoutWarning = 256;
+constexpr std::size_t longestInfoWriteWithoutWarning = 256;
 
 void send(orva_client_callback* host, const numericCommand& command) { sendToHost(host, command.text()); }
 
-// "'text'" with the text as a quoted field.
-orva_string quoted(const orva_string& text) { return "'" + textField(text) + "'"; }
-
 // The panel commands report true without a host, else whether the host answered non-zero.
-bool sendPanelCommand(orva_client_callback* host, const orva_string& text) {
-    return host == nullptr || sendToHost(host, text) != 0;
+bool sendPanelCommand(orva_client_callback* host, const commandText& text) {
+    return host == nullptr || sendToHost(host, text.c_str()) != 0;
+}
+
+// "CE" and "CD" differ only in their letters.
+void sendControlCommand(orva_client_callback* host, std::string_view letters, std::string_view panel,
+                        std::string_view control) {
+    commandText text;
+    text.text(letters).text(" ").quoted(panel).text(" ").quoted(control);
+    sendToHost(host, text.c_str());
+}
+
+// "PI" and "PS" differ only in their letters.
+bool sendPanelFileCommand(orva_client_callback* host, std::string_view letters, std::string_view panelPath,
+                          std::string_view panel, std::string_view file, std::string_view extra) {
+    commandText text;
+    text.text(letters).text(" ").quoted(panel).text(" '");
+    if (!panelPath.empty()) {
+        text.field(panelPath).text("/");
+    }
+    text.field(file).text("'");
+    if (!extra.empty()) {
+        text.text(" ").quoted(extra);
+    }
+    return sendPanelCommand(host, text);
 }
 }  // namespace
 
@@ -44,14 +64,17 @@ void orva_script_helper::infoPoll(int device, int first, int last) {
 void orva_script_helper::infoUnregister(int device) { send(host, numericCommand("IU", {device})); }
 
 void orva_script_helper::infoWrite(int device, const orva_string& value, int index, bool flag) {
-    if (value.length() > longestInfoWriteWithoutWarning) {
+    infoWriteView(device, value.view(), index, flag);
+}
+
+void orva_script_helper::infoWriteView(int device, std::string_view value, int index, bool flag) {
+    if (value.size() > longestInfoWriteWithoutWarning) {
         OutputDebugStringA("The IW string is too long (max 256 chars)\n");
     }
-    // Head and tail are filled before the value joins them, so placeholders inside the
-    // value reach the host unchanged.
-    const orva_string tail = orva_string("' %1 %2").arg(index).arg(flag ? 1 : 0);
-    const orva_string head = orva_string("IW %1 '").arg(device);
-    sendToHost(host, head + textField(value) + tail);
+    // The value is copied as it is: a placeholder inside it reaches the host unchanged.
+    commandText text;
+    text.text("IW ").number(device).text(" ").quoted(value).text(" ").number(index).text(flag ? " 1" : " 0");
+    sendToHost(host, text.c_str());
 }
 
 void orva_script_helper::gpiRegister(int device, int first, int last, bool add) {
@@ -79,39 +102,54 @@ void orva_script_helper::timerStart(int timer, int periodMs) {
 void orva_script_helper::timerStop(int timer) { send(host, numericCommand("ET", {timer})); }
 
 void orva_script_helper::controlEnable(const orva_string& panel, const orva_string& control) {
-    sendToHost(host, "CE " + quoted(panel) + " " + quoted(control));
+    controlEnableView(panel.view(), control.view());
+}
+
+void orva_script_helper::controlEnableView(std::string_view panel, std::string_view control) {
+    sendControlCommand(host, "CE", panel, control);
 }
 
 void orva_script_helper::controlDisable(const orva_string& panel, const orva_string& control) {
-    sendToHost(host, "CD " + quoted(panel) + " " + quoted(control));
+    controlDisableView(panel.view(), control.view());
+}
+
+void orva_script_helper::controlDisableView(std::string_view panel, std::string_view control) {
+    sendControlCommand(host, "CD", panel, control);
 }
 
 void orva_script_helper::textPut(const orva_string& property, const orva_string& value,
                                  const orva_string& panel, const orva_string& control) {
-    sendToHost(host, "TP " + quoted(property + "=" + value) + " " + quoted(panel) + " " + quoted(control));
+    textPutView(property.view(), value.view(), panel.view(), control.view());
 }
 
-namespace {
-// "PI" and "PS" differ only in their letters.
-orva_string panelFileCommand(const char* letters, const orva_string& panelPath, const orva_string& panel,
-                             const orva_string& file, const orva_string& extra) {
-    const orva_string filePart = panelPath.isEmpty() ? file : panelPath + "/" + file;
-    orva_string text = orva_string(letters) + " " + quoted(panel) + " " + quoted(filePart);
-    if (!extra.isEmpty()) {
-        text += " " + quoted(extra);
-    }
-    return text;
+void orva_script_helper::textPutView(std::string_view property, std::string_view value, std::string_view panel,
+                                     std::string_view control) {
+    // "property=value" is one field.
+    commandText text;
+    text.text("TP '").field(property).text("=").field(value).text("' ").quoted(panel).text(" ").quoted(control);
+    sendToHost(host, text.c_str());
 }
-}  // namespace
 
 bool orva_script_helper::panelInit(const orva_string& panel, const orva_string& file, const orva_string& extra) {
-    return sendPanelCommand(host, panelFileCommand("PI", panelPath, panel, file, extra));
+    return panelInitView(panel.view(), file.view(), extra.view());
+}
+
+bool orva_script_helper::panelInitView(std::string_view panel, std::string_view file, std::string_view extra) {
+    return sendPanelFileCommand(host, "PI", panelPath.view(), panel, file, extra);
 }
 
 bool orva_script_helper::panelShow(const orva_string& panel, const orva_string& file, const orva_string& extra) {
-    return sendPanelCommand(host, panelFileCommand("PS", panelPath, panel, file, extra));
+    return panelShowView(panel.view(), file.view(), extra.view());
 }
 
-bool orva_script_helper::panelRemove(const orva_string& panel) {
-    return sendPanelCommand(host, "PR " + quoted(panel));
+bool orva_script_helper::panelShowView(std::string_view panel, std::string_view file, std::string_view extra) {
+    return sendPanelFileCommand(host, "PS", panelPath.view(), panel, file, extra);
+}
+
+bool orva_script_helper::panelRemove(const orva_string& panel) { return panelRemoveView(panel.view()); }
+
+bool orva_script_helper::panelRemoveView(std::string_view panel) {
+    commandText text;
+    text.text("PR ").quoted(panel);
+    return sendPanelCommand(host, text);
 }

@@ -4,7 +4,7 @@
 #include "framework/internal/alarm_interception.h"
 #include "framework/internal/host_link.h"
 #include "framework/internal/identification.h"
-#include "framework/key_value_message.h"
+#include "framework/internal/short_key_value_message.h"
 #include "framework/orva_script_helper.h"
 
 namespace {
@@ -16,15 +16,15 @@ namespace {
 // as a new NUL-terminated buffer from ::operator new (0 for an empty reply), which the
 // host gives back with type 5.
 intptr_t answerParent(orva_script_helper& helper, const char* text) {
-    const keyValueMessage message(text);
+    const orva::detail::shortKeyValueMessage message(text);
     parentEvent event(&message);
     const orva_string reply = helper.onParentMessage(event);
     if (reply.isEmpty()) {
         return 0;
     }
-    // Measured as a C text: length() stops at INT_MAX, which would leave a longer reply
-    // without its NUL.
-    const std::size_t size = std::strlen(reply.c_str()) + 1;
+    // The view's size, not length(): length() stops at INT_MAX, which would leave a
+    // longer reply without its NUL.
+    const std::size_t size = reply.view().size() + 1;
     void* buffer = ::operator new(size);
     std::memcpy(buffer, reply.c_str(), size);
     return reinterpret_cast<intptr_t>(buffer);

@@ -3,13 +3,13 @@
 #include <string_view>
 
 #include "framework/decode_orva_string.h"
+#include "framework/internal/command_text.h"
 #include "framework/internal/host_link.h"
-#include "framework/internal/text_field.h"
 #include "framework/orva_script_helper.h"
 #include "hostlib/orva_debug_output.h"
 
+using orva::detail::commandText;
 using orva::detail::hostReply;
-using orva::detail::textField;
 
 namespace {
 // The number an "SD" reply token begins with: white space of any kind is skipped (only
@@ -21,7 +21,7 @@ int leadingNumber(const char* token) {
     while (*token != 0 && whiteSpace.find(*token) != std::string_view::npos) {
         ++token;
     }
-    return orva_string(token).toInt();
+    return orva_string::toInt(token);
 }
 }  // namespace
 
@@ -35,7 +35,9 @@ bool orva_script_helper::getDevice(const orva_string& instance, int* device, int
     if (host == nullptr) {
         return false;
     }
-    hostReply reply(host, orva_string("SD '%1'").arg(textField(instance)));
+    commandText query;
+    query.text("SD ").quoted(instance.view());
+    hostReply reply(host, query.c_str());
     if (reply.text() == nullptr) {
         return false;
     }
@@ -53,9 +55,10 @@ orva_stringlist orva_script_helper::findControls(const orva_string& panel, const
     if (host == nullptr) {
         return orva_stringlist();
     }
-    // Filled in one pass, so a "%2" inside the panel text is not filled by the filter.
-    const orva_string fields[] = {textField(panel), textField(filter)};
-    const hostReply reply(host, orva_string("XI '%1' '%2'").multiArg(fields, 2));
+    // Copied as they are, so a "%2" inside the panel text stays as it is.
+    commandText query;
+    query.text("XI ").quoted(panel.view()).text(" ").quoted(filter.view());
+    const hostReply reply(host, query.c_str());
     if (reply.text() == nullptr) {
         return orva_stringlist();
     }
@@ -68,9 +71,9 @@ void orva_script_helper::textGet(const orva_string& property, const orva_string&
     if (host == nullptr) {
         return;
     }
-    const orva_string query =
-        "TG '" + textField(panel) + "' '" + textField(control) + "' '" + textField(property) + "'";
-    hostReply reply(host, query);
+    commandText query;
+    query.text("TG ").quoted(panel.view()).text(" ").quoted(control.view()).text(" ").quoted(property.view());
+    hostReply reply(host, query.c_str());
     if (reply.text() == nullptr) {
         return;
     }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "host/internal/near_names.h"
-#include "host/simulated_devices.h"
 #include "host/studio_config.h"
 #include "hostlib/orva_debug_output.h"
 #include "interface/host_records.h"
@@ -63,9 +62,11 @@ HostSession::HostSession(SessionOptions options, const std::vector<Observer*>& o
                                  [this] { followDebugOutput(); }}) {
     StudioConfig config = readStudio(options_, publisher_);
     studio_.addInstances(config.instances);
-    for (const std::string& problem :
-         addSimulatedDevices(studio_, std::move(config.devices), loop_, static_cast<DeviceEvents&>(*this))) {
-        publisher_.publish<Diagnostic>("configuration: " + problem);
+    if (options_.devices) {
+        for (const std::string& problem :
+             options_.devices(studio_, std::move(config.devices), loop_, static_cast<DeviceEvents&>(*this))) {
+            publisher_.publish<Diagnostic>("configuration: " + problem);
+        }
     }
     panels_.setStateSheets(readStateSheets(options_.panelFolder, publisher_));
     // The host's own configuration reader reports through this copy of the debug output.

@@ -14,9 +14,9 @@
 //   each message it sends and after each call into it), panel and control changes and
 //   device changes. The configuration's problems are published by the constructor, so
 //   only the observers given to it see them.
-// - The studio's devices are reached only through their interfaces (devices.h); the
-//   built-in simulation is added from the configuration, and a device that has gone
-//   away is reported (a Diagnostic and a DeviceAvailability), never a crash.
+// - The studio's devices are reached only through their interfaces (devices.h), and
+//   added by the DeviceProvider of the options (device_provider.h); a device that has
+//   gone away is reported (a Diagnostic and a DeviceAvailability), never a crash.
 //
 // The constructor points ORVA_CONFIG_DIR at the configuration folder (and CC_WORKSTATION
 // at the workstation, when one is given) for the host and the component alike, and
@@ -40,6 +40,7 @@
 #include "host/clock.h"
 #include "host/component_loader.h"
 #include "host/debug_output_follower.h"
+#include "host/device_provider.h"
 #include "host/event_loop.h"
 #include "host/failure.h"
 #include "host/host_callback.h"
@@ -58,6 +59,9 @@ struct SessionOptions {
     std::string configFolder = "config";
     std::optional<int> workstation;  // CC_WORKSTATION; left as it is when not given
     bool virtualTime = false;
+    // Adds the configured devices to the studio; none are added when it is empty.
+    // orva-host gives addSimulatedDevices (simulated_devices.h).
+    DeviceProvider devices;
 };
 
 class HostSession final : private DeviceEvents {

@@ -20,6 +20,7 @@
 #include "host/operator_input.h"
 #include "host/program_files.h"
 #include "host/script_interpreter.h"
+#include "host/simulated_devices.h"
 #include "host/text_trace.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     options.componentPath = files.component;
     options.panelFolder = files.panels;
     options.configFolder = files.config;
+    options.devices = addSimulatedDevices;
     std::optional<int> workstation;
     std::string script;
     bool quiet = false;

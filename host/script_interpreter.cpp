@@ -48,7 +48,9 @@ Handled changed(Failure failure, std::string acknowledgement) {
 Handled shown(std::string text) {
     return {false, {false, std::nullopt, std::move(text), {}}};
 }
-constexpr Handled wrongUsage{true, {}};
+Handled wrongUsage() {
+    return {true, {}};
+}
 
 // What a handler works on.
 struct Context {
@@ -68,13 +70,13 @@ struct OperatorCommand {
 Handled press(Context& context, const Words& words) {
     HostSession& session = context.session;
     if (words.size() != 3 && words.size() != 4) {
-        return wrongUsage;
+        return wrongUsage();
     }
     std::string key, value;
     if (words.size() == 4) {
         const std::size_t equals = words[3].find('=');
         if (equals == std::string::npos || equals == 0) {
-            return wrongUsage;
+            return wrongUsage();
         }
         key = words[3].substr(0, equals);
         value = words[3].substr(equals + 1);
@@ -83,13 +85,13 @@ Handled press(Context& context, const Words& words) {
 }
 
 Handled parent(Context& context, const Words& words) {
-    return words.size() == 2 ? done(context.session.parent(words[1])) : wrongUsage;
+    return words.size() == 2 ? done(context.session.parent(words[1])) : wrongUsage();
 }
 
 Handled route(Context& context, const Words& words) {
     return words.size() == 3 ? changed(context.session.route(words[1], words[2]),
                                        "destination " + words[1] + " now takes source " + words[2])
-                             : wrongUsage;
+                             : wrongUsage();
 }
 
 Handled gpi(Context& context, const Words& words) {
@@ -97,7 +99,7 @@ Handled gpi(Context& context, const Words& words) {
     const auto state = words.size() == 3 ? number(words[2], 0, 1) : std::nullopt;
     return point && state ? changed(context.session.gpi(static_cast<int>(*point), *state == 1),
                                     "GPI point " + words[1] + " is now " + words[2])
-                          : wrongUsage;
+                          : wrongUsage();
 }
 
 Handled fault(Context& context, const Words& words) {
@@ -105,7 +107,7 @@ Handled fault(Context& context, const Words& words) {
     const auto fault = words.size() == 3 ? faultFromName(words[2]) : std::nullopt;
     return input && fault ? changed(context.session.fault(static_cast<int>(*input), *fault),
                                     "GPI input " + words[1] + " now follows its output with fault " + words[2])
-                          : wrongUsage;
+                          : wrongUsage();
 }
 
 Handled slot(Context& context, const Words& words) {
@@ -114,12 +116,12 @@ Handled slot(Context& context, const Words& words) {
     return device && index ? changed(context.session.slot(static_cast<int>(*device), static_cast<int>(*index), words[3]),
                                      "slot " + words[2] + " of device " + words[1] + " now holds " +
                                          TextTrace::quote(words[3]))
-                           : wrongUsage;
+                           : wrongUsage();
 }
 
 Handled wait(Context& context, const Words& words) {
     if (words.size() != 2) {
-        return wrongUsage;
+        return wrongUsage();
     }
     const auto ms = number(words[1], 0, longestWait);
     if (!ms) {
@@ -135,7 +137,7 @@ Handled wait(Context& context, const Words& words) {
 
 Handled show(Context& context, const Words& words) {
     if (words.size() > 2) {
-        return wrongUsage;
+        return wrongUsage();
     }
     std::string text;
     if (Failure failure = context.session.show(words.size() == 2 ? words[1] : "", text)) {

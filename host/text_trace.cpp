@@ -10,6 +10,8 @@ template <class... Visits>
 struct Overloaded : Visits... {
     using Visits::operator()...;
 };
+template <class... Visits>
+Overloaded(Visits...) -> Overloaded<Visits...>;
 
 std::string replyText(const std::optional<std::string>& reply) {
     return reply ? TextTrace::quote(*reply) : "none";

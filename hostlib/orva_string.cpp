@@ -1,9 +1,11 @@
 #include "hostlib/orva_string.h"
 
 #include <array>
+#include <charconv>
 #include <climits>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,8 +82,6 @@ int readSaturated(std::string_view text, std::size_t digits, bool negative) {
 
 }  // namespace
 
-orva_string::orva_string(const char* text) : text_(text == nullptr ? "" : text) {}
-
 orva_string::orva_string(int number, char fill, int width, int base) {
     if (base < 2 || base > 36) {
         base = 10;
@@ -117,7 +117,7 @@ orva_string& orva_string::operator+=(const orva_string& other) {
 
 orva_string& orva_string::operator+=(const char* text) {
     if (text != nullptr) {
-        text_ += std::string(text);
+        text_.append(text);
     }
     return *this;
 }
@@ -140,6 +140,16 @@ orva_string operator+(const char* left, const orva_string& right) {
     return result;
 }
 
+orva_string operator+(orva_string&& left, const orva_string& right) {
+    left += right;
+    return std::move(left);
+}
+
+orva_string operator+(orva_string&& left, const char* right) {
+    left += right;
+    return std::move(left);
+}
+
 bool orva_string::operator==(const orva_string& other) const {
     return text_ == other.text_;
 }
@@ -157,7 +167,10 @@ bool operator!=(const char* left, const orva_string& right) {
 }
 
 bool orva_string::operator==(int number) const {
-    return text_ == std::to_string(number);
+    // "-2147483648" is the longest decimal an int has.
+    std::array<char, 11> digits{};
+    const std::to_chars_result written = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+    return std::string_view(text_) == std::string_view(digits.data(), static_cast<std::size_t>(written.ptr - digits.data()));
 }
 
 int orva_string::length() const {
@@ -165,8 +178,11 @@ int orva_string::length() const {
                                                             : static_cast<int>(text_.size());
 }
 
-int orva_string::toInt() const {
-    const std::string_view text(text_);
+int orva_string::toInt() const { return toInt(std::string_view(text_)); }
+
+int orva_string::firstInt() const { return firstInt(std::string_view(text_)); }
+
+int orva_string::toInt(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
         ++i;
@@ -179,8 +195,7 @@ int orva_string::toInt() const {
     return readSaturated(text, i, negative);
 }
 
-int orva_string::firstInt() const {
-    const std::string_view text(text_);
+int orva_string::firstInt(std::string_view text) {
     const std::size_t digits = text.find_first_of("0123456789");
     if (digits == std::string_view::npos) {
         return 0;

@@ -17,6 +17,8 @@
 // - firstInt(): the first run of digits anywhere in the text, negative when a "-"
 //   stands right before it; no digits give 0; saturates like toInt(). "Page_3" gives 3,
 //   "Layout_12" gives 12, "Layout_-1" gives -1, "Page_" gives 0, "a1b2" gives 1.
+//   Both also read a text that is no orva_string, with the same result:
+//   orva_string::toInt(std::string_view("12abc")) gives 12.
 // - arg(): a placeholder is "%" followed by one or two digits naming 1 to 99 ("%1" to
 //   "%99"; two digits are read when two follow, so "%10" is placeholder 10 and "%100"
 //   is placeholder 10 followed by "0"). "%0", "%05", "%" alone and "%x" are plain
@@ -36,11 +38,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class orva_string {
 public:
     orva_string() = default;
-    orva_string(const char* text);  // NOLINT: implicit, texts flow in as literals
+    // Inline, so that a literal's length is known where it is written.
+    orva_string(const char* text) : text_(text == nullptr ? "" : text) {}  // NOLINT: implicit, texts flow in as literals
     orva_string(const orva_string& other) = default;
     orva_string(orva_string&& other) noexcept = default;
     // The number in `base` (2 to 36; another base gives 10), right-aligned in at least
@@ -55,11 +59,16 @@ public:
     orva_string& operator=(const orva_string& other) = default;
     orva_string& operator=(orva_string&& other) noexcept = default;
 
+    // Both append in place: s += "x" copies no more than "x".
     orva_string& operator+=(const orva_string& other);
     orva_string& operator+=(const char* text);
     friend orva_string operator+(const orva_string& left, const orva_string& right);
     friend orva_string operator+(const orva_string& left, const char* right);
     friend orva_string operator+(const char* left, const orva_string& right);
+    // A temporary on the left is extended in place, so a chain a + b + c copies each
+    // piece once: the same text as the forms above.
+    friend orva_string operator+(orva_string&& left, const orva_string& right);
+    friend orva_string operator+(orva_string&& left, const char* right);
 
     bool operator==(const orva_string& other) const;
     bool operator==(const char* text) const;
@@ -74,11 +83,15 @@ public:
     // The NUL-terminated text, valid until this string is next changed or destroyed.
     operator const char*() const { return text_.c_str(); }  // NOLINT: handed to the host
     const char* c_str() const { return text_.c_str(); }
+    // The characters as a view, valid like c_str().
+    std::string_view view() const { return text_; }
 
     int length() const;
     bool isEmpty() const { return text_.empty(); }
     int toInt() const;
     int firstInt() const;
+    static int toInt(std::string_view text);
+    static int firstInt(std::string_view text);
     bool startsWith(const char* prefix) const;
     bool startsWith(const orva_string& prefix) const;
 

@@ -16,18 +16,18 @@ void StudioPanel::loadGallery() {
     if (!gallery.isChildValid()) {
         return;
     }
-    const orva_string page = decimal(multiviewerPage);
+    const auto page = decimal(multiviewerPage);
     for (int layout = 1; layout <= maxLayouts; ++layout) {
         // The address is kept even for a position without a name.
         layoutAddress[layout] = gallery.childAttr("addr").toInt();
         const orva_string name = gallery.childAttr("name");
-        const orva_string button = layoutButton(layout);
+        const auto button = layoutButton(layout);
         if (!name.isEmpty()) {
-            textPut("text", name, page, button);
-            controlEnable(page, button);
+            textPutView("text", name.view(), page, button);
+            controlEnableView(page, button);
         } else {
-            textPut("text", "- - -", page, button);
-            controlDisable(page, button);
+            textPutView("text", "- - -", page, button);
+            controlDisableView(page, button);
         }
         gallery.nextChild();
         if (!gallery.isChildValid()) {

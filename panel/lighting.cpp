@@ -1,5 +1,6 @@
 // Studio lighting: GPI switches, status lamps and the 800 ms follow-up checks.
 #include <cstddef>
+#include <string_view>
 
 #include "panel/internal/panel_table.h"
 #include "panel/studio_panel.h"
@@ -57,7 +58,7 @@ struct StudioPanel::Lighting {
 };
 
 void StudioPanel::handleLightsButton(buttonEvent& event) {
-    const orva_string control = event.id();
+    const std::string_view control = event.idView();
     // A press inverts the panel's record of the output at once (a level of 0 or below
     // counts as off), rather than driving it to a fixed level.
     const auto switchCircuit = [this](const Lighting::Circuit& circuit) {
@@ -100,8 +101,8 @@ void StudioPanel::handleLightsRevertive(revertiveEvent& event) {
         if (circuit.status != nullptr && point == circuit.input) {
             const int status = event.state();
             this->*circuit.status = status;
-            textPut("colour.background", status != 0 ? "white" : circuit.zeroColour,
-                    decimal(lightsPage), circuit.lamp);
+            textPutView("colour.background", status != 0 ? "white" : circuit.zeroColour, decimal(lightsPage),
+                        circuit.lamp);
             return;
         }
     }

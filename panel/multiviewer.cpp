@@ -1,5 +1,6 @@
 // Multiviewer layout recall: pick, clear, confirm with a trigger pulse, and reload.
 #include <climits>
+#include <string_view>
 
 #include "panel/internal/panel_table.h"
 #include "panel/studio_panel.h"
@@ -24,10 +25,10 @@ int triggerIndex(int address) {
 // pick as it was), "ClearSelection" drops the pick, "Confirm" sends the trigger pulse for
 // it, and "Reload" drops it and reads the gallery again.
 void StudioPanel::handleMultiviewerButton(buttonEvent& event) {
-    const orva_string control = event.id();
-    const orva_string page = decimal(multiviewerPage);
-    if (control.startsWith("Layout_")) {
-        const int layout = control.firstInt();
+    const std::string_view control = event.idView();
+    const auto page = decimal(multiviewerPage);
+    if (control.starts_with("Layout_")) {
+        const int layout = orva_string::firstInt(control);
         if (layout < 0 || layout > maxLayouts) {
             return;
         }
@@ -35,11 +36,10 @@ void StudioPanel::handleMultiviewerButton(buttonEvent& event) {
             unhighlightLayout();
         }
         selectedLayout = layout;
-        textPut("statesheet", "ZRSourceSelected", page,
-                layoutButton(selectedLayout));
+        textPutView("statesheet", "ZRSourceSelected", page, layoutButton(selectedLayout));
         layoutSelected = true;
-        controlEnable(page, "ClearSelection");
-        controlEnable(page, "Confirm");
+        controlEnableView(page, "ClearSelection");
+        controlEnableView(page, "Confirm");
     } else if (control == "ClearSelection") {
         if (layoutSelected) {
             dropLayoutPick();
@@ -47,7 +47,7 @@ void StudioPanel::handleMultiviewerButton(buttonEvent& event) {
     } else if (control == "Confirm") {
         if (layoutSelected) {
             pendingTrigger = triggerIndex(layoutAddress[selectedLayout]);
-            infoWrite(umdDevice, "1", pendingTrigger, true);
+            infoWriteView(umdDevice, "1", pendingTrigger, true);
             dropLayoutPick();
             timerStart(layoutTriggerTimer, layoutTriggerPeriodMs);
         }
@@ -64,19 +64,18 @@ void StudioPanel::handleMultiviewerButton(buttonEvent& event) {
 void StudioPanel::handleLayoutTriggerTimer() {
     timerStop(layoutTriggerTimer);
     if (pendingTrigger != 0) {
-        infoWrite(umdDevice, "0", pendingTrigger, true);
+        infoWriteView(umdDevice, "0", pendingTrigger, true);
     }
 }
 
 void StudioPanel::unhighlightLayout() {
-    textPut("statesheet", "ZRSourceDeselected", decimal(multiviewerPage),
-            layoutButton(selectedLayout));
+    textPutView("statesheet", "ZRSourceDeselected", decimal(multiviewerPage), layoutButton(selectedLayout));
 }
 
 void StudioPanel::dropLayoutPick() {
     unhighlightLayout();
     layoutSelected = false;
     selectedLayout = 0;
-    controlDisable(decimal(multiviewerPage), "ClearSelection");
-    controlDisable(decimal(multiviewerPage), "Confirm");
+    controlDisableView(decimal(multiviewerPage), "ClearSelection");
+    controlDisableView(decimal(multiviewerPage), "Confirm");
 }

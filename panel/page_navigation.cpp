@@ -1,4 +1,6 @@
 // Button routing by panel, and the menu's page switch.
+#include <string_view>
+
 #include "panel/internal/panel_table.h"
 #include "panel/studio_panel.h"
 
@@ -11,14 +13,14 @@ using orva::detail::pageFile;
 using orva::detail::txPage;
 
 void StudioPanel::onButton(buttonEvent& event) {
-    const orva_string panel = event.panel();
-    if (panel == menuPanel) {
+    const std::string_view panel = event.panelView();
+    if (panel == decimal(menuPanel)) {
         handleMenuButton(event);
-    } else if (panel == txPage) {
+    } else if (panel == decimal(txPage)) {
         handleTxButton(event);
-    } else if (panel == lightsPage) {
+    } else if (panel == decimal(lightsPage)) {
         handleLightsButton(event);
-    } else if (panel == multiviewerPage) {
+    } else if (panel == decimal(multiviewerPage)) {
         handleMultiviewerButton(event);
     }
 }
@@ -27,20 +29,19 @@ void StudioPanel::onButton(buttonEvent& event) {
 // number outside 1 to 4 shows no panel but still becomes the current page, so the next
 // switch removes that (empty) panel number.
 void StudioPanel::handleMenuButton(buttonEvent& event) {
-    const orva_string control = event.id();
-    if (!control.startsWith("Page_")) {
+    const std::string_view control = event.idView();
+    if (!control.starts_with("Page_")) {
         return;
     }
-    const int page = control.firstInt();
+    const int page = orva_string::firstInt(control);
     if (page == currentPage) {
         return;
     }
-    panelRemove(decimal(currentPage));
-    textPut("statesheet", "ZRSourceDeselected", decimal(menuPanel),
-            pageButton(currentPage));
+    panelRemoveView(decimal(currentPage));
+    textPutView("statesheet", "ZRSourceDeselected", decimal(menuPanel), pageButton(currentPage));
     if (const char* file = pageFile(page)) {
-        panelShow(decimal(page), file, orva_string());
+        panelShowView(decimal(page), file, {});
     }
     currentPage = page;
-    textPut("statesheet", "ZRSourceSelected", decimal(menuPanel), pageButton(page));
+    textPutView("statesheet", "ZRSourceSelected", decimal(menuPanel), pageButton(page));
 }

@@ -31,12 +31,11 @@ constexpr int lastLightsInput = 41;
 
 StudioPanel::StudioPanel(orva_client_callback* host, const char* path)
     : orva_script_helper(host, path) {
-    const orva_string noExtra;
-    panelInit(decimal(menuPanel), menuFile, noExtra);
+    panelInitView(decimal(menuPanel), menuFile, {});
     for (int page = homePage; page <= multiviewerPage; ++page) {
-        panelInit(decimal(page), pageFile(page), noExtra);
+        panelInitView(decimal(page), pageFile(page), {});
     }
-    textPut("statesheet", "ZRSourceSelected", decimal(menuPanel), pageButton(homePage));
+    textPutView("statesheet", "ZRSourceSelected", decimal(menuPanel), pageButton(homePage));
     currentPage = homePage;
 
     writeWorkstationTitle();
@@ -45,20 +44,20 @@ StudioPanel::StudioPanel(orva_client_callback* host, const char* path)
     getDevice("StC UMD Driver", &umdDevice, nullptr);
     getDevice("StC Studio Out", &studioOutDevice, &studioOutIndex);
     for (const char* control : unusedLightsControls) {
-        controlDisable(decimal(lightsPage), control);
+        controlDisableView(decimal(lightsPage), control);
     }
     getDevice("Studio C Floor House Lights", &lightsDevice, nullptr);
 
     loadGallery();
     // Nothing is picked yet, so there is nothing to confirm or clear.
-    controlDisable(decimal(multiviewerPage), "Confirm");
-    controlDisable(decimal(multiviewerPage), "ClearSelection");
+    controlDisableView(decimal(multiviewerPage), "Confirm");
+    controlDisableView(decimal(multiviewerPage), "ClearSelection");
     selectedLayout = 0;
     layoutSelected = false;
     pendingTrigger = 0;
 
-    panelShow(decimal(menuPanel), menuFile, noExtra);
-    panelShow(decimal(homePage), pageFile(homePage), noExtra);
+    panelShowView(decimal(menuPanel), menuFile, {});
+    panelShowView(decimal(homePage), pageFile(homePage), {});
 
     if (txStateDevice != 0 && txStateIndex != 0) {
         infoRegister(txStateDevice, txStateIndex, txStateIndex, false);
@@ -83,7 +82,7 @@ StudioPanel::StudioPanel(orva_client_callback* host, const char* path)
     }
 
     for (const char* control : unusedTxControls) {
-        controlDisable(decimal(txPage), control);
+        controlDisableView(decimal(txPage), control);
     }
 }
 
@@ -109,5 +108,5 @@ void StudioPanel::writeWorkstationTitle() {
     const orva_config entry(orva_string("workstations.%1").arg(workstation));
     title += " - ";
     title += entry.attr("name");
-    textPut("text", title, decimal(homePage), "WS_ID");
+    textPutView("text", title.view(), decimal(homePage), "WS_ID");
 }

@@ -1,4 +1,6 @@
 // Revertive dispatch, the transmission state and the studio-output display.
+#include <string_view>
+
 #include "panel/internal/panel_table.h"
 #include "panel/studio_panel.h"
 
@@ -21,17 +23,19 @@ int StudioPanel::onRevertive(revertiveEvent& event) {
 }
 
 // The state is the slot's text ("0", "1", "2"); the integer state is not used.
-void StudioPanel::handleTxStateRevertive(revertiveEvent& event) { txState = event.text().toInt(); }
+void StudioPanel::handleTxStateRevertive(revertiveEvent& event) {
+    txState = orva_string::toInt(event.textView());
+}
 
 void StudioPanel::handleStudioOutRevertive(revertiveEvent& event) {
-    textPut("text", event.text(), decimal(txPage), "Video_to_Line");
+    textPutView("text", event.textView(), decimal(txPage), "Video_to_Line");
 }
 
 // The buttons only write the requested state; txState follows when the driver's
 // revertive comes back. "Rehearse" toggles off and rehearse, and steps transmission
 // back to rehearse; an unknown state writes nothing. "TX" always writes 2.
 void StudioPanel::handleTxButton(buttonEvent& event) {
-    const orva_string control = event.id();
+    const std::string_view control = event.idView();
     const char* value = nullptr;
     if (control == "Rehearse") {
         switch (txState) {
@@ -49,6 +53,6 @@ void StudioPanel::handleTxButton(buttonEvent& event) {
         value = "2";
     }
     if (value != nullptr) {
-        infoWrite(txStateDevice, value, txStateIndex, true);
+        infoWriteView(txStateDevice, value, txStateIndex, true);
     }
 }

@@ -4,7 +4,10 @@
 // its decimal text (decimal below).
 #pragma once
 
-#include "hostlib/orva_string.h"
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <string_view>
 
 namespace orva::detail {
 
@@ -33,12 +36,32 @@ inline const char* pageFile(int page) {
     }
 }
 
+// A short prefix followed by a number in signed decimal, held inline, read as a view
+// while it lives. A prefix longer than longestPrefix is cut to it.
+class numberedText {
+public:
+    static constexpr std::size_t longestPrefix = 12;
+
+    numberedText(std::string_view prefix, int number) {
+        const std::size_t kept = std::min(prefix.size(), longestPrefix);
+        std::copy_n(prefix.data(), kept, characters_);
+        size_ = static_cast<std::size_t>(std::to_chars(characters_ + kept, characters_ + sizeof characters_, number).ptr -
+                                         characters_);
+    }
+    operator std::string_view() const { return {characters_, size_}; }  // NOLINT: passed as a text
+
+private:
+    // The prefix and "-2147483648".
+    char characters_[longestPrefix + 11];
+    std::size_t size_;
+};
+
 // The decimal text of a panel (or any other) number: decimal(20) gives "20".
-inline orva_string decimal(int number) { return orva_string(number, 0, 0, 10); }
+inline numberedText decimal(int number) { return {"", number}; }
 
 // The menu button of a page and the multiviewer button of a gallery position:
 // pageButton(3) gives "Page_3", layoutButton(12) gives "Layout_12".
-inline orva_string pageButton(int page) { return orva_string("Page_%1").arg(page); }
-inline orva_string layoutButton(int layout) { return orva_string("Layout_%1").arg(layout); }
+inline numberedText pageButton(int page) { return {"Page_", page}; }
+inline numberedText layoutButton(int layout) { return {"Layout_", layout}; }
 
 }  // namespace orva::detail

@@ -1,6 +1,7 @@
 // Every command text the builders send, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <ostream>
@@ -115,6 +116,49 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"PanelShow", [](TestPanel& p) { p.panelShow("1", "a'b", ""); }, "PS '1' 'a`b'"},
         CommandCase{"InfoWrite", [](TestPanel& p) { p.infoWrite(33, "'quoted' %1", 5, true); },
                     "IW 33 '`quoted` %1' 5 1"}),
+    rowName);
+
+// A text of `length` characters with a quote at every `every`-th place, and the same
+// text as the host receives it.
+std::string quotedEvery(std::size_t length, std::size_t every) {
+    std::string text(length, 'x');
+    for (std::size_t i = every - 1; i < length; i += every) {
+        text[i] = '\'';
+    }
+    return text;
+}
+
+std::string asSent(std::string text) {
+    std::replace(text.begin(), text.end(), '\'', '`');
+    return text;
+}
+
+// Texts built on the stack up to a size, on the heap beyond it: the commands that
+// reach that size, and those far beyond it, still arrive whole, the quote rule applied
+// throughout. The lengths put the end of the text just before, at and just after the
+// buffer's end, with a quote right there.
+CommandCase longTextPut(const std::string& name, std::size_t length) {
+    const std::string value = quotedEvery(length, 7);
+    return {name, [value](TestPanel& p) { p.textPut("text", value.c_str(), "2", "Video_to_Line"); },
+            "TP 'text=" + asSent(value) + "' '2' 'Video_to_Line'"};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongTexts, CommandTextTest,
+    testing::Values(longTextPut("TextPutJustFits", 224), longTextPut("TextPutFillsTheBuffer", 225),
+                    longTextPut("TextPutJustOver", 226), longTextPut("TextPutHuge", 100000),
+                    CommandCase{"PanelShowLongPathAndExtra",
+                                [](TestPanel& p) {
+                                    p.panelShow("3", quotedEvery(300, 5).c_str(), quotedEvery(500, 3).c_str());
+                                },
+                                "PS '3' '" + asSent("/p'/" + quotedEvery(300, 5)) + "' '" +
+                                    asSent(quotedEvery(500, 3)) + "'",
+                                "/p'"},
+                    CommandCase{"ControlEnableLong",
+                                [](TestPanel& p) {
+                                    p.controlEnable(quotedEvery(200, 2).c_str(), quotedEvery(200, 1).c_str());
+                                },
+                                "CE '" + asSent(quotedEvery(200, 2)) + "' '" + asSent(quotedEvery(200, 1)) + "'"}),
     rowName);
 
 struct PanelAnswerCase {

@@ -113,12 +113,27 @@ TEST_P(ParentMessageTest, ParsedMessageReachesOnParentMessage) {
     EXPECT_EQ(panel.parents, (std::vector<TestPanel::Parent>{GetParam().expected}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParentMessageTest,
-                         testing::Values(ParentCase{"KeyAndValue", "myParam=x", {"myParam", "x"}},
-                                         ParentCase{"KeyOnly", "return", {"return", ""}},
-                                         ParentCase{"EmptyText", "", {"", ""}},
-                                         ParentCase{"NullText", nullptr, {"", ""}}),
-                         rowName);
+// Values that make "k=<value>" 127, 128 and 5000 characters long: a short message is
+// parsed in place, a longer one on the heap, and both arrive whole.
+const std::string valueFillingTheInlineBuffer(125, 'v');
+const std::string valueJustOverTheInlineBuffer(126, 'w');
+const std::string hugeValue(4998, 'h');
+const std::string messageFillingTheInlineBuffer = "k=" + valueFillingTheInlineBuffer;
+const std::string messageJustOverTheInlineBuffer = "k=" + valueJustOverTheInlineBuffer;
+const std::string hugeMessage = "k=" + hugeValue;
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParentMessageTest,
+    testing::Values(ParentCase{"KeyAndValue", "myParam=x", {"myParam", "x"}},
+                    ParentCase{"KeyOnly", "return", {"return", ""}},
+                    ParentCase{"EmptyText", "", {"", ""}},
+                    ParentCase{"NullText", nullptr, {"", ""}},
+                    ParentCase{"FillsTheInlineBuffer", messageFillingTheInlineBuffer.c_str(),
+                               {"k", valueFillingTheInlineBuffer}},
+                    ParentCase{"JustOverTheInlineBuffer", messageJustOverTheInlineBuffer.c_str(),
+                               {"k", valueJustOverTheInlineBuffer}},
+                    ParentCase{"Huge", hugeMessage.c_str(), {"k", hugeValue}}),
+    rowName);
 
 TEST_F(DispatchTest, EmptyParentReplyAnswersNull) {
     panel.setParentReply("");

@@ -125,14 +125,15 @@ TEST(ScriptHelp, ListsEachCommandWithTheUsageItsErrorsGive) {
 // the home page (1) are shown.
 class RunningComponent : public ::testing::Test {
 protected:
-    RunningComponent() {
+    static SessionOptions workstation3() {
+        SessionOptions options = session_test::checkedInStudio();
         options.componentPath = ORVA_COMPONENT_PATH;
         options.workstation = 3;
+        return options;
     }
     void SetUp() override { ASSERT_FALSE(session.start()); }
 
-    SessionOptions options = session_test::checkedInStudio();
-    HostSession session{options};
+    HostSession session{workstation3()};
     ScriptInterpreter interpreter{session};
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host_session.h"
+#include "host/simulated_devices.h"
 #include "host/text_trace.h"
 
 namespace session_test {
@@ -20,6 +21,7 @@ inline SessionOptions checkedInStudio() {
     options.panelFolder = ORVA_SOURCE_ROOT "/panels";
     options.configFolder = ORVA_SOURCE_ROOT "/config";
     options.virtualTime = true;
+    options.devices = addSimulatedDevices;
     return options;
 }
 

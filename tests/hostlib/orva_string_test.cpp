@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ class ToIntTest : public testing::TestWithParam<NumberCase> {};
 
 TEST_P(ToIntTest, ReadsLeadingNumber) {
     EXPECT_EQ(orva_string(GetParam().text).toInt(), GetParam().expected);
+    EXPECT_EQ(orva_string::toInt(std::string_view(GetParam().text)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ToIntTest, testing::ValuesIn(orva_string_cases::toIntCases),
@@ -27,6 +29,7 @@ class FirstIntTest : public testing::TestWithParam<NumberCase> {};
 
 TEST_P(FirstIntTest, ReadsFirstDigitRun) {
     EXPECT_EQ(orva_string(GetParam().text).firstInt(), GetParam().expected);
+    EXPECT_EQ(orva_string::firstInt(std::string_view(GetParam().text)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FirstIntTest, testing::ValuesIn(orva_string_cases::firstIntCases),
@@ -265,6 +268,10 @@ TEST(Concatenation, AllForms) {
     EXPECT_STREQ("Studio " + left, "Studio Work");
     EXPECT_STREQ(left + static_cast<const char*>(nullptr), "Work");
     EXPECT_STREQ(static_cast<const char*>(nullptr) + left, "Work");
+    // A temporary on the left: the chain gives the same text and leaves `left` alone.
+    EXPECT_STREQ(left + "station" + " " + left + orva_string("!"), "Workstation Work!");
+    EXPECT_STREQ(orva_string("a") + static_cast<const char*>(nullptr), "a");
+    EXPECT_STREQ(left, "Work");
 
     orva_string grown("a");
     grown += grown;

@@ -1,5 +1,18 @@
 #include "tests/support/test_panel.h"
 
+#include <string_view>
+
+namespace {
+// An event text as both accessors read it: the copy when the view holds the same
+// characters, else a text that no expectation matches, naming both.
+std::string bothForms(const orva_string& copy, std::string_view view) {
+    if (copy.view() == view) {
+        return copy.c_str();
+    }
+    return "<copy \"" + std::string(copy.c_str()) + "\" but view \"" + std::string(view) + "\">";
+}
+}  // namespace
+
 TestPanel::~TestPanel() {
     if (teardownDevice_.has_value()) {
         gpiUnregister(*teardownDevice_);
@@ -7,16 +20,17 @@ TestPanel::~TestPanel() {
 }
 
 void TestPanel::onButton(buttonEvent& event) {
-    buttons.push_back({event.panel().c_str(), event.id().c_str(), event.key().c_str(), event.value().c_str()});
+    buttons.push_back({bothForms(event.panel(), event.panelView()), bothForms(event.id(), event.idView()),
+                       bothForms(event.key(), event.keyView()), bothForms(event.value(), event.valueView())});
 }
 
 int TestPanel::onRevertive(revertiveEvent& event) {
-    revertives.push_back({event.device(), event.index(), event.state(), event.text().c_str()});
+    revertives.push_back({event.device(), event.index(), event.state(), bothForms(event.text(), event.textView())});
     return 0;
 }
 
 orva_string TestPanel::onParentMessage(parentEvent& event) {
-    parents.push_back({event.key().c_str(), event.value().c_str()});
+    parents.push_back({bothForms(event.key(), event.keyView()), bothForms(event.value(), event.valueView())});
     return orva_string(parentReply_.c_str());
 }
 

@@ -1,7 +1,9 @@
 // TestPanel: the smallest panel on the orva_script_helper base. Each handler records
 // what it received, so a test can drive the real dispatcher (notify) and check which
 // handler got which fields; the builders and queries of the base are public and are
-// called on it directly.
+// called on it directly. Every text is read through both the copying and the view
+// accessor; a text on which they disagree is recorded as one naming both forms, which
+// no test expects.
 //
 // The host pointer (may be null) must outlive the panel. Test thread only.
 #pragma once
