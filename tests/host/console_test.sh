@@ -7,7 +7,7 @@
 #   console_test.sh ORVA_HOST
 set -uo pipefail
 host=$1
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/orva-console-test.XXXXXX")
 socket="orva-console-test-$$"
 tmux_() { tmux -L "$socket" "$@"; }
 trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT

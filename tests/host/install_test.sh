@@ -5,7 +5,7 @@
 #   install_test.sh BUILD_FOLDER
 set -uo pipefail
 build=$1
-prefix=$(mktemp -d)
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/orva-install-test.XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
 output=$(cd / && printf 'press 20 Page_3\nshow 3\n' | "$prefix/bin/orva-host" --virtual-time --workstation 3 2>&1)

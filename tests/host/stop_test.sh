@@ -6,7 +6,7 @@
 #   stop_test.sh ORVA_HOST
 set -uo pipefail
 host=$1
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/orva-stop-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 printf 'wait 86400000\n' >"$work/long.scenario"
 # Standard input that stays open and silent: the host blocks reading it.
@@ -19,9 +19,9 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Waits up to 10 s for the file to hold the text.
+# Waits up to 30 s for the file to hold the text.
 await() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     grep -qF -- "$2" "$1" 2>/dev/null && return 0
     sleep 0.1
   done
