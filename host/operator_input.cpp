@@ -1,86 +1,30 @@
 #include "host/operator_input.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <string>
 
 #include "host/script_interpreter.h"
 
 namespace orva::host {
 
-namespace {
-
-// Runs one line; false when the operator asked to quit.
-bool runLine(const std::string& line, int number, ScriptInterpreter& interpreter, HostSession& session,
-             TextTrace& trace, int& failures) {
-    const LineResult result = interpreter.execute(line);
-    if (!result.shown.empty()) {
-        trace.show(result.shown);
-    }
-    if (result.failure) {
-        trace.scriptError(session.now(), "line " + std::to_string(number) + ": " + *result.failure);
-        ++failures;
-    }
-    return !result.quit;
-}
-
-}  // namespace
-
-int runScript(std::istream& in, HostSession& session, TextTrace& trace) {
-    ScriptInterpreter interpreter(session);
+int runScript(std::istream& in, HostSession& session, TextTrace& trace, const Interruption* interruption) {
+    ScriptInterpreter interpreter(session, interruption);
+    const auto stopped = [&] { return (interruption != nullptr && interruption->raised()) || trace.outputFailed(); };
     int failures = 0;
     int number = 0;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!runLine(line, ++number, interpreter, session, trace, failures)) {
+    for (std::string line; !stopped() && std::getline(in, line);) {
+        const LineResult result = interpreter.execute(line);
+        ++number;
+        if (!result.shown.empty()) {
+            trace.show(result.shown);
+        }
+        if (result.failure) {
+            trace.scriptError(session.now(), "line " + std::to_string(number) + ": " + *result.failure);
+            ++failures;
+        }
+        if (result.quit) {
             break;
         }
     }
-    return failures;
-}
-
-int runConsole(int descriptor, HostSession& session, TextTrace& trace, const volatile std::sig_atomic_t& stop) {
-    ScriptInterpreter interpreter(session);
-    int failures = 0;
-    int number = 0;
-    std::string pending;
-    while (stop == 0) {
-        session.advance();
-        if (!trace.promptOpen()) {
-            trace.prompt("orva> ");  // again after anything printed while waiting
-        }
-        // On the virtual clock time moves only with "wait", so there is nothing to wake for.
-        int timeout = -1;
-        if (const auto due = session.nextDue(); due && !session.virtualTime()) {
-            timeout = static_cast<int>(std::clamp<std::int64_t>(*due - session.now(), 0, 60000));
-        }
-        pollfd input{descriptor, POLLIN, 0};
-        if (poll(&input, 1, timeout) <= 0) {
-            continue;  // a timer or a delayed event is due, or a signal came
-        }
-        char buffer[4096];
-        const ssize_t got = read(descriptor, buffer, sizeof buffer);
-        if (got <= 0) {
-            // The input ended (or a signal came); a last line without a line feed counts.
-            trace.closePrompt();
-            if (got == 0 && !pending.empty()) {
-                runLine(pending, ++number, interpreter, session, trace, failures);
-            }
-            return failures;
-        }
-        pending.append(buffer, static_cast<std::size_t>(got));
-        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-            const std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            trace.promptAnswered();
-            if (!runLine(line, ++number, interpreter, session, trace, failures)) {
-                return failures;
-            }
-        }
-    }
-    trace.closePrompt();
     return failures;
 }
 

@@ -1,28 +1,24 @@
-// The script and console front ends: where the operator's lines come from, a script (a
-// file or standard input) or the interactive console. Both hand each line to a
-// ScriptInterpreter on the session, print what it shows through the trace, and print
-// a line that fails as a script error naming its line number and command:
+// The script front end: the operator's lines from a script (a file or standard input
+// that is no terminal), read plainly, one command a line. Each line goes to a
+// ScriptInterpreter on the session; what it shows is printed through the trace, and a
+// line that fails is printed as a script error naming its line number and command:
 //      0.000 script: line 4: wait: usage: wait MS
-// and both stop at "quit" or at the end of the input. They call nothing but the
-// session's operations and the trace.
+// The script goes on after a failing line and stops at "quit" or at the end of the
+// input. It also stops once the interruption (a signal) is raised, a wait that it cuts
+// short included, and once the output fails (a closed pipe). It calls nothing but the
+// session's operations and the trace. The interactive terminal is console.h.
 #pragma once
 
-#include <csignal>
 #include <istream>
 
 #include "host/host_session.h"
+#include "host/interruption.h"
 #include "host/text_trace.h"
 
 namespace orva::host {
 
-// Runs every line of `in`; returns the number of lines that failed.
-int runScript(std::istream& in, HostSession& session, TextTrace& trace);
-
-// Reads lines from the file descriptor (a terminal), printing a prompt through the
-// trace before each, and again after anything printed while it waits. On the real
-// clock the session's timers and delayed events keep running while the console waits
-// for a line. It also stops, between lines, once `stop` is set (by a signal handler: a
-// signal interrupts the wait). Returns the number of lines that failed.
-int runConsole(int descriptor, HostSession& session, TextTrace& trace, const volatile std::sig_atomic_t& stop);
+// Runs the lines of `in`; returns the number of lines that failed. The interruption,
+// when given, must outlive the call.
+int runScript(std::istream& in, HostSession& session, TextTrace& trace, const Interruption* interruption = nullptr);
 
 }  // namespace orva::host
