@@ -1,4 +1,4 @@
-// The one-word views through which handlers read the event the host delivered.
+// The small views through which handlers read the event the host delivered.
 //
 // Each view holds one pointer (a parent message: its key and value as views) and lives
 // on the dispatcher's stack for one handler call.
