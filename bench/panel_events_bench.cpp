@@ -24,7 +24,7 @@
 #include "bench/internal/agreement.h"
 #include "bench/internal/bench_host.h"
 #include "bench/internal/floor_panel.h"
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 #include "panel/factory.h"
 #include "tests/support/counting_allocator.h"
 

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "framework/key_value_message.h"
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 #include "hostlib/orva_string.h"
 
 // Message type 1.

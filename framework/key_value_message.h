@@ -14,7 +14,7 @@
 // once by construction, never copied, and frees `buffer` when destroyed.
 #pragma once
 
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 
 class keyValueMessage : public orva_key_value_layout {
 public:

@@ -23,7 +23,7 @@
 #include <string_view>
 
 #include "framework/event_views.h"
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 #include "hostlib/orva_string.h"
 #include "hostlib/orva_stringlist.h"
 
@@ -44,7 +44,10 @@ public:
     // new NUL-terminated buffer from ::operator new that type 5 frees.
     intptr_t notify(intptr_t data, int32_t type) final;
 
-    // Handlers, in the slot order the host relies on.
+    // Handlers, in the slot order the host relies on. Their names, order and shapes
+    // (onMessage7 taking int&, onMessage6 between onTimer and the end) are fixed by the
+    // host's interface, which calls them by virtual slot: they are not to be renamed,
+    // reordered or given other parameters.
     virtual void onButton(buttonEvent& event) = 0;
     virtual int onRevertive(revertiveEvent& event) = 0;
     virtual orva_string onParentMessage(parentEvent& event) = 0;
@@ -98,7 +101,9 @@ public:
 
     // Fills the format's placeholders with the nine arguments in one pass (text inside
     // an argument is never filled again) and writes the result to the debug output,
-    // without a line feed. debugPrint("%1-%2", "a", "b", "", ...) writes "a-b".
+    // without a line feed. debugPrint("%1-%2", "a", "b", "", ...) writes "a-b". The
+    // nine separate arguments are the shape components are written against, fixed by
+    // the host's interface: not to be folded into a list or a variadic template.
     void debugPrint(const orva_string& format, const orva_string& a1, const orva_string& a2,
                     const orva_string& a3, const orva_string& a4, const orva_string& a5,
                     const orva_string& a6, const orva_string& a7, const orva_string& a8,

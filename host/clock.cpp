@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <thread>
 
+namespace orva::host {
+
 std::int64_t RealClock::now() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
 }
@@ -23,3 +25,5 @@ std::string secondsText(std::int64_t ms) {
                   static_cast<long long>(ms % 1000));
     return text;
 }
+
+}  // namespace orva::host

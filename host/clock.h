@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+namespace orva::host {
+
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -42,3 +44,5 @@ private:
 // A clock time in seconds with milliseconds, as the traffic shows it: secondsText(800)
 // gives "0.800", secondsText(61250) gives "61.250".
 std::string secondsText(std::int64_t ms);
+
+}  // namespace orva::host

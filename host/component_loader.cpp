@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+namespace orva::host {
+
 namespace {
 std::string loaderMessage() {
     const char* message = dlerror();
@@ -36,3 +38,5 @@ Failure ComponentLoader::open(const std::string& path) {
     path_ = path;
     return std::nullopt;
 }
+
+}  // namespace orva::host

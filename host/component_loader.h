@@ -9,8 +9,10 @@
 
 #include <string>
 
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 #include "host/failure.h"
+
+namespace orva::host {
 
 class ComponentLoader {
 public:
@@ -29,3 +31,5 @@ private:
     orva_factory_function factory_ = nullptr;
     std::string path_;
 };
+
+}  // namespace orva::host

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <unistd.h>
+
+namespace orva::host {
 
 DebugOutputFollower::~DebugOutputFollower() {
     if (path_.empty()) {
@@ -19,6 +19,7 @@ DebugOutputFollower::~DebugOutputFollower() {
     if (current != nullptr && path_ == current) {
         unsetenv("ORVA_DEBUG_OUTPUT");
     }
+    close(descriptor_);
     std::remove(path_.c_str());
 }
 
@@ -28,7 +29,7 @@ Failure DebugOutputFollower::start() {
     if (descriptor < 0) {
         return "cannot create a file for the component's debug output: " + std::string(std::strerror(errno));
     }
-    close(descriptor);
+    descriptor_ = descriptor;
     path_ = pattern;
     setenv("ORVA_DEBUG_OUTPUT", path_.c_str(), 1);
     return std::nullopt;
@@ -36,13 +37,19 @@ Failure DebugOutputFollower::start() {
 
 std::vector<std::string> DebugOutputFollower::takeNew() {
     std::vector<std::string> lines;
-    if (path_.empty()) {
+    if (descriptor_ < 0) {
         return lines;
     }
-    std::ifstream in(path_, std::ios::binary);
-    in.seekg(readUpTo_);
-    const std::string added((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    readUpTo_ += static_cast<long long>(added.size());
+    std::string added;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = pread(descriptor_, buffer, sizeof buffer, readUpTo_);
+        if (got <= 0) {
+            break;  // nothing new (or the file cannot be read: nothing to show)
+        }
+        added.append(buffer, static_cast<std::size_t>(got));
+        readUpTo_ += got;
+    }
     std::size_t start = 0;
     while (start < added.size()) {
         const std::size_t end = added.find('\n', start);
@@ -55,3 +62,5 @@ std::vector<std::string> DebugOutputFollower::takeNew() {
     }
     return lines;
 }
+
+}  // namespace orva::host

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace orva::host {
+
 void EventLoop::post(Action action) {
     posted_.push_back(std::move(action));
 }
@@ -97,3 +99,5 @@ void EventLoop::runUntil(std::int64_t time) {
     running_ = false;
     clock_.advanceTo(time);
 }
+
+}  // namespace orva::host

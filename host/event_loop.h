@@ -28,6 +28,8 @@
 
 #include "host/clock.h"
 
+namespace orva::host {
+
 class EventLoop {
 public:
     using Action = std::function<void()>;
@@ -53,7 +55,6 @@ public:
     void runDue() { runUntil(clock_.now()); }
     // When the next scheduled action or timer is due; nothing when there is none.
     std::optional<std::int64_t> nextDue() const;
-    bool hasPosted() const { return !posted_.empty(); }
 
 private:
     struct Timer {
@@ -81,3 +82,5 @@ private:
     std::uint64_t sequence_ = 0;
     bool running_ = false;
 };
+
+}  // namespace orva::host

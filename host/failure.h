@@ -5,4 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace orva::host {
+
 using Failure = std::optional<std::string>;
+
+}  // namespace orva::host

@@ -1,11 +1,14 @@
 #include "host/host_session.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <vector>
 
+#include "host/studio_config.h"
 #include "hostlib/orva_debug_output.h"
+#include "interface/host_records.h"
+
+namespace orva::host {
 
 namespace {
 
@@ -16,51 +19,55 @@ std::unique_ptr<Clock> makeClock(bool virtualTime) {
     return std::make_unique<RealClock>();
 }
 
+Publisher subscribed(const Clock& clock, const std::vector<Observer*>& observers) {
+    Publisher publisher(clock);
+    for (Observer* observer : observers) {
+        publisher.subscribe(*observer);
+    }
+    return publisher;
+}
+
 // Sets the environment the host and the component read, then reads the studio.
-StudioConfig readStudio(const SessionOptions& options, TrafficLog& log) {
+StudioConfig readStudio(const SessionOptions& options, Publisher& publisher) {
     setenv("ORVA_CONFIG_DIR", options.configFolder.c_str(), 1);
     if (options.workstation) {
         setenv("CC_WORKSTATION", std::to_string(*options.workstation).c_str(), 1);
     }
     StudioConfigResult result = readStudioConfig();
     for (const std::string& problem : result.problems) {
-        log.diagnostic("configuration: " + problem);
+        publisher.publish<Diagnostic>("configuration: " + problem);
     }
     return std::move(result.config);
 }
 
-StateSheets readStateSheets(const std::string& panelFolder, TrafficLog& log) {
+StateSheets readStateSheets(const std::string& panelFolder, Publisher& publisher) {
     auto sheets = loadStateSheets(panelFolder + "/statesheets.xml");
     if (auto* error = std::get_if<std::string>(&sheets)) {
-        log.diagnostic("state sheets: " + *error);
+        publisher.publish<Diagnostic>("state sheets: " + *error);
         return {};
     }
     return std::get<StateSheets>(std::move(sheets));
 }
 
-// A revertive record with its text inline, in storage aligned for the record.
-std::vector<orva_revertive_record> revertiveRecord(const Revertive& revertive) {
-    const std::size_t bytes = orva_revertive_text_offset + revertive.text.size() + 1;
-    std::vector<orva_revertive_record> storage((bytes + sizeof(orva_revertive_record) - 1) /
-                                               sizeof(orva_revertive_record));
-    storage[0] = orva_revertive_record{revertive.device, 0, revertive.index, revertive.state};
-    char* text = reinterpret_cast<char*>(storage.data()) + orva_revertive_text_offset;
-    std::memcpy(text, revertive.text.c_str(), revertive.text.size() + 1);
-    return storage;
-}
-
 }  // namespace
 
-HostSession::HostSession(std::ostream& out, SessionOptions options)
+HostSession::HostSession(SessionOptions options, const std::vector<Observer*>& observers)
     : options_(std::move(options)),
       clock_(makeClock(options_.virtualTime)),
-      log_(out, *clock_, options_.quiet),
+      publisher_(subscribed(*clock_, observers)),
       loop_(*clock_),
-      studio_(readStudio(options_, log_), loop_, [this](const Revertive& revertive) { deliverRevertive(revertive); }),
-      panels_(readStateSheets(options_.panelFolder, log_)),
-      callback_(HostServices{log_, loop_, studio_, panels_, replies_,
-                             [this](const Revertive& revertive) { deliverRevertive(revertive); },
-                             [this] { printDebugOutput(); }}) {
+      panels_(StateSheets{}),
+      callback_(CallbackServices{ExecutorServices{studio_, panels_, loop_, replies_, publisher_},
+                                 [this] { followDebugOutput(); }}) {
+    StudioConfig config = readStudio(options_, publisher_);
+    studio_.addInstances(config.instances);
+    if (options_.devices) {
+        for (const std::string& problem :
+             options_.devices(studio_, std::move(config.devices), loop_, static_cast<DeviceEvents&>(*this))) {
+            publisher_.publish<Diagnostic>("configuration: " + problem);
+        }
+    }
+    panels_.setStateSheets(readStateSheets(options_.panelFolder, publisher_));
     // The host's own configuration reader reports through this copy of the debug output.
     orva_set_debug_sink(&HostSession::hostDebugOutput, this);
     loop_.setTimerHandler([this](int timer) { deliverTimer(timer); });
@@ -78,7 +85,7 @@ void HostSession::hostDebugOutput(const char* text, void* session) {
     while (!line.empty() && line.back() == '\n') {
         line.pop_back();
     }
-    static_cast<HostSession*>(session)->log_.diagnostic(line);
+    static_cast<HostSession*>(session)->publisher_.publish<Diagnostic>(std::move(line));
 }
 
 template <typename Call>
@@ -87,19 +94,19 @@ void HostSession::callComponent(Call&& call) {
     try {
         call();
     } catch (const std::exception& error) {
-        log_.diagnostic(std::string("the component threw an exception: ") + error.what());
+        publisher_.publish<Diagnostic>(std::string("the component threw an exception: ") + error.what());
     } catch (...) {
-        log_.diagnostic("the component threw an exception");
+        publisher_.publish<Diagnostic>("the component threw an exception");
     }
-    printDebugOutput();
-    for (const std::string& query : replies_.outstanding()) {
-        log_.diagnostic("the reply to " + query + " was not handed back");
+    followDebugOutput();
+    for (const std::string& query : replies_.unreported()) {
+        publisher_.publish<Diagnostic>("the reply to " + query + " was not handed back");
     }
 }
 
-void HostSession::printDebugOutput() {
-    for (const std::string& line : debugOutput_.takeNew()) {
-        log_.debug(line);
+void HostSession::followDebugOutput() {
+    for (std::string& line : debugOutput_.takeNew()) {
+        publisher_.publish<DebugOutput>(std::move(line));
     }
 }
 
@@ -116,31 +123,56 @@ Failure HostSession::start() {
     loop_.post([this] {
         callComponent([this] { component_ = loader_.factory()(&callback_, options_.panelFolder.c_str()); });
     });
-    settle();
+    advance();
     if (component_ == nullptr) {
         return std::string(orva_factory_symbol) + " in '" + options_.componentPath + "' gave no component";
     }
     return std::nullopt;
 }
 
-void HostSession::deliverRevertive(const Revertive& revertive) {
+void HostSession::revertive(const Revertive& revertive) {
     loop_.post([this, revertive] {
         if (component_ == nullptr) {
             return;
         }
-        log_.toComponent("revertive " + std::to_string(revertive.device) + " " + std::to_string(revertive.index) +
-                         " state=" + std::to_string(revertive.state) + " text=" + TrafficLog::quote(revertive.text));
-        std::vector<orva_revertive_record> record = revertiveRecord(revertive);
-        callComponent([&] { component_->notify(reinterpret_cast<intptr_t>(record.data()), orva_revertive); });
+        publisher_.publish<RevertiveSent>(revertive);
+        const orva::interface::RevertiveRecord record(revertive.device, revertive.index, revertive.state,
+                                                      revertive.text);
+        callComponent([&] { component_->notify(record.data(), orva_revertive); });
     });
+}
+
+void HostSession::changed(const Revertive& state) {
+    publisher_.publish<DeviceChanged>(state);
+}
+
+void HostSession::availability(int device, const Failure& gone) {
+    studio_.setAvailability(device, gone);
+    publisher_.publish<DeviceAvailability>(device, gone);
+    publisher_.publish<Diagnostic>("device " + std::to_string(device) +
+                                   (gone ? " has gone away: " + *gone : std::string(" is back")));
 }
 
 void HostSession::deliverTimer(int timer) {
     if (component_ == nullptr) {
         return;
     }
-    log_.toComponent("timer " + std::to_string(timer));
+    publisher_.publish<TimerSent>(timer);
     callComponent([&] { component_->notify(static_cast<intptr_t>(timer), orva_timer); });
+}
+
+template <typename Action>
+Failure HostSession::whileAlive(Action&& action) {
+    if (component_ == nullptr) {
+        return std::string("no component is running");
+    }
+    loop_.post([this, action = std::forward<Action>(action)] {
+        if (component_ != nullptr) {
+            action();
+        }
+    });
+    advance();
+    return std::nullopt;
 }
 
 Failure HostSession::press(const std::string& panel, const std::string& control, const std::string& key,
@@ -161,52 +193,32 @@ Failure HostSession::press(const std::string& panel, const std::string& control,
     if (!state->enabled) {
         return "control '" + control + "' on panel '" + panel + "' is disabled";
     }
-    loop_.post([this, panel, control, key, value] {
-        if (component_ == nullptr) {
-            return;
-        }
-        orva_key_value_layout payload{};
-        payload.key = key.c_str();
-        for (const char*& part : payload.parts) {
-            part = "";
-        }
-        payload.value = value.c_str();
-        payload.hasValue = !key.empty();
-        payload.buffer = nullptr;
-        const orva_button_record record{0, 0, panel.c_str(), control.c_str(), &payload};
-        log_.toComponent("button " + panel + " " + control + (key.empty() ? "" : " " + key + "=" + value));
-        callComponent([&] { component_->notify(reinterpret_cast<intptr_t>(&record), orva_button); });
+    return whileAlive([this, panel, control, key, value] {
+        publisher_.publish<ButtonSent>(panel, control, key, value);
+        const orva::interface::ButtonRecord record(panel, control, key,
+                                                   key.empty() ? std::nullopt : std::optional<std::string>(value));
+        callComponent([&] { component_->notify(record.data(), orva_button); });
     });
-    settle();
-    return std::nullopt;
 }
 
 Failure HostSession::parent(const std::string& text) {
-    if (component_ == nullptr) {
-        return std::string("no component is running");
-    }
-    loop_.post([this, text] {
-        if (component_ == nullptr) {
-            return;
-        }
+    return whileAlive([this, text] {
         intptr_t reply = 0;
         callComponent([&] { reply = component_->notify(reinterpret_cast<intptr_t>(text.c_str()), orva_parent); });
-        const std::string answer = reply == 0 ? "none" : TrafficLog::quote(reinterpret_cast<const char*>(reply));
-        log_.toComponent("parent " + TrafficLog::quote(text) + " -> " + answer);
+        std::optional<std::string> answer;
+        if (reply != 0) {
+            answer = reinterpret_cast<const char*>(reply);
+        }
+        publisher_.publish<ParentSent>(text, std::move(answer));
         if (reply != 0) {
             callComponent([&] { component_->notify(reply, orva_release); });
         }
     });
-    settle();
-    return std::nullopt;
 }
 
 Failure HostSession::destroy() {
-    if (component_ == nullptr) {
-        return std::string("no component is running");
-    }
-    loop_.post([this] {
-        log_.toComponent("destroy");
+    return whileAlive([this] {
+        publisher_.publish<DestroySent>();
         callComponent([this] {
             delete component_;
             component_ = nullptr;
@@ -215,9 +227,62 @@ Failure HostSession::destroy() {
             loop_.stopTimer(timer);
         }
         if (!callback_.tornDown()) {
-            log_.diagnostic("the component sent no AS when it was destroyed");
+            publisher_.publish<Diagnostic>("the component sent no AS when it was destroyed");
         }
     });
-    settle();
+}
+
+// The operator's actions on the studio; each settles what the change causes.
+Failure HostSession::route(const std::string& destination, const std::string& source) {
+    const int router = studio_.first<RouterDevice>();
+    if (router == 0) {
+        return std::string("the studio has no router");
+    }
+    Failure failure =
+        studio_.with<RouterDevice>(router, [&](RouterDevice& device) { return device.route(destination, source); });
+    advance();
+    return failure;
+}
+
+Failure HostSession::gpi(int point, bool state) {
+    Failure failure = studio_.with<GpiDevice>(studio_.first<GpiDevice>(),
+                                              [&](GpiDevice& device) { return device.set(point, state); });
+    advance();
+    return failure;
+}
+
+Failure HostSession::fault(int input, FollowFault fault) {
+    auto found = studio_.find<GpiDevice>(studio_.first<GpiDevice>());
+    if (std::holds_alternative<std::string>(found)) {
+        return "no GPI input " + std::to_string(input) + " follows an output";
+    }
+    Failure failure = std::get<GpiDevice*>(found)->setFault(input, fault);
+    advance();
+    return failure;
+}
+
+Failure HostSession::slot(int device, int index, const std::string& text) {
+    Failure failure =
+        studio_.with<InfoDriver>(device, [&](InfoDriver& driver) { return driver.write(index, text); });
+    advance();
+    return failure;
+}
+
+Failure HostSession::show(const std::string& panel, std::string& text) const {
+    text.clear();
+    if (!panel.empty()) {
+        return panels_.render(panel, text);
+    }
+    for (const std::string& number : panels_.panelNumbers()) {
+        if (panels_.isShown(number)) {
+            std::string one;
+            if (Failure failure = panels_.render(number, one)) {
+                return failure;
+            }
+            text += one;
+        }
+    }
     return std::nullopt;
 }
+
+}  // namespace orva::host

@@ -1,37 +1,56 @@
 // HostSession: one run of the host: a component loaded from its library and operated
-// against the simulated studio, on one event loop.
+// against the studio, on one event loop. It is the whole API of the host for its front
+// ends: the script and the console call nothing else, and a browser or network front
+// end would call the same operations and subscribe to the same observations.
+//
+// - One operation per operator action: press, parent, route, gpi, fault, slot, wait,
+//   show, devices, destroy (and advance, for a front end on the real clock). Each
+//   queues its calls into the component and settles the loop itself before it returns:
+//   everything queued and due now has been delivered. One that cannot be carried out
+//   returns a Failure naming what is at fault and changes nothing.
+// - What happens is published as typed observations (observation.h) to the observers
+//   given at construction and those subscribed later, in that order: the component's
+//   traffic both ways, diagnostics, its debug output (where it was written: before
+//   each message it sends and after each call into it), panel and control changes and
+//   device changes. The configuration's problems are published by the constructor, so
+//   only the observers given to it see them.
+// - The studio's devices are reached only through their interfaces (devices.h), and
+//   added by the DeviceProvider of the options (device_provider.h); a device that has
+//   gone away is reported (a Diagnostic and a DeviceAvailability), never a crash.
 //
 // The constructor points ORVA_CONFIG_DIR at the configuration folder (and CC_WORKSTATION
-// at the workstation, when one is given) for the host and the component alike, reads
-// the studio and the state sheets, and prints a diagnostic for each problem in them.
-// start() follows the component's debug output, loads the library and calls its factory
-// with the host's callback object and the panel folder as the path.
+// at the workstation, when one is given) for the host and the component alike, and
+// reads the studio and the state sheets. start() follows the component's debug output,
+// loads the library and calls its factory with the host's callback object and the panel
+// folder as the path. Every call into the component (factory, notify, destructor) is
+// made by an action of the event loop, so none is ever nested inside another. After
+// each call the session also reports every query reply the component kept.
 //
-// Every call into the component (factory, notify, destructor) is made by an action of
-// the event loop, so none is ever nested inside another; the operator's calls below
-// queue theirs and then settle(), which delivers everything queued and due now. The
-// component's debug output is printed where it was written: before each message the
-// component sends and after each call into it. After each call the session also
-// reports every query reply the component kept.
-//
-// The output stream must outlive the session. Host thread only.
+// Observers must outlive their subscription. Host thread only; no operation may be
+// called from inside an observer.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
+#include <vector>
 
 #include "host/clock.h"
 #include "host/component_loader.h"
 #include "host/debug_output_follower.h"
+#include "host/device_provider.h"
 #include "host/event_loop.h"
 #include "host/failure.h"
 #include "host/host_callback.h"
-#include "host/panel_model.h"
-#include "host/reply_tracker.h"
-#include "host/studio_sim.h"
-#include "host/traffic_log.h"
+#include "host/observation.h"
+#include "host/panel_set.h"
+#include "host/publisher.h"
+#include "host/studio.h"
+#include "interface/reply_ledger.h"
+
+namespace orva::host {
 
 struct SessionOptions {
     std::string componentPath;
@@ -39,16 +58,21 @@ struct SessionOptions {
     std::string configFolder = "config";
     std::optional<int> workstation;  // CC_WORKSTATION; left as it is when not given
     bool virtualTime = false;
-    bool quiet = false;
+    // Adds the configured devices to the studio; none are added when it is empty.
+    // orva-host gives addSimulatedDevices (simulated_devices.h).
+    DeviceProvider devices;
 };
 
-class HostSession {
+class HostSession final : private DeviceEvents {
 public:
-    HostSession(std::ostream& out, SessionOptions options);
+    explicit HostSession(SessionOptions options, const std::vector<Observer*>& observers = {});
     HostSession(const HostSession&) = delete;
     HostSession& operator=(const HostSession&) = delete;
     // Destroys a live component first, then unloads the library.
     ~HostSession();
+
+    void subscribe(Observer& observer) { publisher_.subscribe(observer); }
+    void unsubscribe(Observer& observer) { publisher_.unsubscribe(observer); }
 
     Failure start();
 
@@ -57,41 +81,66 @@ public:
     // for no payload.
     Failure press(const std::string& panel, const std::string& control, const std::string& key = "",
                   const std::string& value = "");
-    // Sends a parent message and prints the reply.
+    // Sends a parent message; the reply is published with it.
     Failure parent(const std::string& text);
+    // Re-routes the first router: destination and source by number or by name.
+    Failure route(const std::string& destination, const std::string& source);
+    // Sets a point of the first GPI device.
+    Failure gpi(int point, bool state);
+    // How an input of the first GPI device follows its output.
+    Failure fault(int input, FollowFault fault);
+    // Writes an information slot.
+    Failure slot(int device, int index, const std::string& text);
+    // Lets time pass: everything due in the next `ms` happens.
+    void wait(std::int64_t ms) { loop_.runUntil(loop_.now() + ms); }
+    // Delivers everything queued and due now.
+    void advance() { loop_.runDue(); }
+    // A panel as text (PanelSet::render); with an empty `panel` every shown panel.
+    Failure show(const std::string& panel, std::string& text) const;
+    // The studio's instances and devices, as text.
+    std::string devices() const { return studio_.describe(); }
     // Destroys the component through its virtual destructor.
     Failure destroy();
 
-    void settle() { loop_.runDue(); }
-    void wait(std::int64_t ms) { loop_.runUntil(loop_.now() + ms); }
-
+    // What a front end needs to draw the state or to wait.
     bool alive() const { return component_ != nullptr; }
     bool virtualTime() const { return options_.virtualTime; }
-    EventLoop& loop() { return loop_; }
-    StudioSim& studio() { return studio_; }
-    PanelSet& panels() { return panels_; }
-    TrafficLog& log() { return log_; }
+    std::int64_t now() const { return loop_.now(); }
+    std::optional<std::int64_t> nextDue() const { return loop_.nextDue(); }
+    const PanelSet& panels() const { return panels_; }
+    bool isRegistered(int device, int index) const { return studio_.isRegistered(device, index); }
+    // Running timers: number -> period in ms.
+    std::map<int, int> runningTimers() const { return loop_.runningTimers(); }
 
 private:
-    // Runs one call into the component, then prints its debug output and the replies it
-    // kept. An exception out of the call is reported, not passed on.
+    // DeviceEvents: what the studio's devices report.
+    void revertive(const Revertive& revertive) override;
+    void changed(const Revertive& state) override;
+    void availability(int device, const Failure& gone) override;
+
+    // Runs one call into the component, then publishes its debug output and the
+    // replies it kept. An exception out of the call is reported, not passed on.
     template <typename Call>
     void callComponent(Call&& call);
-    // Prints what the component wrote to its debug output since the last call.
-    void printDebugOutput();
-    void deliverRevertive(const Revertive& revertive);
+    // Publishes what the component wrote to its debug output since the last call.
+    void followDebugOutput();
     void deliverTimer(int timer);
+    // Queues the call, then settles the loop.
+    template <typename Action>
+    Failure whileAlive(Action&& action);
     static void hostDebugOutput(const char* text, void* session);
 
     SessionOptions options_;
     std::unique_ptr<Clock> clock_;
-    TrafficLog log_;
+    Publisher publisher_;
     EventLoop loop_;
-    StudioSim studio_;
+    Studio studio_;
     PanelSet panels_;
-    ReplyTracker replies_;
+    orva::interface::ReplyLedger replies_;
     HostCallback callback_;
     DebugOutputFollower debugOutput_;
     ComponentLoader loader_;
     orva_client_callback* component_ = nullptr;
 };
+
+}  // namespace orva::host

@@ -14,6 +14,8 @@
 #include "host/host_session.h"
 #include "host/operator_input.h"
 #include "host/script_interpreter.h"
+#include "host/simulated_devices.h"
+#include "host/text_trace.h"
 
 namespace {
 
@@ -37,11 +39,14 @@ void stopOnSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    using namespace orva::host;
     CLI::App app{"orva-host: runs a panel component against a simulated Studio C"};
     SessionOptions options;
     options.componentPath = ORVA_DEFAULT_COMPONENT;
+    options.devices = addSimulatedDevices;
     std::optional<int> workstation;
     std::string script;
+    bool quiet = false;
     app.add_option("--component", options.componentPath, "component library to load")->capture_default_str();
     app.add_option("--panels", options.panelFolder, "panel folder, passed to the component as its path")
         ->capture_default_str();
@@ -50,7 +55,7 @@ int main(int argc, char** argv) {
     app.add_option("--workstation", workstation, "workstation number (sets CC_WORKSTATION)");
     app.add_option("--script", script, "run the commands of this file (\"-\" for standard input)");
     app.add_flag("--virtual-time", options.virtualTime, "jump the clock to the next due event instead of waiting");
-    app.add_flag("--quiet", options.quiet, "print only diagnostics, debug output and what show and devices ask for");
+    app.add_flag("--quiet", quiet, "print only diagnostics, debug output and what show and devices ask for");
     CLI11_PARSE(app, argc, argv);
     options.workstation = workstation;
 
@@ -63,21 +68,21 @@ int main(int argc, char** argv) {
         }
     }
 
-    HostSession session(std::cout, options);
+    TextTrace trace(std::cout, quiet);
+    HostSession session(options, {&trace});
     if (Failure failure = session.start()) {
         std::cerr << "orva-host: " << *failure << '\n';
         return 2;
     }
-    ScriptInterpreter interpreter(session);
     int failures = 0;
     if (scriptFile.is_open()) {
-        failures = runScript(scriptFile, interpreter, session.log());
+        failures = runScript(scriptFile, session, trace);
     } else if (script.empty() && isatty(STDIN_FILENO)) {
-        session.log().show(ScriptInterpreter::help());
+        trace.show(ScriptInterpreter::help());
         stopOnSignals();
-        failures = runConsole(STDIN_FILENO, interpreter, session, stopRequested);
+        failures = runConsole(STDIN_FILENO, session, trace, stopRequested);
     } else {
-        failures = runScript(std::cin, interpreter, session.log());
+        failures = runScript(std::cin, session, trace);
     }
     if (session.alive()) {
         session.destroy();

@@ -6,13 +6,21 @@
 #include <algorithm>
 #include <string>
 
+#include "host/script_interpreter.h"
+
+namespace orva::host {
+
 namespace {
 
 // Runs one line; false when the operator asked to quit.
-bool runLine(const std::string& line, int number, ScriptInterpreter& interpreter, TrafficLog& log, int& failures) {
+bool runLine(const std::string& line, int number, ScriptInterpreter& interpreter, HostSession& session,
+             TextTrace& trace, int& failures) {
     const LineResult result = interpreter.execute(line);
+    if (!result.shown.empty()) {
+        trace.show(result.shown);
+    }
     if (result.failure) {
-        log.scriptError("line " + std::to_string(number) + ": " + *result.failure);
+        trace.scriptError(session.now(), "line " + std::to_string(number) + ": " + *result.failure);
         ++failures;
     }
     return !result.quit;
@@ -20,33 +28,33 @@ bool runLine(const std::string& line, int number, ScriptInterpreter& interpreter
 
 }  // namespace
 
-int runScript(std::istream& in, ScriptInterpreter& interpreter, TrafficLog& log) {
+int runScript(std::istream& in, HostSession& session, TextTrace& trace) {
+    ScriptInterpreter interpreter(session);
     int failures = 0;
     int number = 0;
     std::string line;
     while (std::getline(in, line)) {
-        if (!runLine(line, ++number, interpreter, log, failures)) {
+        if (!runLine(line, ++number, interpreter, session, trace, failures)) {
             break;
         }
     }
     return failures;
 }
 
-int runConsole(int descriptor, ScriptInterpreter& interpreter, HostSession& session,
-               const volatile std::sig_atomic_t& stop) {
-    TrafficLog& log = session.log();
+int runConsole(int descriptor, HostSession& session, TextTrace& trace, const volatile std::sig_atomic_t& stop) {
+    ScriptInterpreter interpreter(session);
     int failures = 0;
     int number = 0;
     std::string pending;
     while (stop == 0) {
-        session.settle();
-        if (!log.promptOpen()) {
-            log.prompt("orva> ");  // again after anything printed while waiting
+        session.advance();
+        if (!trace.promptOpen()) {
+            trace.prompt("orva> ");  // again after anything printed while waiting
         }
         // On the virtual clock time moves only with "wait", so there is nothing to wake for.
         int timeout = -1;
-        if (const auto due = session.loop().nextDue(); due && !session.virtualTime()) {
-            timeout = static_cast<int>(std::clamp<std::int64_t>(*due - session.loop().now(), 0, 60000));
+        if (const auto due = session.nextDue(); due && !session.virtualTime()) {
+            timeout = static_cast<int>(std::clamp<std::int64_t>(*due - session.now(), 0, 60000));
         }
         pollfd input{descriptor, POLLIN, 0};
         if (poll(&input, 1, timeout) <= 0) {
@@ -56,9 +64,9 @@ int runConsole(int descriptor, ScriptInterpreter& interpreter, HostSession& sess
         const ssize_t got = read(descriptor, buffer, sizeof buffer);
         if (got <= 0) {
             // The input ended (or a signal came); a last line without a line feed counts.
-            log.closePrompt();
+            trace.closePrompt();
             if (got == 0 && !pending.empty()) {
-                runLine(pending, ++number, interpreter, log, failures);
+                runLine(pending, ++number, interpreter, session, trace, failures);
             }
             return failures;
         }
@@ -66,12 +74,14 @@ int runConsole(int descriptor, ScriptInterpreter& interpreter, HostSession& sess
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
-            log.promptAnswered();
-            if (!runLine(line, ++number, interpreter, log, failures)) {
+            trace.promptAnswered();
+            if (!runLine(line, ++number, interpreter, session, trace, failures)) {
                 return failures;
             }
         }
     }
-    log.closePrompt();
+    trace.closePrompt();
     return failures;
 }
+
+}  // namespace orva::host

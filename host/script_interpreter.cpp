@@ -1,9 +1,14 @@
 #include "host/script_interpreter.h"
 
+#include <array>
 #include <charconv>
 #include <optional>
 
+namespace orva::host {
+
 namespace {
+
+using Words = std::vector<std::string>;
 
 std::optional<long long> number(const std::string& word, long long least, long long most) {
     long long value = 0;
@@ -14,8 +19,141 @@ std::optional<long long> number(const std::string& word, long long least, long l
     return value;
 }
 
-Failure usage(const std::string& command, const char* form) {
-    return command + ": usage: " + form;
+constexpr long long int32Least = -(1LL << 31);
+constexpr long long int32Most = (1LL << 31) - 1;
+constexpr long long longestWait = 86400000;
+
+// What a handler says: done, refused (with the reason), or its words do not fit the
+// command's arguments (the usage error is made from the table).
+struct Handled {
+    bool usage = false;
+    LineResult result;
+};
+
+Handled done(Failure failure = std::nullopt) {
+    return {false, {false, std::move(failure), {}}};
+}
+Handled shown(std::string text) {
+    return {false, {false, std::nullopt, std::move(text)}};
+}
+Handled wrongUsage() {
+    return {true, {}};
+}
+
+struct OperatorCommand {
+    std::string_view name;
+    std::string_view arguments;
+    std::string_view help;
+    Handled (*handle)(HostSession& session, const Words& words);
+};
+
+Handled press(HostSession& session, const Words& words) {
+    if (words.size() != 3 && words.size() != 4) {
+        return wrongUsage();
+    }
+    std::string key, value;
+    if (words.size() == 4) {
+        const std::size_t equals = words[3].find('=');
+        if (equals == std::string::npos || equals == 0) {
+            return wrongUsage();
+        }
+        key = words[3].substr(0, equals);
+        value = words[3].substr(equals + 1);
+    }
+    return done(session.press(words[1], words[2], key, value));
+}
+
+Handled parent(HostSession& session, const Words& words) {
+    return words.size() == 2 ? done(session.parent(words[1])) : wrongUsage();
+}
+
+Handled route(HostSession& session, const Words& words) {
+    return words.size() == 3 ? done(session.route(words[1], words[2])) : wrongUsage();
+}
+
+Handled gpi(HostSession& session, const Words& words) {
+    const auto point = words.size() == 3 ? number(words[1], 0, 1 << 30) : std::nullopt;
+    const auto state = words.size() == 3 ? number(words[2], 0, 1) : std::nullopt;
+    return point && state ? done(session.gpi(static_cast<int>(*point), *state == 1)) : wrongUsage();
+}
+
+Handled fault(HostSession& session, const Words& words) {
+    const auto input = words.size() == 3 ? number(words[1], 0, 1 << 30) : std::nullopt;
+    const auto fault = words.size() == 3 ? faultFromName(words[2]) : std::nullopt;
+    return input && fault ? done(session.fault(static_cast<int>(*input), *fault)) : wrongUsage();
+}
+
+Handled slot(HostSession& session, const Words& words) {
+    const auto device = words.size() == 4 ? number(words[1], int32Least, int32Most) : std::nullopt;
+    const auto index = words.size() == 4 ? number(words[2], int32Least, int32Most) : std::nullopt;
+    return device && index ? done(session.slot(static_cast<int>(*device), static_cast<int>(*index), words[3]))
+                           : wrongUsage();
+}
+
+Handled wait(HostSession& session, const Words& words) {
+    if (words.size() != 2) {
+        return wrongUsage();
+    }
+    const auto ms = number(words[1], 0, longestWait);
+    if (!ms) {
+        return done("'" + words[1] + "' is not a number of milliseconds from 0 to " + std::to_string(longestWait));
+    }
+    session.wait(*ms);
+    return done();
+}
+
+Handled show(HostSession& session, const Words& words) {
+    if (words.size() > 2) {
+        return wrongUsage();
+    }
+    std::string text;
+    if (Failure failure = session.show(words.size() == 2 ? words[1] : "", text)) {
+        return done(std::move(failure));
+    }
+    return shown(std::move(text));
+}
+
+// devices, destroy, help and quit take no arguments and ignore any given.
+Handled devices(HostSession& session, const Words&) {
+    return shown(session.devices());
+}
+
+Handled destroy(HostSession& session, const Words&) {
+    return done(session.destroy());
+}
+
+Handled help(HostSession&, const Words&) {
+    return shown(ScriptInterpreter::help());
+}
+
+Handled quit(HostSession&, const Words&) {
+    Handled handled;
+    handled.result.quit = true;
+    return handled;
+}
+
+constexpr std::array<OperatorCommand, 12> commands{{
+    {"press", "PANEL CONTROL [key=value]", "press a button of a shown panel", &press},
+    {"parent", "TEXT", "send a parent message, print the reply", &parent},
+    {"route", "DEST SOURCE", "re-route the router (numbers or names)", &route},
+    {"gpi", "POINT 0|1", "set a GPI point", &gpi},
+    {"fault", "INPUT none|stuck|alternate", "how a GPI input follows its output", &fault},
+    {"slot", "DEVICE INDEX TEXT", "change an information slot", &slot},
+    {"wait", "MS", "let time pass (0 to 86400000 ms)", &wait},
+    {"show", "[PANEL]", "a panel (or every shown panel) as text", &show},
+    {"devices", "", "the studio's devices and registrations", &devices},
+    {"destroy", "", "destroy the component", &destroy},
+    {"help", "", "this list", &help},
+    {"quit", "", "stop", &quit},
+}};
+
+std::string usageOf(const OperatorCommand& command) {
+    std::string usage(command.name);
+    if (!command.arguments.empty()) {
+        usage += ' ';
+        usage += command.arguments;
+    }
+    return usage;
 }
 
 }  // namespace
@@ -48,126 +186,40 @@ Failure splitWords(std::string_view line, std::vector<std::string>& words) {
     return std::nullopt;
 }
 
-std::string_view ScriptInterpreter::help() {
-    return "commands:\n"
-           "  press PANEL CONTROL [key=value]   press a button of a shown panel\n"
-           "  parent TEXT                       send a parent message, print the reply\n"
-           "  route DEST SOURCE                 re-route the router (numbers or names)\n"
-           "  gpi POINT 0|1                     set a GPI point\n"
-           "  fault INPUT none|stuck|alternate  how a GPI input follows its output\n"
-           "  slot DEVICE INDEX TEXT            change an information slot\n"
-           "  wait MS                           let time pass\n"
-           "  show [PANEL]                      a panel (or every shown panel) as text\n"
-           "  devices                           the studio's devices and registrations\n"
-           "  destroy                           destroy the component\n"
-           "  help                              this list\n"
-           "  quit                              stop\n"
-           "Words with blanks go in double quotes: route \"STUDIO OUT\" \"CAM 1\"\n";
+std::string ScriptInterpreter::help() {
+    constexpr std::size_t column = 36;
+    std::string text = "commands:\n";
+    for (const OperatorCommand& command : commands) {
+        const std::string usage = "  " + usageOf(command);
+        text += usage + std::string(usage.size() < column ? column - usage.size() : 1, ' ');
+        text += command.help;
+        text += '\n';
+    }
+    return text + "Words with blanks go in double quotes: route \"STUDIO OUT\" \"CAM 1\"\n";
 }
 
 LineResult ScriptInterpreter::execute(std::string_view line) {
-    LineResult result;
     std::vector<std::string> words;
     if (Failure failure = splitWords(line, words)) {
-        result.failure = failure;
-        return result;
+        return {false, std::move(failure), {}};
     }
     if (words.empty() || words[0].starts_with('#')) {
-        return result;
+        return {};
     }
-    const std::string& command = words[0];
-    const std::size_t count = words.size();
-    Failure& failure = result.failure;
-    if (command == "press") {
-        failure = press(words);
-    } else if (command == "parent") {
-        failure = count == 2 ? session_.parent(words[1]) : usage(command, "parent TEXT");
-    } else if (command == "route") {
-        failure = count == 3 ? session_.studio().route(words[1], words[2]) : usage(command, "route DEST SOURCE");
-        session_.settle();
-    } else if (command == "gpi") {
-        const auto point = count == 3 ? number(words[1], 0, 1 << 30) : std::nullopt;
-        const auto state = count == 3 ? number(words[2], 0, 1) : std::nullopt;
-        failure = point && state ? session_.studio().setGpiPoint(static_cast<int>(*point), *state == 1)
-                                 : usage(command, "gpi POINT 0|1");
-        session_.settle();
-    } else if (command == "fault") {
-        const auto input = count == 3 ? number(words[1], 0, 1 << 30) : std::nullopt;
-        const auto fault = count == 3 ? faultFromName(words[2]) : std::nullopt;
-        failure = input && fault ? session_.studio().setFault(static_cast<int>(*input), *fault)
-                                 : usage(command, "fault INPUT none|stuck|alternate");
-    } else if (command == "slot") {
-        const auto device = count == 4 ? number(words[1], -(1LL << 31), (1LL << 31) - 1) : std::nullopt;
-        const auto index = count == 4 ? number(words[2], -(1LL << 31), (1LL << 31) - 1) : std::nullopt;
-        failure = device && index
-                      ? session_.studio().writeInfo(static_cast<int>(*device), static_cast<int>(*index), words[3])
-                      : usage(command, "slot DEVICE INDEX TEXT");
-        session_.settle();
-    } else if (command == "wait") {
-        const auto ms = count == 2 ? number(words[1], 0, 86400000) : std::nullopt;
-        if (ms) {
-            session_.wait(*ms);
-        } else if (count == 2) {
-            failure = "wait: '" + words[1] + "' is not a number of milliseconds from 0 to 86400000";
-        } else {
-            failure = usage(command, "wait MS");
+    const std::string& name = words[0];
+    for (const OperatorCommand& command : commands) {
+        if (command.name != name) {
+            continue;
         }
-    } else if (command == "show") {
-        failure = show(words);
-    } else if (command == "devices") {
-        session_.log().show(session_.studio().describe());
-    } else if (command == "destroy") {
-        failure = session_.destroy();
-    } else if (command == "help") {
-        session_.log().show(help());
-    } else if (command == "quit") {
-        result.quit = true;
-    } else {
-        failure = "unknown command '" + command + "' (help lists them)";
-        return result;
+        Handled handled = command.handle(session_, words);
+        if (handled.usage) {
+            handled.result.failure = name + ": usage: " + usageOf(command);
+        } else if (handled.result.failure) {
+            handled.result.failure = name + ": " + *handled.result.failure;
+        }
+        return std::move(handled.result);
     }
-    if (failure && !failure->starts_with(command + ":")) {
-        failure = command + ": " + *failure;
-    }
-    return result;
+    return {false, "unknown command '" + name + "' (help lists them)", {}};
 }
 
-Failure ScriptInterpreter::press(const std::vector<std::string>& words) {
-    if (words.size() != 3 && words.size() != 4) {
-        return usage("press", "press PANEL CONTROL [key=value]");
-    }
-    std::string key, value;
-    if (words.size() == 4) {
-        const std::size_t equals = words[3].find('=');
-        if (equals == std::string::npos || equals == 0) {
-            return usage("press", "press PANEL CONTROL [key=value]");
-        }
-        key = words[3].substr(0, equals);
-        value = words[3].substr(equals + 1);
-    }
-    return session_.press(words[1], words[2], key, value);
-}
-
-Failure ScriptInterpreter::show(const std::vector<std::string>& words) {
-    if (words.size() > 2) {
-        return usage("show", "show [PANEL]");
-    }
-    std::vector<std::string> panels;
-    if (words.size() == 2) {
-        panels.push_back(words[1]);
-    } else {
-        for (const std::string& panel : session_.panels().panelNumbers()) {
-            if (session_.panels().isShown(panel)) {
-                panels.push_back(panel);
-            }
-        }
-    }
-    for (const std::string& panel : panels) {
-        std::string text;
-        if (Failure failure = session_.panels().render(panel, text)) {
-            return failure;
-        }
-        session_.log().show(text);
-    }
-    return std::nullopt;
-}
+}  // namespace orva::host

@@ -19,18 +19,10 @@
 #include <string_view>
 #include <vector>
 
-struct InstanceEntry {
-    std::string name;
-    int device = 0;
-    int index = 0;
-};
+#include "host/devices.h"
+#include "host/studio.h"
 
-enum class DeviceKind { Router, Info, Gpi };
-
-// How a GPI input follows the switches of its output: every switch (a change of the
-// output's state) toggles the circuit, and the input reports the circuit after the
-// delay. "stuck" never follows; "alternate" follows only every second switch.
-enum class FollowFault { None, Stuck, Alternate };
+namespace orva::host {
 
 struct RouterSource {
     int number = 0;
@@ -79,8 +71,4 @@ struct StudioConfigResult {
 
 StudioConfigResult readStudioConfig();
 
-// "none", "stuck", "alternate" and back; another name gives nothing.
-std::optional<FollowFault> faultFromName(std::string_view name);
-std::string_view faultName(FollowFault fault);
-// "router", "info", "gpi".
-std::string_view kindName(DeviceKind kind);
+}  // namespace orva::host

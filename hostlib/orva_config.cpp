@@ -104,7 +104,7 @@ orva_string attributeOf(pugi::xml_node node, const orva_string& name) {
 
 }  // namespace
 
-namespace orva_config_detail {
+namespace orva::detail {
 
 // The entry a reader names, resolved at its first use.
 struct Reader {
@@ -136,10 +136,10 @@ struct Reader {
     }
 };
 
-}  // namespace orva_config_detail
+}  // namespace orva::detail
 
 orva_config::orva_config(const orva_string& entry)
-    : reader_(std::make_unique<orva_config_detail::Reader>()) {
+    : reader_(std::make_unique<orva::detail::Reader>()) {
     reader_->entry = entry.c_str();
 }
 

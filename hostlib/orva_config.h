@@ -36,7 +36,7 @@
 
 #include "hostlib/orva_string.h"
 
-namespace orva_config_detail {
+namespace orva::detail {
 struct Reader;
 }
 
@@ -58,5 +58,5 @@ public:
     static void clearCache();
 
 private:
-    std::unique_ptr<orva_config_detail::Reader> reader_;
+    std::unique_ptr<orva::detail::Reader> reader_;
 };

@@ -7,7 +7,7 @@
 // with `delete`; null means no memory.
 #pragma once
 
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 
 extern "C" __attribute__((visibility("default"))) orva_client_callback* load_orva_client_script(
     orva_client_callback* host, const char* path);

@@ -3,9 +3,9 @@
 #include "panel/internal/panel_table.h"
 #include "panel/studio_panel.h"
 
-using studio_panel_detail::decimal;
-using studio_panel_detail::layoutButton;
-using studio_panel_detail::multiviewerPage;
+using orva::detail::decimal;
+using orva::detail::layoutButton;
+using orva::detail::multiviewerPage;
 
 // The reader is constructed before the cache is cleared, and reads its file only at its
 // first use (isChildValid), so a "Reload" after the file was edited shows the new labels

@@ -5,8 +5,8 @@
 #include "panel/internal/panel_table.h"
 #include "panel/studio_panel.h"
 
-using studio_panel_detail::decimal;
-using studio_panel_detail::lightsPage;
+using orva::detail::decimal;
+using orva::detail::lightsPage;
 
 struct StudioPanel::Lighting {
     // One lighting circuit: a GPI output of the lights device and, for the three with a

@@ -5,9 +5,9 @@
 #include "panel/internal/panel_table.h"
 #include "panel/studio_panel.h"
 
-using studio_panel_detail::decimal;
-using studio_panel_detail::layoutButton;
-using studio_panel_detail::multiviewerPage;
+using orva::detail::decimal;
+using orva::detail::layoutButton;
+using orva::detail::multiviewerPage;
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include "panel/internal/panel_table.h"
 #include "panel/studio_panel.h"
 
-using studio_panel_detail::decimal;
-using studio_panel_detail::lightsPage;
-using studio_panel_detail::menuPanel;
-using studio_panel_detail::multiviewerPage;
-using studio_panel_detail::pageButton;
-using studio_panel_detail::pageFile;
-using studio_panel_detail::txPage;
+using orva::detail::decimal;
+using orva::detail::lightsPage;
+using orva::detail::menuPanel;
+using orva::detail::multiviewerPage;
+using orva::detail::pageButton;
+using orva::detail::pageFile;
+using orva::detail::txPage;
 
 void StudioPanel::onButton(buttonEvent& event) {
     const std::string_view panel = event.panelView();

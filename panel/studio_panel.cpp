@@ -4,15 +4,15 @@
 #include "hostlib/orva_config.h"
 #include "panel/internal/panel_table.h"
 
-using studio_panel_detail::decimal;
-using studio_panel_detail::homePage;
-using studio_panel_detail::lightsPage;
-using studio_panel_detail::menuFile;
-using studio_panel_detail::menuPanel;
-using studio_panel_detail::multiviewerPage;
-using studio_panel_detail::pageButton;
-using studio_panel_detail::pageFile;
-using studio_panel_detail::txPage;
+using orva::detail::decimal;
+using orva::detail::homePage;
+using orva::detail::lightsPage;
+using orva::detail::menuFile;
+using orva::detail::menuPanel;
+using orva::detail::multiviewerPage;
+using orva::detail::pageButton;
+using orva::detail::pageFile;
+using orva::detail::txPage;
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "panel/internal/panel_table.h"
 #include "panel/studio_panel.h"
 
-using studio_panel_detail::decimal;
-using studio_panel_detail::txPage;
+using orva::detail::decimal;
+using orva::detail::txPage;
 
 // The first test that matches decides: the TX-state slot, then any point of the
 // lighting device, then the studio output, whose index is not compared since only its

@@ -22,7 +22,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 
 namespace orva::bench {
 

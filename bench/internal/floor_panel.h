@@ -21,7 +21,7 @@
 #include <pugixml.hpp>
 
 #include "bench/internal/floor_formats.h"
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 
 namespace orva::bench {
 

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 
 namespace orva::detail {
 

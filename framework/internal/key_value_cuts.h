@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 
 namespace orva::detail {
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace studio_panel_detail {
+namespace orva::detail {
 
 inline constexpr int menuPanel = 20;
 inline constexpr int homePage = 1;
@@ -64,4 +64,4 @@ inline numberedText decimal(int number) { return {"", number}; }
 inline numberedText pageButton(int page) { return {"Page_", page}; }
 inline numberedText layoutButton(int layout) { return {"Layout_", layout}; }
 
-}  // namespace studio_panel_detail
+}  // namespace orva::detail

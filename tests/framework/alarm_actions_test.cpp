@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "tests/support/debug_capture.h"
-#include "tests/support/host_records.h"
+#include "interface/host_records.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_panel.h"
 #include "tests/support/row_name.h"
 
 namespace {
+
+using orva::interface::ButtonRecord;
 
 using Commands = std::vector<std::string>;
 

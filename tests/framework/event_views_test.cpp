@@ -7,12 +7,15 @@
 #include <string>
 
 #include "tests/framework/event_views_cases.h"
-#include "tests/support/host_records.h"
+#include "interface/host_records.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_panel.h"
 #include "tests/support/row_name.h"
 
 namespace {
+
+using orva::interface::RevertiveRecord;
+using orva::interface::ButtonRecord;
 
 TEST(RevertiveEventTest, ReadsEveryFieldAndTheInlineText) {
     RecordingHost host;

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/support/host_records.h"
+#include "interface/host_records.h"
 #include "tests/support/test_panel.h"
+
+using orva::interface::RevertiveRecord;
+using orva::interface::ButtonRecord;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);

@@ -2,7 +2,8 @@
 // parser fuzzer's seeds, so that every row also seeds the fuzzer.
 //
 // builderCases: each row calls one real command builder of the framework on a test
-// panel; the text it sends must parse to the expected command. malformedCases: texts
+// panel; the text it sends must parse to the expected command, with the builder's
+// arguments in the fields they name. malformedCases: texts
 // the parser must refuse, with a piece of the reason it must give.
 #pragma once
 
@@ -11,101 +12,99 @@
 #include <vector>
 
 #include "host/command_parser.h"
+#include "host/host_command.h"
 #include "tests/support/test_panel.h"
 
 namespace command_parser_cases {
 
+using namespace orva::host;
+
 struct BuilderCase {
     const char* name;
     std::function<void(TestPanel&)> build;
-    CommandKind kind;
-    std::vector<int> numbers;
-    std::vector<std::string> texts;
-    bool add = false;
-    std::string property;
-    std::string value;
+    orva::host::HostCommand command;
 };
 
 inline const std::vector<BuilderCase> builderCases = {
     // clang-format off
     {"RouterRegister", [](TestPanel& p) { p.routerRegister(201, 12, 12, false); },
-     CommandKind::RouterRegister, {201, 12, 12}, {}, false, "", ""},
+     RouterRegister{201, 12, 12, false}},
     {"RouterRegisterAdd", [](TestPanel& p) { p.routerRegister(12, 3, 3, true); },
-     CommandKind::RouterRegister, {12, 3, 3}, {}, true, "", ""},
+     RouterRegister{12, 3, 3, true}},
     {"RouterPoll", [](TestPanel& p) { p.routerPoll(201, 0, 0); },
-     CommandKind::RouterPoll, {201, 0, 0}, {}, false, "", ""},
+     RouterPoll{201, 0, 0}},
     {"RouterUnregisterNegative", [](TestPanel& p) { p.routerUnregister(-3); },
-     CommandKind::RouterUnregister, {-3}, {}, false, "", ""},
+     RouterUnregister{-3}},
     {"InfoRegister", [](TestPanel& p) { p.infoRegister(101, 1, 1, false); },
-     CommandKind::InfoRegister, {101, 1, 1}, {}, false, "", ""},
+     InfoRegister{101, 1, 1, false}},
     {"InfoRegisterAdd", [](TestPanel& p) { p.infoRegister(101, 5, 9, true); },
-     CommandKind::InfoRegister, {101, 5, 9}, {}, true, "", ""},
+     InfoRegister{101, 5, 9, true}},
     {"InfoPoll", [](TestPanel& p) { p.infoPoll(101, 1, 1); },
-     CommandKind::InfoPoll, {101, 1, 1}, {}, false, "", ""},
+     InfoPoll{101, 1, 1}},
     {"InfoUnregister", [](TestPanel& p) { p.infoUnregister(101); },
-     CommandKind::InfoUnregister, {101}, {}, false, "", ""},
+     InfoUnregister{101}},
     {"InfoWrite", [](TestPanel& p) { p.infoWrite(33, "1", 5, true); },
-     CommandKind::InfoWrite, {33, 5, 1}, {"1"}, false, "", ""},
+     InfoWrite{33, "1", 5, true}},
     {"InfoWritePlaceholderKept", [](TestPanel& p) { p.infoWrite(33, "50%1", 5, false); },
-     CommandKind::InfoWrite, {33, 5, 0}, {"50%1"}, false, "", ""},
+     InfoWrite{33, "50%1", 5, false}},
     {"InfoWriteEmptyValue", [](TestPanel& p) { p.infoWrite(102, "", 1003, true); },
-     CommandKind::InfoWrite, {102, 1003, 1}, {""}, false, "", ""},
+     InfoWrite{102, "", 1003, true}},
     {"InfoWriteBlanksInValue", [](TestPanel& p) { p.infoWrite(102, " a  b ", 7, true); },
-     CommandKind::InfoWrite, {102, 7, 1}, {" a  b "}, false, "", ""},
+     InfoWrite{102, " a  b ", 7, true}},
     {"InfoWriteQuoteInValue", [](TestPanel& p) { p.infoWrite(102, "Cam 1's", 7, true); },
-     CommandKind::InfoWrite, {102, 7, 1}, {"Cam 1`s"}, false, "", ""},
+     InfoWrite{102, "Cam 1`s", 7, true}},
     {"InfoWriteLongValue", [](TestPanel& p) { p.infoWrite(102, std::string(300, 'x').c_str(), 7, true); },
-     CommandKind::InfoWrite, {102, 7, 1}, {std::string(300, 'x')}, false, "", ""},
+     InfoWrite{102, std::string(300, 'x'), 7, true}},
     {"GpiRegister", [](TestPanel& p) { p.gpiRegister(301, 13, 20, false); },
-     CommandKind::GpiRegister, {301, 13, 20}, {}, false, "", ""},
+     GpiRegister{301, 13, 20, false}},
     {"GpiRegisterAdd", [](TestPanel& p) { p.gpiRegister(7, 39, 41, true); },
-     CommandKind::GpiRegister, {7, 39, 41}, {}, true, "", ""},
+     GpiRegister{7, 39, 41, true}},
     {"GpiPoll", [](TestPanel& p) { p.gpiPoll(7, 13, 41); },
-     CommandKind::GpiPoll, {7, 13, 41}, {}, false, "", ""},
+     GpiPoll{7, 13, 41}},
     {"GpiUnregister", [](TestPanel& p) { p.gpiUnregister(7); },
-     CommandKind::GpiUnregister, {7}, {}, false, "", ""},
+     GpiUnregister{7}},
     {"GpiSetIndexBeforeState", [](TestPanel& p) { p.gpiSet(7, true, 14, true); },
-     CommandKind::GpiSet, {7, 14, 1, 1}, {}, false, "", ""},
+     GpiSet{7, 14, true, true}},
     {"GpiSetOff", [](TestPanel& p) { p.gpiSet(301, false, 13, false); },
-     CommandKind::GpiSet, {301, 13, 0, 0}, {}, false, "", ""},
+     GpiSet{301, 13, false, false}},
     {"TimerStart", [](TestPanel& p) { p.timerStart(4, 800); },
-     CommandKind::Timer, {4, 800}, {}, false, "", ""},
+     Timer{4, 800}},
     {"TimerStartZeroStops", [](TestPanel& p) { p.timerStart(4, 0); },
-     CommandKind::Timer, {4}, {}, false, "", ""},
+     Timer{4, std::nullopt}},
     {"TimerStop", [](TestPanel& p) { p.timerStop(7); },
-     CommandKind::Timer, {7}, {}, false, "", ""},
+     Timer{7, std::nullopt}},
     {"ExtremeNumbers", [](TestPanel& p) { p.routerPoll(-2147483647 - 1, 2147483647, 0); },
-     CommandKind::RouterPoll, {-2147483647 - 1, 2147483647, 0}, {}, false, "", ""},
+     RouterPoll{-2147483647 - 1, 2147483647, 0}},
     {"ControlEnable", [](TestPanel& p) { p.controlEnable("4", "Confirm"); },
-     CommandKind::ControlEnable, {}, {"4", "Confirm"}, false, "", ""},
+     ControlEnable{"4", "Confirm"}},
     {"ControlDisable", [](TestPanel& p) { p.controlDisable("4", "Confirm"); },
-     CommandKind::ControlDisable, {}, {"4", "Confirm"}, false, "", ""},
+     ControlDisable{"4", "Confirm"}},
     {"ControlEmptyTexts", [](TestPanel& p) { p.controlDisable("", ""); },
-     CommandKind::ControlDisable, {}, {"", ""}, false, "", ""},
+     ControlDisable{"", ""}},
     {"TextPut", [](TestPanel& p) { p.textPut("statesheet", "ZRSourceSelected", "20", "Page_1"); },
-     CommandKind::TextPut, {}, {"20", "Page_1"}, false, "statesheet", "ZRSourceSelected"},
+     TextPut{"statesheet", "ZRSourceSelected", "20", "Page_1"}},
     {"TextPutDottedProperty", [](TestPanel& p) { p.textPut("colour.background", "red", "3", "StC_FL_Stat"); },
-     CommandKind::TextPut, {}, {"3", "StC_FL_Stat"}, false, "colour.background", "red"},
+     TextPut{"colour.background", "red", "3", "StC_FL_Stat"}},
     {"TextPutEqualsInValue", [](TestPanel& p) { p.textPut("text", "a=b", "1", "WS_ID"); },
-     CommandKind::TextPut, {}, {"1", "WS_ID"}, false, "text", "a=b"},
+     TextPut{"text", "a=b", "1", "WS_ID"}},
     {"TextPutEmptyValue", [](TestPanel& p) { p.textPut("text", "", "2", "Video_to_Line"); },
-     CommandKind::TextPut, {}, {"2", "Video_to_Line"}, false, "text", ""},
+     TextPut{"text", "", "2", "Video_to_Line"}},
     {"TextPutBlanksInValue", [](TestPanel& p) { p.textPut("text", "Workstation 3 - Gallery", "1", "WS_ID"); },
-     CommandKind::TextPut, {}, {"1", "WS_ID"}, false, "text", "Workstation 3 - Gallery"},
+     TextPut{"text", "Workstation 3 - Gallery", "1", "WS_ID"}},
     {"PanelInit", [](TestPanel& p) { p.panelInit("1", "Home_Page.orva_ui", ""); },
-     CommandKind::PanelInit, {}, {"1", "Home_Page.orva_ui"}, false, "", ""},
+     PanelInit{"1", "Home_Page.orva_ui", std::nullopt}},
     {"PanelInitExtra", [](TestPanel& p) { p.panelInit("1", "Home_Page.orva_ui", "x"); },
-     CommandKind::PanelInit, {}, {"1", "Home_Page.orva_ui", "x"}, false, "", ""},
+     PanelInit{"1", "Home_Page.orva_ui", "x"}},
     {"PanelShow", [](TestPanel& p) { p.panelShow("20", "Home_Menu.orva_ui", ""); },
-     CommandKind::PanelShow, {}, {"20", "Home_Menu.orva_ui"}, false, "", ""},
+     PanelShow{"20", "Home_Menu.orva_ui", std::nullopt}},
     {"PanelRemove", [](TestPanel& p) { p.panelRemove("2"); },
-     CommandKind::PanelRemove, {}, {"2"}, false, "", ""},
+     PanelRemove{"2"}},
     {"DeviceQuery", [](TestPanel& p) { p.getDevice("StC TX State", nullptr, nullptr); },
-     CommandKind::DeviceQuery, {}, {"StC TX State"}, false, "", ""},
+     DeviceQuery{"StC TX State"}},
     {"ControlQuery", [](TestPanel& p) { p.findControls("1", "alm_"); },
-     CommandKind::ControlQuery, {}, {"1", "alm_"}, false, "", ""},
+     ControlQuery{"1", "alm_"}},
     {"PropertyQueryPropertyLast", [](TestPanel& p) { orva_string value; p.textGet("value", "1", "alm_1", value); },
-     CommandKind::PropertyQuery, {}, {"1", "alm_1", "value"}, false, "", ""},
+     PropertyQuery{"1", "alm_1", "value"}},
     // clang-format on
 };
 
@@ -154,7 +153,7 @@ inline const std::vector<MalformedCase> malformedCases = {
     {"TimerZeroPeriod", "ET 4 0", "timer period must be above 0"},
     {"TimerNegativePeriod", "ET 4 -800", "timer period must be above 0"},
     {"TeardownWithField", "AS 1", "AS takes 0 fields"},
-    {"Huge", "IW 1 '" + std::string(maxCommandLength, 'x') + "' 1 1", "too long"},
+    {"Huge", "IW 1 '" + std::string(orva::host::maxCommandLength, 'x') + "' 1 1", "too long"},
     {"ManyFields", "RR" + repeated(" 1", 200), "RR takes 3 or more fields"},
 };
 

@@ -11,10 +11,12 @@ namespace {
 
 using command_parser_cases::BuilderCase;
 using command_parser_cases::MalformedCase;
+using namespace orva::host;
 
 class BuilderTextParses : public ::testing::TestWithParam<BuilderCase> {};
 
-// Every text the framework's builders send parses into the fields the builder was given.
+// Every text the framework's builders send parses into the fields the builder was given,
+// and the grammar writes the command back as the same text.
 TEST_P(BuilderTextParses, IntoTheBuilderArguments) {
     const BuilderCase& row = GetParam();
     const DebugCapture quiet;  // the over-long write's warning belongs to the framework's tests
@@ -27,13 +29,9 @@ TEST_P(BuilderTextParses, IntoTheBuilderArguments) {
     const auto* error = std::get_if<std::string>(&parsed);
     ASSERT_EQ(error, nullptr) << text << ": " << *error;
     const HostCommand& command = std::get<HostCommand>(parsed);
-    EXPECT_EQ(command.kind, row.kind) << text;
-    EXPECT_EQ(command.numbers, row.numbers) << text;
-    EXPECT_EQ(command.texts, row.texts) << text;
-    EXPECT_EQ(command.add, row.add) << text;
-    EXPECT_EQ(command.property, row.property) << text;
-    EXPECT_EQ(command.value, row.value) << text;
-    EXPECT_EQ(commandLetters(command.kind), text.substr(0, 2));
+    EXPECT_TRUE(command == row.command) << text << " parsed as " << commandText(command);
+    EXPECT_EQ(commandLetters(command), text.substr(0, 2));
+    EXPECT_EQ(commandText(command), text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builders, BuilderTextParses, ::testing::ValuesIn(command_parser_cases::builderCases),
@@ -45,8 +43,31 @@ TEST(CommandParser, TeardownHasNoFields) {
     ASSERT_FALSE(host.commands().empty());
     const ParsedCommand parsed = parseHostCommand(host.commands().back());
     ASSERT_TRUE(std::holds_alternative<HostCommand>(parsed));
-    EXPECT_EQ(std::get<HostCommand>(parsed).kind, CommandKind::Teardown);
+    EXPECT_TRUE(std::holds_alternative<Teardown>(std::get<HostCommand>(parsed)));
 }
+
+struct UsageCase {
+    const char* name;
+    HostCommand command;
+    const char* usage;
+};
+
+class CommandUsage : public ::testing::TestWithParam<UsageCase> {};
+
+// The usage in the field-count errors comes from the grammar, one form per field kind.
+TEST_P(CommandUsage, NamesEachFieldInItsForm) {
+    EXPECT_EQ(commandUsage(GetParam().command), GetParam().usage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandUsage,
+    ::testing::Values(UsageCase{"RegisterTakesAdd", GpiRegister{}, "GR device first last ['ADD']"},
+                      UsageCase{"TextsQuoted", InfoWrite{}, "IW device 'value' index flag"},
+                      UsageCase{"OptionalNumber", Timer{}, "ET timer [period]"},
+                      UsageCase{"OptionalText", PanelInit{}, "PI 'panel' 'file' ['extra']"},
+                      UsageCase{"Assignment", TextPut{}, "TP 'property=value' 'panel' 'control'"},
+                      UsageCase{"NoFields", Teardown{}, "AS"}),
+    rowName);
 
 class MalformedText : public ::testing::TestWithParam<MalformedCase> {};
 

@@ -5,6 +5,8 @@
 
 namespace {
 
+using namespace orva::host;
+
 using ::testing::HasSubstr;
 
 TEST(ComponentLoader, AMissingLibraryIsAnErrorNamingThePath) {

@@ -25,6 +25,7 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 namespace fs = std::filesystem;
+using namespace orva::host;
 
 std::string sourceDir() {
     return ORVA_SOURCE_ROOT;
@@ -62,7 +63,7 @@ protected:
         options.componentPath = ORVA_COMPONENT_PATH;
         options.configFolder = config.string();
         options.workstation = 3;
-        session = std::make_unique<HostSession>(out, options);
+        session = std::make_unique<HostSession>(options, std::vector<Observer*>{&trace, &studioChanges});
         const Failure failure = session->start();
         ASSERT_FALSE(failure) << *failure;
     }
@@ -96,14 +97,27 @@ protected:
         ASSERT_FALSE(failure) << *failure;
     }
 
+    // Every device change the session publishes, with its time.
+    struct DeviceChanges final : Observer {
+        unsigned interest() const override { return Devices; }
+        void observe(const Observation& observation) override {
+            if (const auto* change = std::get_if<DeviceChanged>(&observation.event)) {
+                changes.emplace_back(observation.time, change->state);
+            }
+        }
+        std::vector<std::pair<std::int64_t, Revertive>> changes;
+    };
+
     fs::path config;
     std::ostringstream out;
+    TextTrace trace{out, false};
+    DeviceChanges studioChanges;
     std::unique_ptr<HostSession> session;
 };
 
 TEST_F(EndToEnd, StartUpReachesTheHomeScreenWithoutADiagnostic) {
     start();
-    PanelSet& panels = session->panels();
+    const PanelSet& panels = session->panels();
     EXPECT_TRUE(panels.isShown("20"));
     EXPECT_TRUE(panels.isShown("1"));
     for (const char* page : {"2", "3", "4"}) {
@@ -120,14 +134,14 @@ TEST_F(EndToEnd, StartUpReachesTheHomeScreenWithoutADiagnostic) {
     EXPECT_FALSE(panels.control("2", "Bars")->enabled);
     EXPECT_FALSE(panels.control("4", "Confirm")->enabled);
     EXPECT_EQ(property("4", "Layout_2", "text"), "Cameras");
-    EXPECT_TRUE(session->studio().isRegistered(301, 40));
+    EXPECT_TRUE(session->isRegistered(301, 40));
     EXPECT_THAT(lines(), Not(Contains(HasSubstr("host: "))));
     EXPECT_THAT(lines(), Not(Contains(HasSubstr("debug "))));
 }
 
 TEST_F(EndToEnd, FloorLightsWithAStuckInputAreResentOnceAfter800Ms) {
     start();
-    ASSERT_FALSE(session->studio().setFault(40, FollowFault::Stuck));
+    ASSERT_FALSE(session->fault(40, FollowFault::Stuck));
     pressOk("20", "Page_3");
     session->wait(1000);
     pressOk("3", "StC_FL_On");
@@ -138,7 +152,7 @@ TEST_F(EndToEnd, FloorLightsWithAStuckInputAreResentOnceAfter800Ms) {
     EXPECT_THAT(linesAfter("button 3 StC_FL_On", "comp>host ET"),
                 ElementsAre("   1.000 comp>host ET 4 800", "   1.800 comp>host ET 4"));
     EXPECT_EQ(property("3", "StC_FL_Stat", "colour.background"), "red");
-    EXPECT_TRUE(session->loop().runningTimers().empty());
+    EXPECT_TRUE(session->runningTimers().empty());
 }
 
 TEST_F(EndToEnd, FloorLightsThatFollowAreNotResent) {
@@ -152,7 +166,7 @@ TEST_F(EndToEnd, FloorLightsThatFollowAreNotResent) {
 
 TEST_F(EndToEnd, AlternateInputIsPutRightByTheResend) {
     start();
-    ASSERT_FALSE(session->studio().setFault(39, FollowFault::Alternate));
+    ASSERT_FALSE(session->fault(39, FollowFault::Alternate));
     pressOk("20", "Page_3");
     pressOk("3", "StC_HL_On");
     session->wait(5000);
@@ -169,14 +183,14 @@ TEST_F(EndToEnd, LayoutConfirmPulsesTheTriggerAt1000PlusItsAddress) {
     session->wait(2000);
     pressOk("4", "Confirm");
     session->wait(3000);
-    const auto writes = session->studio().recordedWrites(102);
-    ASSERT_EQ(writes.size(), 2u);
-    EXPECT_EQ(writes[0].timeMs, 2000);
-    EXPECT_EQ(writes[0].index, 1007);
-    EXPECT_EQ(writes[0].text, "1");
-    EXPECT_EQ(writes[1].timeMs, 2500);
-    EXPECT_EQ(writes[1].index, 1007);
-    EXPECT_EQ(writes[1].text, "0");
+    std::vector<std::string> writes;
+    for (const auto& [time, state] : studioChanges.changes) {
+        if (state.device == 102) {
+            writes.push_back(std::to_string(time) + ": slot " + std::to_string(state.index) + " " + state.text);
+        }
+    }
+    EXPECT_THAT(writes, ElementsAre("2000: slot 1007 1", "2500: slot 1007 0"));
+    EXPECT_THAT(session->devices(), HasSubstr("  write at 2.500: slot 1007 \"0\"\n"));
     EXPECT_FALSE(session->panels().control("4", "Confirm")->enabled);
 }
 
@@ -203,11 +217,9 @@ TEST_F(EndToEnd, TheComponentsDebugOutputIsShownMarked) {
 
 TEST_F(EndToEnd, ReroutingTheStudioOutUpdatesVideoToLine) {
     start();
-    ASSERT_FALSE(session->studio().route("STUDIO OUT", "CAM 3"));
-    session->settle();
+    ASSERT_FALSE(session->route("STUDIO OUT", "CAM 3"));
     EXPECT_EQ(property("2", "Video_to_Line", "text"), "CAM 3");
-    ASSERT_FALSE(session->studio().route("MV 1", "BARS"));  // not the registered destination
-    session->settle();
+    ASSERT_FALSE(session->route("MV 1", "BARS"));  // not the registered destination
     EXPECT_EQ(property("2", "Video_to_Line", "text"), "CAM 3");
 }
 
@@ -218,8 +230,8 @@ TEST_F(EndToEnd, TeardownUnregistersAndAsIsTheLastText) {
     EXPECT_THAT(linesAfter("host>comp destroy", "comp>host"),
                 ElementsAre("   0.000 comp>host IU 101", "   0.000 comp>host GU 301", "   0.000 comp>host RU 201",
                             "   0.000 comp>host AS"));
-    EXPECT_FALSE(session->studio().isRegistered(301, 40));
-    EXPECT_FALSE(session->studio().isRegistered(201, 12));
+    EXPECT_FALSE(session->isRegistered(301, 40));
+    EXPECT_FALSE(session->isRegistered(201, 12));
     EXPECT_THAT(lines(), Not(Contains(HasSubstr("host: "))));
 }
 

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace orva::host;
+
 using ::testing::ElementsAre;
 
 // A loop on the virtual clock that records what ran and when.

@@ -7,18 +7,20 @@
 
 #include <sstream>
 
+#include "host/simulated_devices.h"
+#include "host/text_trace.h"
+
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using namespace orva::host;
 
 std::string panelFile(const char* name) {
     return std::string(ORVA_SOURCE_ROOT) + "/panels/" + name;
 }
 
-StudioConfig studioConfig() {
-    StudioConfig config;
-    config.instances = {{"StC TX State", 101, 1}};
+std::vector<DeviceConfig> studioDevices() {
     DeviceConfig info;
     info.number = 101;
     info.kind = DeviceKind::Info;
@@ -27,9 +29,32 @@ StudioConfig studioConfig() {
     gpi.number = 301;
     gpi.kind = DeviceKind::Gpi;
     gpi.gpiPoints = 48;
-    config.devices = {info, gpi};
-    return config;
+    return {info, gpi};
 }
+
+// Collects what the devices report, as the session would deliver it.
+struct QueuedRevertives final : DeviceEvents {
+    void revertive(const Revertive& revertive) override { queued.push_back(revertive); }
+    void changed(const Revertive&) override {}
+    void availability(int, const Failure&) override {}
+    std::vector<Revertive> queued;
+};
+
+// A GPI device that went away: every call says so.
+class GoneGpi final : public GpiDevice {
+public:
+    int number() const override { return 302; }
+    Failure registerRange(int, int, bool) override { return gone(); }
+    Failure unregisterAll() override { return gone(); }
+    Failure poll(int, int) override { return gone(); }
+    bool isRegistered(int) const override { return false; }
+    void describe(std::ostream&) const override {}
+    Failure set(int, bool) override { return gone(); }
+    Failure setFault(int, FollowFault) override { return gone(); }
+
+private:
+    static Failure gone() { return std::string("device 302 has gone away: connection closed"); }
+};
 
 class HostCallbackTest : public ::testing::Test {
 protected:
@@ -51,17 +76,39 @@ protected:
 
     std::string output() const { return out.str(); }
 
+    HostCallbackTest() {
+        publisher.subscribe(trace);
+        publisher.subscribe(panelChanges);
+        studio.addInstances({{"StC TX State", 101, 1}});
+        addSimulatedDevices(studio, studioDevices(), loop, events);
+        studio.add(std::make_unique<GoneGpi>());
+    }
+
     VirtualClock clock;
     std::ostringstream out;
-    TrafficLog log{out, clock, false};
+    TextTrace trace{out, false};
+    // Every panel and control change, as "panel 20 shown" or "20 Page_1 text=x".
+    struct PanelChanges final : Observer {
+        unsigned interest() const override { return Panels; }
+        void observe(const Observation& observation) override {
+            if (const auto* panel = std::get_if<PanelChanged>(&observation.event)) {
+                static const char* const what[] = {"prepared", "shown", "removed"};
+                seen.push_back("panel " + panel->panel + " " + what[panel->what]);
+            } else if (const auto* control = std::get_if<ControlChanged>(&observation.event)) {
+                seen.push_back(control->panel + " " + control->control + " " + control->property + "=" +
+                               control->value);
+            }
+        }
+        std::vector<std::string> seen;
+    } panelChanges;
+    Publisher publisher{clock};
     EventLoop loop{clock};
-    std::vector<Revertive> queued;
-    StudioSim studio{studioConfig(), loop, [this](const Revertive& revertive) { queued.push_back(revertive); }};
+    QueuedRevertives events;
+    std::vector<Revertive>& queued = events.queued;
+    Studio studio;
     PanelSet panels{StateSheets{{"ZRSourceSelected", {{"colour.background", "gold"}}}}};
-    ReplyTracker replies;
-    HostCallback callback{HostServices{log, loop, studio, panels, replies,
-                                       [this](const Revertive& revertive) { queued.push_back(revertive); },
-                                       nullptr}};
+    orva::interface::ReplyLedger replies;
+    HostCallback callback{CallbackServices{{studio, panels, loop, replies, publisher}, nullptr}};
 };
 
 TEST_F(HostCallbackTest, PanelCommandsAnswerOneWhenDoneAndZeroWhenRefused) {
@@ -85,6 +132,10 @@ TEST_F(HostCallbackTest, ControlCommandsChangeThePanel) {
     EXPECT_TRUE(panels.control("20", "Page_2")->enabled);
     send("TP 'text=x' '20' 'Foo'");
     EXPECT_THAT(output(), HasSubstr("host: unknown control 'Foo' on panel '20' in: TP 'text=x' '20' 'Foo'"));
+    EXPECT_THAT(panelChanges.seen,
+                ElementsAre("panel 20 prepared", "20 Page_1 statesheet=ZRSourceSelected", "20 Page_2 enabled=0",
+                            "20 Page_2 enabled=1"))
+        << "a refused change is not published";
 }
 
 TEST_F(HostCallbackTest, QueriesAnswerInTheShapesTheComponentReadsAndAreLogged) {
@@ -137,6 +188,8 @@ TEST_F(HostCallbackTest, MalformedAndRefusedCommandsAreDiagnosedWithTheirText) {
     EXPECT_THAT(output(), HasSubstr("host: field 2 is not a 32-bit decimal number: 'x' in: RR 12 x 3"));
     EXPECT_THAT(output(), HasSubstr("host: unknown device 999 in: GS 999 1 1 1"));
     EXPECT_THAT(output(), HasSubstr("host: device 101 is a info device, not a router device in: RR 101 1 1"));
+    send("GS 302 1 1 1");
+    EXPECT_THAT(output(), HasSubstr("host: device 302 has gone away: connection closed in: GS 302 1 1 1"));
     callback.notify(0, orva_command);
     callback.notify(0, 3);
     EXPECT_THAT(output(), HasSubstr("host: a command arrived as a null pointer"));

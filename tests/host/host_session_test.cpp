@@ -15,6 +15,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
+using namespace orva::host;
 
 std::string sourceDir() {
     return ORVA_SOURCE_ROOT;
@@ -33,11 +34,12 @@ protected:
     std::vector<std::string> lines() const { return session_test::lines(out.str()); }
 
     std::ostringstream out;
+    TextTrace trace{out, false};
 };
 
 TEST_F(HostSessionTest, ReportsEveryBreachAndGoesOn) {
     {
-        HostSession session(out, options(sourceDir() + "/panels"));
+        HostSession session(options(sourceDir() + "/panels"), {&trace});
         ASSERT_FALSE(session.start());
         ASSERT_FALSE(session.parent("twice"));
         ASSERT_FALSE(session.parent("foreign"));
@@ -69,7 +71,7 @@ TEST_F(HostSessionTest, ReportsEveryBreachAndGoesOn) {
 }
 
 TEST_F(HostSessionTest, AFactoryThatGivesNullIsAnErrorNamingSymbolAndPath) {
-    HostSession session(out, options("null"));
+    HostSession session(options("null"), {&trace});
     const Failure failure = session.start();
     ASSERT_TRUE(failure);
     EXPECT_THAT(*failure, HasSubstr("load_orva_client_script"));

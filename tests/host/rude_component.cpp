@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 #include "hostlib/orva_debug_output.h"
 
 namespace {

@@ -12,6 +12,7 @@ namespace {
 
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
+using namespace orva::host;
 
 struct WordsCase {
     const char* name;
@@ -51,8 +52,7 @@ struct LineCase {
 // a component, or need none.
 class ScriptLine : public ::testing::TestWithParam<LineCase> {
 protected:
-    std::ostringstream out;
-    HostSession session{out, session_test::checkedInStudio()};
+    HostSession session{session_test::checkedInStudio()};
     ScriptInterpreter interpreter{session};
 };
 
@@ -96,14 +96,27 @@ INSTANTIATE_TEST_SUITE_P(
     rowName);
 
 TEST(ScriptQuit, StopsTheScript) {
-    std::ostringstream out;
     SessionOptions options;
     options.virtualTime = true;
-    HostSession session(out, options);
+    HostSession session(options);
     ScriptInterpreter interpreter(session);
     EXPECT_TRUE(interpreter.execute("quit").quit);
-    EXPECT_FALSE(interpreter.execute("help").quit);
-    EXPECT_THAT(out.str(), HasSubstr("press PANEL CONTROL"));
+    const LineResult help = interpreter.execute("help");
+    EXPECT_FALSE(help.quit);
+    EXPECT_EQ(help.shown, ScriptInterpreter::help());
+}
+
+// help lists every command with its arguments, as the usage errors name them.
+TEST(ScriptHelp, ListsEachCommandWithTheUsageItsErrorsGive) {
+    HostSession session(session_test::checkedInStudio());
+    ScriptInterpreter interpreter(session);
+    const std::string help = ScriptInterpreter::help();
+    for (const char* usage : {"press PANEL CONTROL [key=value]", "wait MS", "gpi POINT 0|1", "show [PANEL]"}) {
+        EXPECT_THAT(help, HasSubstr("  " + std::string(usage) + " ")) << usage;
+    }
+    EXPECT_THAT(help, HasSubstr("  wait MS                           let time pass (0 to 86400000 ms)\n"));
+    EXPECT_EQ(*interpreter.execute("wait").failure, "wait: usage: wait MS");
+    EXPECT_EQ(*interpreter.execute("show 1 2").failure, "show: usage: show [PANEL]");
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace orva::host;
+
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 

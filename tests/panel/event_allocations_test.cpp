@@ -16,18 +16,21 @@
 #include <string>
 #include <vector>
 
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 #include "panel/factory.h"
 #include "tests/panel/panel_fixture.h"
 #include "tests/panel/panel_steps.h"
 #include "tests/panel/studio_setup.h"
 #include "tests/support/counting_allocator.h"
-#include "tests/support/host_records.h"
+#include "interface/host_records.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/row_name.h"
 
 namespace panel_test {
 namespace {
+
+using orva::interface::ButtonRecord;
+using orva::interface::RevertiveRecord;
 
 // The recording host, with its own allocations left uncounted.
 class UncountedHost : public orva_client_callback {

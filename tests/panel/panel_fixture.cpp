@@ -4,11 +4,14 @@
 #include <fstream>
 
 #include "panel/factory.h"
-#include "tests/support/host_records.h"
+#include "interface/host_records.h"
 
 namespace panel_test {
 
 namespace {
+
+using orva::interface::RevertiveRecord;
+using orva::interface::ButtonRecord;
 
 std::filesystem::path makeConfigDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "panel-config-XXXXXX").string();

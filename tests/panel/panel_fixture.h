@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 #include "tests/panel/panel_steps.h"
 #include "tests/panel/studio_setup.h"
 #include "tests/support/recording_host.h"

@@ -2,11 +2,14 @@
 
 #include <charconv>
 
-#include "tests/support/host_records.h"
+#include "interface/host_records.h"
 
 namespace panel_test {
 
 namespace {
+
+using orva::interface::RevertiveRecord;
+using orva::interface::ButtonRecord;
 
 // Cuts `line` at the first tab: the part before it is returned, `line` keeps the rest.
 std::string_view nextField(std::string_view& line) {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
 
 namespace panel_test {
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 RecordingHost::~RecordingHost() { reportOutstanding("when the host was destroyed"); }
 
@@ -34,15 +33,7 @@ void RecordingHost::verifyAllReturned() { reportOutstanding("at verifyAllReturne
 intptr_t RecordingHost::answer(const std::string& text) {
     const auto scripted = replies_.find(text);
     if (scripted != replies_.end()) {
-        if (!scripted->second.has_value()) {
-            return 0;
-        }
-        const std::string& reply = *scripted->second;
-        HandedOutReply& out = handedOut_.emplace_back();
-        out.query = text;
-        out.buffer = std::make_unique<char[]>(reply.size() + 1);
-        std::memcpy(out.buffer.get(), reply.c_str(), reply.size() + 1);
-        return reinterpret_cast<intptr_t>(out.buffer.get());
+        return scripted->second ? ledger_.handOut(*scripted->second, text) : 0;
     }
     const std::string letters = text.substr(0, 3);
     if (letters == "PI " || letters == "PS " || letters == "PR ") {
@@ -52,28 +43,17 @@ intptr_t RecordingHost::answer(const std::string& text) {
 }
 
 void RecordingHost::takeBack(intptr_t data) {
-    for (HandedOutReply& out : handedOut_) {
-        if (reinterpret_cast<intptr_t>(out.buffer.get()) != data) {
-            continue;
-        }
-        if (out.returned) {
-            ADD_FAILURE() << "RecordingHost: the reply to \"" << out.query << "\" was handed back twice";
-        } else {
-            out.returned = true;
-            ++returnedReplies_;
-            // A component that still reads the reply now sees other text.
-            std::memset(out.buffer.get(), handedBackFill, std::strlen(out.buffer.get()));
-        }
-        return;
+    using orva::interface::HandBack;
+    const HandBack back = ledger_.takeBack(data);
+    if (back.kind == HandBack::Twice) {
+        ADD_FAILURE() << "RecordingHost: the reply to \"" << back.query << "\" was handed back twice";
+    } else if (back.kind != HandBack::Taken) {
+        ADD_FAILURE() << "RecordingHost: handed back a pointer it never gave out (" << data << ")";
     }
-    ADD_FAILURE() << "RecordingHost: handed back a pointer it never gave out (" << data << ")";
 }
 
 void RecordingHost::reportOutstanding(const char* when) {
-    for (HandedOutReply& out : handedOut_) {
-        if (!out.returned && !out.reported) {
-            out.reported = true;
-            ADD_FAILURE() << "RecordingHost: the reply to \"" << out.query << "\" was not handed back " << when;
-        }
+    for (const std::string& query : ledger_.unreported()) {
+        ADD_FAILURE() << "RecordingHost: the reply to \"" << query << "\" was not handed back " << when;
     }
 }

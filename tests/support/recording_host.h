@@ -11,26 +11,27 @@
 // The test FAILS (ADD_FAILURE naming the query) when a reply is still outstanding at
 // the next type-0 text, at verifyAllReturned() or at destruction; when a reply comes
 // back twice; when a pointer it never handed out (null included) comes back; and on any
-// message type other than 0 and 5. Reply buffers are kept until destruction, so an
-// address is never reused and a late hand-back is still recognised; a reply handed back
-// is overwritten at once with handedBackFill (its length and NUL kept), so a component
-// that reads it afterwards, or copies it only after handing it back, gets other text.
+// message type other than 0 and 5. The replies are kept in the host's own ReplyLedger
+// (interface/reply_ledger.h) with every buffer kept until destruction, so an address is
+// never reused and a late hand-back is still recognised; a reply handed back is
+// overwritten at once with handedBackFill (its length and NUL kept), so a component that
+// reads it afterwards, or copies it only after handing it back, gets other text.
 //
 // The host must outlive every component created with it. Test thread only.
 #pragma once
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "framework/orva_interface.h"
+#include "interface/orva_interface.h"
+#include "interface/reply_ledger.h"
 
 class RecordingHost : public orva_client_callback {
 public:
-    static constexpr char handedBackFill = '~';
+    static constexpr char handedBackFill = orva::interface::ReplyLedger::handedBackFill;
 
     RecordingHost() = default;
     RecordingHost(const RecordingHost&) = delete;
@@ -49,23 +50,15 @@ public:
     // Fails the test for every reply not handed back yet (each reported once).
     void verifyAllReturned();
     // Number of replies handed back correctly so far.
-    int returnedReplies() const { return returnedReplies_; }
+    int returnedReplies() const { return static_cast<int>(ledger_.takenCount()); }
 
 private:
-    struct HandedOutReply {
-        std::string query;
-        std::unique_ptr<char[]> buffer;
-        bool returned = false;
-        bool reported = false;
-    };
-
     intptr_t answer(const std::string& text);
     void takeBack(intptr_t data);
     void reportOutstanding(const char* when);
 
     std::vector<std::string> commands_;
     std::map<std::string, std::optional<std::string>> replies_;
-    std::vector<HandedOutReply> handedOut_;
+    orva::interface::ReplyLedger ledger_{orva::interface::ReplyLedger::keepAll};
     intptr_t panelAnswer_ = 1;
-    int returnedReplies_ = 0;
 };

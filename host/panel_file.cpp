@@ -1,0 +1,94 @@
+#include "host/panel_file.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include <pugixml.hpp>
+
+namespace orva::host {
+
+namespace {
+
+std::string quotedName(const std::string& text) {
+    return "'" + text + "'";
+}
+
+std::variant<pugi::xml_node, std::string> loadRoot(pugi::xml_document& document, const std::string& path,
+                                                   const char* rootName) {
+    const pugi::xml_parse_result result = document.load_file(path.c_str());
+    if (!result) {
+        return "cannot read " + quotedName(path) + ": " + result.description();
+    }
+    const pugi::xml_node root = document.document_element();
+    if (std::string(root.name()) != rootName) {
+        return quotedName(path) + " has no <" + rootName + "> root element";
+    }
+    return root;
+}
+
+bool readNumber(const pugi::xml_node& node, const char* name, int& into) {
+    const std::string text = node.attribute(name).value();
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), into);
+    return !text.empty() && error == std::errc() && stop == text.data() + text.size();
+}
+
+}  // namespace
+
+std::variant<PanelFile, std::string> loadPanelFile(const std::string& path) {
+    pugi::xml_document document;
+    auto root = loadRoot(document, path, "panel");
+    if (auto* error = std::get_if<std::string>(&root)) {
+        return *error;
+    }
+    const pugi::xml_node panel = std::get<pugi::xml_node>(root);
+    PanelFile file;
+    if (!readNumber(panel, "width", file.width) || !readNumber(panel, "height", file.height)) {
+        return quotedName(path) + ": the panel needs a numeric width and height";
+    }
+    for (const pugi::xml_node node : panel.children("control")) {
+        ControlDefinition control;
+        control.id = node.attribute("id").value();
+        control.kind = node.attribute("kind").value();
+        if (control.id.empty() || control.kind.empty()) {
+            return quotedName(path) + ": a control needs an id and a kind (offset " +
+                   std::to_string(node.offset_debug()) + ")";
+        }
+        if (!readNumber(node, "x", control.x) || !readNumber(node, "y", control.y) ||
+            !readNumber(node, "width", control.width) || !readNumber(node, "height", control.height)) {
+            return quotedName(path) + ": control " + quotedName(control.id) + " needs numeric x, y, width, height";
+        }
+        for (const pugi::xml_attribute attribute : node.attributes()) {
+            const std::string name = attribute.name();
+            if (name != "id" && name != "kind" && name != "x" && name != "y" && name != "width" && name != "height") {
+                control.properties[name] = attribute.value();
+            }
+        }
+        for (const ControlDefinition& earlier : file.controls) {
+            if (earlier.id == control.id) {
+                return quotedName(path) + ": control " + quotedName(control.id) + " appears twice";
+            }
+        }
+        file.controls.push_back(std::move(control));
+    }
+    return file;
+}
+
+std::variant<StateSheets, std::string> loadStateSheets(const std::string& path) {
+    pugi::xml_document document;
+    auto root = loadRoot(document, path, "statesheets");
+    if (auto* error = std::get_if<std::string>(&root)) {
+        return *error;
+    }
+    StateSheets sheets;
+    for (const pugi::xml_node node : std::get<pugi::xml_node>(root).children("statesheet")) {
+        Properties& values = sheets[node.attribute("name").value()];
+        for (const pugi::xml_attribute attribute : node.attributes()) {
+            if (std::string(attribute.name()) != "name") {
+                values[attribute.name()] = attribute.value();
+            }
+        }
+    }
+    return sheets;
+}
+
+}  // namespace orva::host

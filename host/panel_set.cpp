@@ -1,0 +1,187 @@
+#include "host/panel_set.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <sstream>
+
+namespace orva::host {
+
+namespace {
+
+std::string quotedName(const std::string& text) {
+    return "'" + text + "'";
+}
+
+}  // namespace
+
+Failure PanelSet::prepare(const std::string& panel, const std::string& path) {
+    auto loaded = loadPanelFile(path);
+    if (auto* error = std::get_if<std::string>(&loaded)) {
+        return *error;
+    }
+    Panel& prepared = panels_[panel];
+    prepared = Panel{path, std::move(std::get<PanelFile>(loaded)), {}, false};
+    for (const ControlDefinition& definition : prepared.file.controls) {
+        prepared.controls.emplace(definition.id, ControlState{&definition, definition.properties, true});
+    }
+    return std::nullopt;
+}
+
+Failure PanelSet::show(const std::string& panel, const std::string& path) {
+    const auto found = panels_.find(panel);
+    if (found == panels_.end()) {
+        return "panel " + quotedName(panel) + " was never prepared";
+    }
+    if (found->second.path != path) {
+        return "panel " + quotedName(panel) + " was prepared from " + quotedName(found->second.path) + ", not " +
+               quotedName(path);
+    }
+    found->second.shown = true;
+    return std::nullopt;
+}
+
+Failure PanelSet::remove(const std::string& panel) {
+    const auto found = panels_.find(panel);
+    if (found == panels_.end()) {
+        return "panel " + quotedName(panel) + " was never prepared";
+    }
+    found->second.shown = false;
+    return std::nullopt;
+}
+
+ControlState* PanelSet::editable(const std::string& panel, const std::string& control) {
+    const auto where = panels_.find(panel);
+    if (where == panels_.end()) {
+        return nullptr;
+    }
+    const auto state = where->second.controls.find(control);
+    return state == where->second.controls.end() ? nullptr : &state->second;
+}
+
+std::string PanelSet::missing(const std::string& panel, const std::string& control) const {
+    if (!isPrepared(panel)) {
+        return "panel " + quotedName(panel) + " was never prepared";
+    }
+    return "unknown control " + quotedName(control) + " on panel " + quotedName(panel);
+}
+
+Failure PanelSet::setProperty(const std::string& panel, const std::string& control, const std::string& property,
+                              const std::string& value) {
+    ControlState* state = editable(panel, control);
+    if (state == nullptr) {
+        return missing(panel, control);
+    }
+    if (property == "statesheet") {
+        const auto sheet = sheets_.find(value);
+        if (sheet == sheets_.end()) {
+            return "unknown state sheet " + quotedName(value);
+        }
+        for (const auto& [name, sheetValue] : sheet->second) {
+            state->properties[name] = sheetValue;
+        }
+    }
+    state->properties[property] = value;
+    return std::nullopt;
+}
+
+Failure PanelSet::setEnabled(const std::string& panel, const std::string& control, bool enabled) {
+    ControlState* state = editable(panel, control);
+    if (state == nullptr) {
+        return missing(panel, control);
+    }
+    state->enabled = enabled;
+    return std::nullopt;
+}
+
+const ControlState* PanelSet::control(const std::string& panel, const std::string& id) const {
+    // editable() changes nothing; the const view of its result is safe.
+    return const_cast<PanelSet*>(this)->editable(panel, id);
+}
+
+bool PanelSet::isShown(const std::string& panel) const {
+    const auto where = panels_.find(panel);
+    return where != panels_.end() && where->second.shown;
+}
+
+Failure PanelSet::propertyReply(const std::string& panel, const std::string& control, const std::string& property,
+                                std::string& reply) const {
+    const ControlState* state = this->control(panel, control);
+    if (state == nullptr) {
+        return missing(panel, control);
+    }
+    reply.clear();
+    if (property == "all") {
+        for (const auto& [name, value] : state->properties) {
+            reply += (reply.empty() ? "" : ",") + name + "=" + value;
+        }
+        return std::nullopt;
+    }
+    const auto value = state->properties.find(property);
+    reply = property + "=" + (value == state->properties.end() ? "" : value->second);
+    return std::nullopt;
+}
+
+Failure PanelSet::controlsStartingWith(const std::string& panel, const std::string& filter, std::string& ids) const {
+    const auto where = panels_.find(panel);
+    if (where == panels_.end()) {
+        return "panel " + quotedName(panel) + " was never prepared";
+    }
+    ids.clear();
+    for (const ControlDefinition& definition : where->second.file.controls) {
+        if (definition.id.starts_with(filter)) {
+            ids += (ids.empty() ? "" : ",") + definition.id;
+        }
+    }
+    return std::nullopt;
+}
+
+Failure PanelSet::render(const std::string& panel, std::string& text) const {
+    const auto where = panels_.find(panel);
+    if (where == panels_.end()) {
+        return "panel " + quotedName(panel) + " was never prepared";
+    }
+    const Panel& shown = where->second;
+    std::size_t idWidth = 0;
+    for (const ControlDefinition& definition : shown.file.controls) {
+        idWidth = std::max(idWidth, definition.id.size());
+    }
+    const auto valueOf = [](const Properties& properties, const std::string& name, const char* absent) {
+        const auto value = properties.find(name);
+        return value == properties.end() || value->second.empty() ? std::string(absent) : value->second;
+    };
+    std::ostringstream out;
+    out << "panel " << panel << " \"" << shown.path << "\" " << shown.file.width << 'x' << shown.file.height
+        << (shown.shown ? " shown" : " not shown") << '\n';
+    for (const ControlDefinition& definition : shown.file.controls) {
+        const ControlState& state = shown.controls.at(definition.id);
+        out << "  " << std::left << std::setw(static_cast<int>(idWidth)) << definition.id << "  " << std::setw(6)
+            << definition.kind << " text=\"" << valueOf(state.properties, "text", "")
+            << "\" colour=" << valueOf(state.properties, "colour.background", "-") << '/'
+            << valueOf(state.properties, "colour.text", "-")
+            << " statesheet=" << valueOf(state.properties, "statesheet", "-")
+            << (state.enabled ? " enabled" : " disabled");
+        for (const char* other : {"alarm", "value"}) {
+            const auto value = state.properties.find(other);
+            if (value != state.properties.end()) {
+                out << ' ' << other << "=\"" << value->second << '"';
+            }
+        }
+        out << '\n';
+    }
+    text = out.str();
+    return std::nullopt;
+}
+
+std::vector<std::string> PanelSet::panelNumbers() const {
+    std::vector<std::string> numbers;
+    for (const auto& [number, panel] : panels_) {
+        numbers.push_back(number);
+    }
+    // "4" before "20": shorter numbers first, then by their digits.
+    std::sort(numbers.begin(), numbers.end(), [](const std::string& left, const std::string& right) {
+        return left.size() != right.size() ? left.size() < right.size() : left < right;
+    });
+    return numbers;
+}
+
+}  // namespace orva::host

@@ -1,0 +1,275 @@
+#include "host/simulated_devices.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include "host/clock.h"
+
+namespace orva::host {
+
+namespace {
+
+bool sameName(std::string_view left, std::string_view right) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return left.size() == right.size() &&
+           std::equal(left.begin(), left.end(), right.begin(), [&](char a, char b) { return lower(a) == lower(b); });
+}
+
+std::string rangesText(const std::vector<std::pair<int, int>>& ranges) {
+    std::string text;
+    for (const auto& [first, last] : ranges) {
+        text += (text.empty() ? "" : ",") + std::to_string(first) + (first == last ? "" : "-" + std::to_string(last));
+    }
+    return text.empty() ? "none" : text;
+}
+
+// The number of a destination or source given by number or by name (any case).
+template <class Named, class NumberOf>
+std::optional<int> numberOf(const std::vector<Named>& named, std::string_view wanted, NumberOf number) {
+    int value = 0;
+    const auto [stop, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), value);
+    const bool isNumber = error == std::errc() && stop == wanted.data() + wanted.size();
+    for (const Named& each : named) {
+        if (isNumber ? number(each) == value : sameName(each.name, wanted)) {
+            return number(each);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> addSimulatedDevices(Studio& studio, std::vector<DeviceConfig> devices, EventLoop& loop,
+                                             DeviceEvents& events) {
+    std::vector<std::string> problems;
+    for (DeviceConfig& config : devices) {
+        std::unique_ptr<Device> device;
+        switch (config.kind) {
+        case DeviceKind::Router:
+            device = std::make_unique<SimulatedRouter>(std::move(config), events);
+            break;
+        case DeviceKind::Info:
+            device = std::make_unique<SimulatedInfoDriver>(std::move(config), loop, events);
+            break;
+        case DeviceKind::Gpi:
+            device = std::make_unique<SimulatedGpi>(std::move(config), loop, events);
+            break;
+        }
+        if (Failure failure = studio.add(std::move(device))) {
+            problems.push_back(*failure + "; the first is kept");
+        }
+    }
+    return problems;
+}
+
+template <class Interface>
+Failure SimulatedDevice<Interface>::registerRange(int first, int last, bool add) {
+    if (!add) {
+        ranges_.clear();
+    }
+    ranges_.emplace_back(first, last);
+    return std::nullopt;
+}
+
+template <class Interface>
+Failure SimulatedDevice<Interface>::unregisterAll() {
+    ranges_.clear();
+    return std::nullopt;
+}
+
+template <class Interface>
+Failure SimulatedDevice<Interface>::poll(int first, int last) {
+    for (int index = first;; ++index) {
+        events_.revertive(revertiveOf(index));
+        if (index == last) {
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+template <class Interface>
+bool SimulatedDevice<Interface>::isRegistered(int index) const {
+    return std::any_of(ranges_.begin(), ranges_.end(),
+                       [&](const auto& range) { return index >= range.first && index <= range.second; });
+}
+
+template <class Interface>
+void SimulatedDevice<Interface>::changed(int index) {
+    const Revertive state = revertiveOf(index);
+    events_.changed(state);
+    if (isRegistered(index)) {
+        events_.revertive(state);
+    }
+}
+
+template <class Interface>
+void SimulatedDevice<Interface>::describe(std::ostream& out) const {
+    out << label() << ' ' << kindName(config_.kind) << " \"" << config_.name << "\" registered "
+        << rangesText(ranges_) << '\n';
+    describeState(out);
+}
+
+template class SimulatedDevice<RouterDevice>;
+template class SimulatedDevice<InfoDriver>;
+template class SimulatedDevice<GpiDevice>;
+
+SimulatedRouter::SimulatedRouter(DeviceConfig config, DeviceEvents& events)
+    : SimulatedDevice(std::move(config), events) {
+    for (const RouterDestination& destination : config_.destinations) {
+        routes_[destination.index] = destination.source;
+    }
+}
+
+Failure SimulatedRouter::route(std::string_view destination, std::string_view source) {
+    const std::optional<int> to =
+        numberOf(config_.destinations, destination, [](const RouterDestination& each) { return each.index; });
+    const std::string router = "router " + std::to_string(config_.number);
+    if (!to) {
+        return router + " has no destination '" + std::string(destination) + "'";
+    }
+    const std::optional<int> from =
+        numberOf(config_.sources, source, [](const RouterSource& each) { return each.number; });
+    if (!from) {
+        return router + " has no source '" + std::string(source) + "'";
+    }
+    routes_[*to] = *from;
+    changed(*to);
+    return std::nullopt;
+}
+
+Revertive SimulatedRouter::revertiveOf(int index) const {
+    Revertive revertive{config_.number, index, 0, ""};
+    const auto route = routes_.find(index);
+    if (route != routes_.end()) {
+        revertive.state = route->second;
+        for (const RouterSource& source : config_.sources) {
+            if (source.number == route->second) {
+                revertive.text = source.name;
+            }
+        }
+    }
+    return revertive;
+}
+
+void SimulatedRouter::describeState(std::ostream& out) const {
+    for (const RouterDestination& destination : config_.destinations) {
+        const Revertive now = revertiveOf(destination.index);
+        out << "  destination " << destination.index << " \"" << destination.name << "\" <- source " << now.state
+            << " \"" << now.text << "\"\n";
+    }
+}
+
+SimulatedInfoDriver::SimulatedInfoDriver(DeviceConfig config, const EventLoop& loop, DeviceEvents& events)
+    : SimulatedDevice(std::move(config), events), loop_(loop) {
+    for (const InfoSlot& slot : config_.slots) {
+        slots_[slot.index] = slot.text;
+    }
+}
+
+Failure SimulatedInfoDriver::write(int index, const std::string& text) {
+    slots_[index] = text;
+    if (config_.recordWrites) {
+        writes_.push_back({loop_.now(), index, text});
+    }
+    changed(index);
+    return std::nullopt;
+}
+
+Revertive SimulatedInfoDriver::revertiveOf(int index) const {
+    const auto slot = slots_.find(index);
+    return Revertive{config_.number, index, 0, slot == slots_.end() ? "" : slot->second};
+}
+
+void SimulatedInfoDriver::describeState(std::ostream& out) const {
+    for (const auto& [index, text] : slots_) {
+        out << "  slot " << index << " \"" << text << "\"\n";
+    }
+    for (const RecordedWrite& write : writes_) {
+        out << "  write at " << secondsText(write.timeMs) << ": slot " << write.index << " \"" << write.text << "\"\n";
+    }
+}
+
+SimulatedGpi::SimulatedGpi(DeviceConfig config, EventLoop& loop, DeviceEvents& events)
+    : SimulatedDevice(std::move(config), events), loop_(loop), self_(std::make_shared<SimulatedGpi*>(this)) {
+    for (int point = 1; point <= config_.gpiPoints; ++point) {
+        points_[point] = 0;
+    }
+}
+
+SimulatedGpi::~SimulatedGpi() {
+    *self_ = nullptr;
+}
+
+Failure SimulatedGpi::set(int point, bool state) {
+    const auto current = points_.find(point);
+    if (current == points_.end()) {
+        return "GPI point " + std::to_string(point) + " does not exist on " + label() + " (points 1 to " +
+               std::to_string(config_.gpiPoints) + ")";
+    }
+    const bool switched = current->second != static_cast<int>(state);
+    current->second = state ? 1 : 0;
+    changed(point);
+    if (switched) {
+        followSwitch(point);
+    }
+    return std::nullopt;
+}
+
+void SimulatedGpi::followSwitch(int output) {
+    for (const GpiFollow& follow : config_.follows) {
+        if (follow.output != output) {
+            continue;
+        }
+        const int switches = ++switchesSeen_[follow.input];
+        if (follow.fault == FollowFault::Stuck || (follow.fault == FollowFault::Alternate && switches % 2 == 1)) {
+            continue;
+        }
+        const int input = follow.input;
+        loop_.schedule(follow.delayMs, [self = std::weak_ptr<SimulatedGpi*>(self_), input] {
+            const auto alive = self.lock();
+            if (!alive || *alive == nullptr) {
+                return;
+            }
+            SimulatedGpi& gpi = **alive;
+            const auto point = gpi.points_.find(input);
+            if (point != gpi.points_.end()) {
+                point->second = point->second == 0 ? 1 : 0;
+                gpi.changed(input);
+            }
+        });
+    }
+}
+
+Failure SimulatedGpi::setFault(int input, FollowFault fault) {
+    for (GpiFollow& follow : config_.follows) {
+        if (follow.input == input) {
+            follow.fault = fault;
+            switchesSeen_[input] = 0;
+            return std::nullopt;
+        }
+    }
+    return "no GPI input " + std::to_string(input) + " follows an output";
+}
+
+Revertive SimulatedGpi::revertiveOf(int index) const {
+    const auto point = points_.find(index);
+    return Revertive{config_.number, index, point == points_.end() ? 0 : point->second, ""};
+}
+
+void SimulatedGpi::describeState(std::ostream& out) const {
+    std::string on;
+    for (const auto& [point, state] : points_) {
+        if (state != 0) {
+            on += (on.empty() ? "" : ",") + std::to_string(point);
+        }
+    }
+    out << "  points 1-" << config_.gpiPoints << ", on: " << (on.empty() ? "none" : on) << '\n';
+    for (const GpiFollow& follow : config_.follows) {
+        out << "  input " << follow.input << " follows output " << follow.output << " after " << follow.delayMs
+            << " ms, fault " << faultName(follow.fault) << '\n';
+    }
+}
+
+}  // namespace orva::host

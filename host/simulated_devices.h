@@ -1,0 +1,115 @@
+// The simulated studio: a router, information drivers and GPI devices that live in the
+// host, built from the studio configuration (studio_config.h). They implement the
+// device interfaces (devices.h) and report every revertive at once to DeviceEvents.
+//
+// - A write or a set is answered with the slot's revertive even when the value did not
+//   change.
+// - A GPI input follows its output as GpiFollow says, scheduled on the event loop after
+//   the rule's delay.
+// - An information driver with record-writes keeps every write with its time, for
+//   `devices` ("write at 2.000: slot 1007 \"1\"").
+//
+// The loop and the events must outlive the devices. Host thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/devices.h"
+#include "host/event_loop.h"
+#include "host/studio.h"
+#include "host/studio_config.h"
+
+namespace orva::host {
+
+// Adds one simulated device per configured device to the studio; returns the problems
+// (a number given twice).
+std::vector<std::string> addSimulatedDevices(Studio& studio, std::vector<DeviceConfig> devices, EventLoop& loop,
+                                             DeviceEvents& events);
+
+// The registrations, polls and revertives every simulated device shares; a kind gives
+// its revertives and its part of `devices`.
+template <class Interface>
+class SimulatedDevice : public Interface {
+public:
+    SimulatedDevice(DeviceConfig config, DeviceEvents& events) : config_(std::move(config)), events_(events) {}
+
+    int number() const final { return config_.number; }
+    Failure registerRange(int first, int last, bool add) final;
+    Failure unregisterAll() final;
+    Failure poll(int first, int last) final;
+    bool isRegistered(int index) const final;
+    void describe(std::ostream& out) const final;
+
+protected:
+    virtual Revertive revertiveOf(int index) const = 0;
+    virtual void describeState(std::ostream& out) const = 0;
+    // Reports the index's new state, and its revertive when it is registered.
+    void changed(int index);
+    std::string label() const { return "device " + std::to_string(config_.number); }
+
+    DeviceConfig config_;
+
+private:
+    DeviceEvents& events_;
+    std::vector<std::pair<int, int>> ranges_;
+};
+
+class SimulatedRouter final : public SimulatedDevice<RouterDevice> {
+public:
+    SimulatedRouter(DeviceConfig config, DeviceEvents& events);
+    Failure route(std::string_view destination, std::string_view source) override;
+
+private:
+    Revertive revertiveOf(int index) const override;
+    void describeState(std::ostream& out) const override;
+
+    std::map<int, int> routes_;  // destination -> source
+};
+
+class SimulatedInfoDriver final : public SimulatedDevice<InfoDriver> {
+public:
+    SimulatedInfoDriver(DeviceConfig config, const EventLoop& loop, DeviceEvents& events);
+    Failure write(int index, const std::string& text) override;
+
+    struct RecordedWrite {
+        std::int64_t timeMs;
+        int index;
+        std::string text;
+    };
+    // The writes received with record-writes, oldest first.
+    const std::vector<RecordedWrite>& recordedWrites() const { return writes_; }
+
+private:
+    Revertive revertiveOf(int index) const override;
+    void describeState(std::ostream& out) const override;
+
+    const EventLoop& loop_;
+    std::map<int, std::string> slots_;
+    std::vector<RecordedWrite> writes_;
+};
+
+class SimulatedGpi final : public SimulatedDevice<GpiDevice> {
+public:
+    SimulatedGpi(DeviceConfig config, EventLoop& loop, DeviceEvents& events);
+    ~SimulatedGpi() override;
+    Failure set(int point, bool state) override;
+    Failure setFault(int input, FollowFault fault) override;
+
+private:
+    Revertive revertiveOf(int index) const override;
+    void describeState(std::ostream& out) const override;
+    void followSwitch(int output);
+
+    EventLoop& loop_;
+    std::map<int, int> points_;        // point -> state
+    std::map<int, int> switchesSeen_;  // follow input -> switches of its output
+    // Shared with the follows it scheduled, which do nothing once the device is gone.
+    std::shared_ptr<SimulatedGpi*> self_;
+};
+
+}  // namespace orva::host

@@ -1,0 +1,52 @@
+// Event records as a host builds them, for a component's notify.
+//
+//   RevertiveRecord revertive(12, 3, 1, "Cam 1");
+//   component->notify(revertive.data(), orva_revertive);
+//   ButtonRecord button("20", "Page_1");
+//   component->notify(button.data(), orva_button);
+//
+// Each record owns its memory (texts included) and stays valid while it lives; data()
+// is the word to pass to notify. A button's payload has the key and value given and
+// every part pointing to an empty text; with no value (std::nullopt) it says hasValue
+// false. withoutPayload() and the null-text constructor model a host that passes null
+// pointers (a component must read them as empty texts).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "interface/orva_interface.h"
+
+namespace orva::interface {
+
+class RevertiveRecord {
+public:
+    RevertiveRecord(int32_t device, int32_t index, int32_t state, const std::string& text);
+    intptr_t data() const { return reinterpret_cast<intptr_t>(bytes_.data()); }
+
+private:
+    // Raw storage, aligned for the record's fixed fields, with the text inline.
+    std::vector<int32_t> bytes_;
+};
+
+class ButtonRecord {
+public:
+    // A null optional puts a null pointer in the record.
+    ButtonRecord(std::optional<std::string> panelId, std::optional<std::string> controlId,
+                 std::optional<std::string> key = "", std::optional<std::string> value = "");
+    // The record points into its own members.
+    ButtonRecord(const ButtonRecord&) = delete;
+    ButtonRecord& operator=(const ButtonRecord&) = delete;
+
+    ButtonRecord& withoutPayload();
+    intptr_t data() const { return reinterpret_cast<intptr_t>(&record_); }
+
+private:
+    std::optional<std::string> panelId_, controlId_, key_, value_;
+    orva_key_value_layout payload_{};
+    orva_button_record record_{};
+};
+
+}  // namespace orva::interface
