@@ -238,7 +238,7 @@ LineResult ScriptInterpreter::execute(std::string_view line) {
     firstLine_ = false;
     // The component's texts end at a NUL, so a line holding one would not mean what it says.
     if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) {
-        return {false, "the line holds a NUL character at column " + std::to_string(nul + 1) + "; nothing was run", {}};
+        return {false, "the line holds a NUL character at column " + std::to_string(nul + 1) + "; nothing was run", {}, {}};
     }
     std::vector<std::string> words;
     if (Failure failure = splitWords(line, words)) {
