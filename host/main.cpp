@@ -39,14 +39,11 @@ int main(int argc, char** argv) {
     std::string script;
     bool quiet = false;
     app.add_option("--component", options.componentPath, "component library to load")
-        ->capture_default_str()
-        ->check(CLI::ExistingFile);
+        ->capture_default_str();
     app.add_option("--panels", options.panelFolder, "panel folder, passed to the component as its path")
-        ->capture_default_str()
-        ->check(CLI::ExistingDirectory);
+        ->capture_default_str();
     app.add_option("--config", options.configFolder, "configuration folder (sets ORVA_CONFIG_DIR)")
-        ->capture_default_str()
-        ->check(CLI::ExistingDirectory);
+        ->capture_default_str();
     app.add_option("--workstation", workstation, "workstation number (sets CC_WORKSTATION)")
         ->check(CLI::Range(0, maxWorkstation));
     app.add_option("--script", script, "run the commands of this file (\"-\" for standard input)");
