@@ -102,6 +102,7 @@ class SimulatedGpi final : public SimulatedDevice<GpiDevice> {
 public:
     SimulatedGpi(DeviceConfig config, EventLoop& loop, DeviceEvents& events);
     ~SimulatedGpi() override;
+    int pointCount() const override { return config_.gpiPoints; }
     Failure set(int point, bool state) override;
     Failure setFault(int input, FollowFault fault) override;
     std::map<int, int> points() const override { return points_; }

@@ -24,11 +24,13 @@ packages=(
   libcli11-dev        # orva-host and orva-validate command lines
   libelf-dev          # orva-validate: a component library's dynamic symbols
   libelf-dev:i386     # the same for the 32-bit build
-  nlohmann-json3-dev  # orva-validate: the JSON report
+  nlohmann-json3-dev  # JSON of orva-validate's report and of the browser console (header only)
+  libreadline-dev     # orva-host console: line editing, history, completion
+  libreadline-dev:i386 # the console of the 32-bit build
+  tmux                # the console's terminal test
   binutils            # nm and readelf, used by the library checks
   llvm-14             # llvm-symbolizer: function, file and line in sanitizer reports
   libboost-dev        # Boost.Beast and Asio (header only) for the browser console's server
-  nlohmann-json3-dev  # JSON of the browser console (header only)
   chromium            # the browser the browser tests drive
   nodejs              # runs the browser tests (playwright-core from npm)
   npm                 # installs playwright-core from the lockfile
@@ -38,11 +40,13 @@ packages=(
 # its own npm): the program on PATH is enough.
 declare -A provided_by=([nodejs]=node [npm]=npm)
 
+# A package installed for two architectures (libreadline-dev and libreadline-dev:i386)
+# has one status line for each.
 installed() {
   if [[ -n ${provided_by[$1]:-} ]] && command -v "${provided_by[$1]}" >/dev/null; then
     return 0
   fi
-  [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" == "install ok installed" ]]
+  dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -qx "install ok installed"
 }
 
 # Packages named with an architecture need that architecture enabled in dpkg first.

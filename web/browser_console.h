@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "host/host_session.h"
-#include "host/operator_input.h"
+#include "host/loop_companion.h"
 #include "web/web_console.h"
 #include "web/web_server.h"
 

@@ -1,6 +1,6 @@
 // WebServer: the browser console's HTTP and WebSocket server (Boost.Beast), on the
-// host's own loop: it is a LoopCompanion of the console (host/operator_input.h), so the
-// console's wait covers its sockets, and turn() does whatever is ready without ever
+// host's own loop: it is a LoopCompanion (host/loop_companion.h), so the wait for the
+// operator covers its sockets, and turn() does whatever is ready without ever
 // blocking. No thread of its own; everything happens on the host's thread, in the
 // order the loop takes it, so --virtual-time stays deterministic.
 //
@@ -28,7 +28,7 @@
 #include <variant>
 #include <vector>
 
-#include "host/operator_input.h"
+#include "host/loop_companion.h"
 #include "web/listen_address.h"
 #include "web/web_console.h"
 

@@ -52,7 +52,8 @@ function startHost() {
 }
 
 // Stops it as an operator does, with "quit" on the console (or with a signal), and
-// expects a clean end.
+// expects a clean end: status 0, or 128 + the signal after a signal.
+const signalNumbers = { SIGINT: 2, SIGTERM: 15 };
 function stopHost(running, signal) {
   return new Promise((resolve, reject) => {
     if (running.exit !== undefined) {
@@ -65,7 +66,8 @@ function stopHost(running, signal) {
     }, waitMs);
     running.child.on('exit', (code) => {
       clearTimeout(timer);
-      if (code === 0) resolve(); else reject(new Error(`orva-host ended with ${code}:\n${running.stderr}`));
+      const clean = signal ? 128 + signalNumbers[signal] : 0;
+      if (code === clean) resolve(); else reject(new Error(`orva-host ended with ${code}:\n${running.stderr}`));
     });
     if (signal) running.child.kill(signal); else running.child.stdin.end('quit\n');
   });
@@ -126,7 +128,7 @@ consoleTest('the start-up screen shows the home panel and the workstation title'
   await panel(page, '1').waitFor();
   assert.equal(await control(page, '1', 'WS_ID').textContent(), 'Workstation 0 - Studio C Gallery');
   assert.equal(await control(page, '20', 'Page_1').getAttribute('data-statesheet'), 'ZRSourceSelected');
-  await logLine(page, "PS '1' 'panels/Home_Page.orva_ui'").waitFor();
+  await logLine(page, /PS '1' '.*Home_Page\.orva_ui'/).waitFor();
   await shoot(page, 'home.png');
 });
 

@@ -38,57 +38,45 @@ TEST_F(OperatorInputTest, AScriptStopsAtQuit) {
     EXPECT_EQ(session.now(), 100);
 }
 
-TEST_F(OperatorInputTest, TheConsoleRunsALastLineWithoutALineFeed) {
-    int input[2];
-    ASSERT_EQ(pipe(input), 0);
-    ASSERT_EQ(write(input[1], "wait 100\nwait 200", 17), 17);
-    close(input[1]);
-    const volatile std::sig_atomic_t stop = 0;
-    EXPECT_EQ(runConsole(input[0], session, traced.trace, stop), 0);
-    close(input[0]);
-    EXPECT_EQ(session.now(), 300);
-}
-
-// Prints a line through the trace when the studio's GPI input 40 follows its output,
-// as a late event on the real clock does, and then types "quit".
-struct LateLine final : Observer {
-    unsigned interest() const override { return Devices; }
+// Raises the interruption when timer 4 reaches the component, as a signal would.
+struct SignalAtTimer final : Observer {
+    unsigned interest() const override { return Traffic; }
     void observe(const Observation& observation) override {
-        const auto* change = std::get_if<DeviceChanged>(&observation.event);
-        if (change != nullptr && change->state.index == 40) {
-            trace->observe({observation.time, Diagnostic{"late"}});
-            ASSERT_EQ(write(typing, "quit\n", 5), 5);
+        if (const auto* timer = std::get_if<TimerSent>(&observation.event); timer != nullptr && timer->timer == 4) {
+            interruption.raise(SIGTERM);
         }
     }
-    TextTrace* trace = nullptr;
-    int typing = -1;
+    Interruption interruption;
 };
 
-// On the real clock the console prompts again after what was printed while it waited,
-// and that starts on a line of its own. The late event itself types "quit".
-TEST(Console, PromptsAgainAfterOutputWhileWaiting) {
+// A signal cuts the running wait short where it came and ends the script there: the
+// lines after it do not run, and what was due later stays queued.
+TEST(ScriptInterruption, ASignalEndsTheWaitAndTheScript) {
     SessionOptions options = session_test::checkedInStudio();
-    options.virtualTime = false;
+    options.componentPath = ORVA_COMPONENT_PATH;
     session_test::TracedSession traced(options);
     HostSession& session = traced.session;
-    int input[2];
-    ASSERT_EQ(pipe(input), 0);
-    LateLine late;
-    late.trace = &traced.trace;
-    late.typing = input[1];
-    session.subscribe(late);
-    ASSERT_FALSE(session.gpi(14, true));  // input 40 follows 150 ms later
-    const volatile std::sig_atomic_t stop = 0;
-    EXPECT_EQ(runConsole(input[0], session, traced.trace, stop), 0);
-    session.unsubscribe(late);
-    close(input[0]);
-    close(input[1]);
-    EXPECT_THAT(traced.out.str(), ::testing::MatchesRegex("orva> \n *[0-9]+[.][0-9]{3} host: late\norva> "));
+    ASSERT_FALSE(session.start());
+    SignalAtTimer signal;
+    session.subscribe(signal);
+    std::istringstream script("press 20 Page_3\npress 3 StC_FL_On\nwait 86400000\npress 3 StC_FL_Off\n");
+    EXPECT_EQ(runScript(script, session, traced.trace, &signal.interruption), 0);
+    session.unsubscribe(signal);
+    EXPECT_EQ(session.now(), 800);  // the resend timer's expiry
+    EXPECT_THAT(traced.out.str(), Not(HasSubstr("StC_FL_Off")));
 }
 
-// A companion with a pipe of its own: once the operator's line has run, a turn writes
-// a byte to it, and the turn that takes the byte, which needs another wake of the loop,
-// stops the console.
+TEST_F(OperatorInputTest, AScriptStopsAtAnInterruptionBeforeItsFirstLine) {
+    Interruption interruption;
+    interruption.raise(SIGHUP);
+    std::istringstream script("wait 100\n");
+    EXPECT_EQ(runScript(script, session, traced.trace, &interruption), 0);
+    EXPECT_EQ(session.now(), 0);
+}
+
+// A companion with a pipe of its own: once the script's line has run, a turn writes a
+// byte to it, and the turn that takes the byte, which needs another wake of the loop,
+// raises the interruption as a signal would.
 struct PipeCompanion final : LoopCompanion {
     void descriptors(std::vector<pollfd>& wanted) override { wanted.push_back({ends[0], POLLIN, 0}); }
     void turn() override {
@@ -96,26 +84,28 @@ struct PipeCompanion final : LoopCompanion {
         if (session->now() == 100 && !written) {
             written = write(ends[1], &byte, 1) == 1;
         } else if (written && read(ends[0], &byte, 1) == 1) {
-            stop = 1;
+            interruption->raise(SIGTERM);
         }
     }
     HostSession* session = nullptr;
+    Interruption* interruption = nullptr;
     int ends[2] = {-1, -1};
     bool written = false;
-    volatile std::sig_atomic_t stop = 0;
 };
 
-TEST_F(OperatorInputTest, WithACompanionTheConsoleServesItAfterTheInputEndsAndPromptsNoPipe) {
-    int input[2];
+TEST_F(OperatorInputTest, ServingACompanionGoesOnAfterTheInputEnds) {
+    Interruption interruption;
     PipeCompanion companion;
     companion.session = &session;
+    companion.interruption = &interruption;
+    int input[2];
     ASSERT_EQ(pipe(input), 0);
     ASSERT_EQ(pipe(companion.ends), 0);
-    ASSERT_EQ(write(input[1], "wait 100\n", 9), 9);
+    ASSERT_EQ(write(input[1], "wait 100\nwait soon", 18), 18);
     close(input[1]);
-    EXPECT_EQ(runConsole(input[0], session, traced.trace, companion.stop, &companion), 0);
-    EXPECT_EQ(companion.stop, 1) << "the companion was served after the input ended";
-    EXPECT_THAT(out.str(), Not(HasSubstr("orva>")));
+    EXPECT_EQ(serveLines(input[0], session, traced.trace, interruption, companion), 1);
+    EXPECT_THAT(out.str(), HasSubstr("script: line 2: wait: 'soon' is not a number")) << "a last line without a line feed";
+    EXPECT_TRUE(interruption.raised()) << "the companion was served after the input ended";
     for (const int end : {input[0], companion.ends[0], companion.ends[1]}) {
         close(end);
     }

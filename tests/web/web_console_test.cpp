@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RefusedTest,
     ::testing::Values(
         RefusedCase{"PanelNotShown", R"({"type":"press","panel":"3","control":"StC_FL_On","id":4})",
-                    {{"type", "error"}, {"id", 4}, {"text", "press: panel '3' is not shown"}}, false},
+                    {{"type", "error"}, {"id", 4}, {"text", "press: panel '3' is not shown (shown: 1, 20)"}}, false},
         RefusedCase{"NoButton", R"({"type":"press","panel":"1","control":"WS_ID"})",
                     {{"type", "error"}, {"id", nullptr},
                      {"text", "press: control 'WS_ID' on panel '1' is a label, not a button"}}, false},
