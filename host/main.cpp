@@ -11,6 +11,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/ember/ember_devices.h"
+#include "host/ember/ember_provider.h"
 #include "host/host_session.h"
 #include "host/operator_input.h"
 #include "host/script_interpreter.h"
@@ -36,6 +38,24 @@ void stopOnSignals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// --ember [ADDR:]PORT: the provider, announced; an address other than loopback with a
+// warning, since any machine that reaches it can then change the studio.
+std::variant<std::unique_ptr<orva::host::emberplus::EmberProvider>, std::string> startEmberProvider(
+    orva::host::HostSession& session, orva::host::emberplus::NetworkPoller& network, const std::string& where,
+    const orva::host::emberplus::Log& log) {
+    using namespace orva::host;
+    auto endpoint = emberplus::parseEndpoint(where);
+    if (auto* error = std::get_if<std::string>(&endpoint)) {
+        return "--ember: " + *error;
+    }
+    const emberplus::Endpoint& at = std::get<emberplus::Endpoint>(endpoint);
+    if (!at.address.starts_with("127.")) {
+        std::cerr << "orva-host: warning: the Ember+ provider listens on " << emberplus::endpointText(at)
+                  << ", not on loopback: every machine that reaches it can change the studio\n";
+    }
+    return emberplus::EmberProvider::start(session, network, readStudioConfig().config.devices, at, log);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +67,7 @@ int main(int argc, char** argv) {
     std::optional<int> workstation;
     std::string script;
     bool quiet = false;
+    std::string emberAt;
     app.add_option("--component", options.componentPath, "component library to load")->capture_default_str();
     app.add_option("--panels", options.panelFolder, "panel folder, passed to the component as its path")
         ->capture_default_str();
@@ -56,6 +77,9 @@ int main(int argc, char** argv) {
     app.add_option("--script", script, "run the commands of this file (\"-\" for standard input)");
     app.add_flag("--virtual-time", options.virtualTime, "jump the clock to the next due event instead of waiting");
     app.add_flag("--quiet", quiet, "print only diagnostics, debug output and what show and devices ask for");
+    app.add_option("--ember", emberAt,
+                   "also provide the studio to Ember+ consumers at [ADDR:]PORT (ADDR 127.0.0.1 unless given; port 0 "
+                   "lets the system choose); it runs until quit, Ctrl-C or SIGTERM");
     CLI11_PARSE(app, argc, argv);
     options.workstation = workstation;
 
@@ -69,20 +93,39 @@ int main(int argc, char** argv) {
     }
 
     TextTrace trace(std::cout, quiet);
+    // Ember+ devices and the provider are served on the console's loop.
+    emberplus::NetworkPoller network;
+    const emberplus::Log log = [&trace](const std::string& line) { trace.show(line + "\n"); };
+    options.devices = emberplus::emberOrSimulatedDevices(network, log);
     HostSession session(options, {&trace});
+    network.settle(&session);
+    std::unique_ptr<emberplus::EmberProvider> provider;
+    if (!emberAt.empty()) {
+        auto started = startEmberProvider(session, network, emberAt, log);
+        if (auto* failure = std::get_if<std::string>(&started)) {
+            std::cerr << "orva-host: " << *failure << '\n';
+            return 2;
+        }
+        provider = std::move(std::get<std::unique_ptr<emberplus::EmberProvider>>(started));
+    }
     if (Failure failure = session.start()) {
         std::cerr << "orva-host: " << *failure << '\n';
         return 2;
     }
+    const bool console = script.empty() && isatty(STDIN_FILENO);
     int failures = 0;
     if (scriptFile.is_open()) {
         failures = runScript(scriptFile, session, trace);
-    } else if (script.empty() && isatty(STDIN_FILENO)) {
-        trace.show(ScriptInterpreter::help());
-        stopOnSignals();
-        failures = runConsole(STDIN_FILENO, session, trace, stopRequested);
-    } else {
+    } else if (!console && network.empty()) {
         failures = runScript(std::cin, session, trace);
+    }
+    if (console || !network.empty()) {
+        // With Ember+ the console goes on serving the network, after its input ended too.
+        if (console) {
+            trace.show(ScriptInterpreter::help());
+        }
+        stopOnSignals();
+        failures += runConsole(STDIN_FILENO, session, trace, stopRequested, network.empty() ? nullptr : &network);
     }
     if (session.alive()) {
         session.destroy();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "host/script_interpreter.h"
@@ -41,14 +42,21 @@ int runScript(std::istream& in, HostSession& session, TextTrace& trace) {
     return failures;
 }
 
-int runConsole(int descriptor, HostSession& session, TextTrace& trace, const volatile std::sig_atomic_t& stop) {
+int runConsole(int descriptor, HostSession& session, TextTrace& trace, const volatile std::sig_atomic_t& stop,
+               LoopCompanion* companion) {
     ScriptInterpreter interpreter(session);
     int failures = 0;
     int number = 0;
     std::string pending;
+    bool inputOpen = true;
+    const bool prompting = companion == nullptr || isatty(descriptor) == 1;
+    std::vector<pollfd> waitFor;
     while (stop == 0) {
         session.advance();
-        if (!trace.promptOpen()) {
+        if (companion != nullptr) {
+            companion->turn();
+        }
+        if (inputOpen && prompting && !trace.promptOpen()) {
             trace.prompt("orva> ");  // again after anything printed while waiting
         }
         // On the virtual clock time moves only with "wait", so there is nothing to wake for.
@@ -56,19 +64,26 @@ int runConsole(int descriptor, HostSession& session, TextTrace& trace, const vol
         if (const auto due = session.nextDue(); due && !session.virtualTime()) {
             timeout = static_cast<int>(std::clamp<std::int64_t>(*due - session.now(), 0, 60000));
         }
-        pollfd input{descriptor, POLLIN, 0};
-        if (poll(&input, 1, timeout) <= 0) {
-            continue;  // a timer or a delayed event is due, or a signal came
+        waitFor.assign(1, pollfd{inputOpen ? descriptor : -1, POLLIN, 0});
+        if (companion != nullptr) {
+            companion->descriptors(waitFor);
+        }
+        if (poll(waitFor.data(), waitFor.size(), timeout) <= 0 || waitFor[0].revents == 0) {
+            continue;  // a timer or a delayed event is due, a signal came, or the companion has work
         }
         char buffer[4096];
         const ssize_t got = read(descriptor, buffer, sizeof buffer);
         if (got <= 0) {
             // The input ended (or a signal came); a last line without a line feed counts.
             trace.closePrompt();
-            if (got == 0 && !pending.empty()) {
-                runLine(pending, ++number, interpreter, session, trace, failures);
+            if (got < 0 && errno == EINTR) {
+                continue;
             }
-            return failures;
+            const bool quit = got == 0 && !pending.empty() && !runLine(pending, ++number, interpreter, session, trace, failures);
+            if (quit || companion == nullptr) {
+                return failures;
+            }
+            inputOpen = false;
         }
         pending.append(buffer, static_cast<std::size_t>(got));
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {

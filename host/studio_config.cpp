@@ -1,5 +1,6 @@
 #include "host/studio_config.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <functional>
@@ -95,6 +96,41 @@ void readDeviceDetails(DeviceConfig& device, const std::string& entry, std::vect
     }
 }
 
+// "1.1" gives {1, 1}; anything but dotted numbers gives nothing.
+std::optional<std::vector<std::uint32_t>> dottedPath(const std::string& text) {
+    std::vector<std::uint32_t> path;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t dot = std::min(text.find('.', start), text.size());
+        std::uint32_t number = 0;
+        const auto [stop, error] = std::from_chars(text.data() + start, text.data() + dot, number);
+        if (dot == start || error != std::errc() || stop != text.data() + dot) {
+            return std::nullopt;
+        }
+        path.push_back(number);
+        start = dot + 1;
+    }
+    return path;
+}
+
+void readEmberEndpoint(DeviceConfig& device, ChildReader& devices) {
+    if (devices.text("ember-port").empty()) {
+        return;
+    }
+    EmberEndpoint endpoint;
+    endpoint.port = devices.number("ember-port");
+    if (const std::string address = devices.text("ember-address"); !address.empty()) {
+        endpoint.address = address;
+    }
+    const std::string path = devices.text("ember-path");
+    if (const auto parsed = dottedPath(path)) {
+        endpoint.path = *parsed;
+    } else {
+        devices.problem("attribute ember-path is not a dotted path of numbers: '" + path + "'");
+    }
+    device.ember = std::move(endpoint);
+}
+
 }  // namespace
 
 StudioConfigResult readStudioConfig() {
@@ -126,6 +162,7 @@ StudioConfigResult readStudioConfig() {
             return;
         }
         readDeviceDetails(device, "studio.devices." + devices.text("id"), problems);
+        readEmberEndpoint(device, devices);
         result.config.devices.push_back(std::move(device));
     });
     if (result.config.instances.empty() && result.config.devices.empty()) {
