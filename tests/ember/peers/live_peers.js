@@ -105,7 +105,12 @@ function emberplusConnection() {
       boolean: (path) => server.getElementByPath(path).contents.value,
       setRoute: (target, source) => server.updateMatrixConnection(matrixNode, new ConnectionImpl(target, [source], ConnectionOperation.Absolute)),
       setBoolean: (path, state) => server.update(server.getElementByPath(path), { value: state }),
-      stop: async () => server.discard(),
+      // discard() leaves the connections open: end them too, as a provider that dies would.
+      stop: async () => {
+        const clients = [...server._clients];
+        server.discard();
+        await Promise.all(clients.map((client) => client.disconnect().catch(() => {})));
+      },
     };
   }
   return { consumer, provider };
