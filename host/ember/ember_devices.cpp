@@ -170,7 +170,11 @@ void EmberDevice<Interface>::turn() {
             }
         }
         for (const RemoteElement::Update& update : updates) {
-            apply(update);
+            // A poll waiting for this reading answers for its indexes.
+            const bool polled = cameIn && std::any_of(pendingPolls_.begin(), pendingPolls_.end(), [&](const auto& range) {
+                                    return update.index >= range.first && update.index <= range.second;
+                                });
+            apply(update, !polled);
         }
         if (cameIn) {
             for (const auto& [first, last] : std::exchange(pendingPolls_, {})) {
@@ -184,7 +188,7 @@ void EmberDevice<Interface>::turn() {
 }
 
 template <class Interface>
-void EmberDevice<Interface>::apply(const RemoteElement::Update& update) {
+void EmberDevice<Interface>::apply(const RemoteElement::Update& update, bool revertive) {
     Revertive state{config_.number, update.index, update.state, update.text};
     if (config_.kind == DeviceKind::Router) {
         for (const RouterSource& source : config_.sources) {
@@ -196,7 +200,7 @@ void EmberDevice<Interface>::apply(const RemoteElement::Update& update) {
     known_[update.index] = state;
     unconfirmed_.erase(update.index);
     events_.changed(state);
-    if (isRegistered(update.index)) {
+    if (revertive && isRegistered(update.index)) {
         events_.revertive(state);
     }
 }

@@ -74,7 +74,9 @@ private:
 
     void connect();
     void lost(const std::string& why);
-    void apply(const RemoteElement::Update& update);
+    // Records the index's new state: changed(), and revertive() when it is registered
+    // and `revertive`.
+    void apply(const RemoteElement::Update& update, bool revertive);
     Revertive revertiveOf(int index) const;
     std::string where() const;
 
