@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "host/shared_object_check.h"
+
 namespace orva::host {
 
 namespace {
@@ -20,6 +22,13 @@ ComponentLoader::~ComponentLoader() {
 Failure ComponentLoader::open(const std::string& path) {
     if (handle_ != nullptr) {
         return "a component library is already loaded from '" + path_ + "'";
+    }
+    // An empty name would make dlopen give the host program itself.
+    if (path.empty()) {
+        return std::string("no component library named: its path is empty");
+    }
+    if (Failure failure = checkSharedObject(path)) {
+        return "cannot load component library: " + *failure;
     }
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {

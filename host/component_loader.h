@@ -1,8 +1,10 @@
 // ComponentLoader: opens a component library and finds its factory.
 //
-// open() loads the library with RTLD_NOW | RTLD_LOCAL and looks up the undecorated
-// symbol "load_orva_client_script"; a library that cannot be loaded or lacks the symbol
-// gives a Failure naming the path, the symbol and the loader's own message. The library
+// open() first checks that the file is a complete ELF shared object (an empty path, or
+// a truncated file, is a Failure naming it, so the loader never maps half a library),
+// then loads it with RTLD_NOW | RTLD_LOCAL and looks up the undecorated symbol
+// "load_orva_client_script"; a library that cannot be loaded or lacks the symbol gives a
+// Failure naming the path, the symbol and the loader's own message. The library
 // stays loaded until the loader is destroyed, so every component it made must be
 // destroyed first. Host thread only.
 #pragma once

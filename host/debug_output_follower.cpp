@@ -4,33 +4,42 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace orva::host {
 
 DebugOutputFollower::~DebugOutputFollower() {
-    if (path_.empty()) {
+    if (descriptor_ < 0) {
         return;
     }
-    // Unset first, so that nothing writes the file back after it is gone.
+    // Unset first, so that nothing opens the descriptor's number once it is gone.
     const char* current = std::getenv("ORVA_DEBUG_OUTPUT");
     if (current != nullptr && path_ == current) {
         unsetenv("ORVA_DEBUG_OUTPUT");
     }
     close(descriptor_);
-    std::remove(path_.c_str());
 }
 
 Failure DebugOutputFollower::start() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orva-host-debug-XXXXXX").string();
-    const int descriptor = mkstemp(pattern.data());
+    const char* configured = std::getenv("TMPDIR");
+    const std::string folder = configured != nullptr && *configured != 0 ? configured : "/tmp";
+    std::string name = folder + "/orva-host-debug-XXXXXX";
+    const int descriptor = mkostemp(name.data(), O_CLOEXEC);
     if (descriptor < 0) {
-        return "cannot create a file for the component's debug output: " + std::string(std::strerror(errno));
+        return "cannot create a file for the component's debug output in the temporary folder '" + folder +
+               "' (TMPDIR): " + std::strerror(errno);
+    }
+    unlink(name.c_str());
+    const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
+    if (access(path.c_str(), W_OK) != 0) {
+        const int error = errno;
+        close(descriptor);
+        return "the component's debug output needs " + path + ": " + std::strerror(error);
     }
     descriptor_ = descriptor;
-    path_ = pattern;
+    path_ = path;
     setenv("ORVA_DEBUG_OUTPUT", path_.c_str(), 1);
     return std::nullopt;
 }

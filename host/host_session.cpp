@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <vector>
 
+#include "host/configuration_check.h"
 #include "host/studio_config.h"
 #include "hostlib/orva_debug_output.h"
 #include "interface/host_records.h"
@@ -28,22 +30,34 @@ Publisher subscribed(const Clock& clock, const std::vector<Observer*>& observers
 }
 
 // Sets the environment the host and the component read, then reads the studio.
-StudioConfig readStudio(const SessionOptions& options, Publisher& publisher) {
+StudioConfig readStudio(const SessionOptions& options, std::vector<std::string>& problems) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.configFolder, error)) {
+        problems.push_back("the configuration folder '" + options.configFolder + "' is not a folder");
+        return {};
+    }
     setenv("ORVA_CONFIG_DIR", options.configFolder.c_str(), 1);
     if (options.workstation) {
         setenv("CC_WORKSTATION", std::to_string(*options.workstation).c_str(), 1);
     }
-    StudioConfigResult result = readStudioConfig();
-    for (const std::string& problem : result.problems) {
-        publisher.publish<Diagnostic>("configuration: " + problem);
+    if (Failure failure = checkWorkstation()) {
+        problems.push_back(*failure);
     }
+    StudioConfigResult result = readStudioConfig();
+    problems.insert(problems.end(), result.problems.begin(), result.problems.end());
+    checkComponentConfiguration(options.configFolder, problems);
     return std::move(result.config);
 }
 
-StateSheets readStateSheets(const std::string& panelFolder, Publisher& publisher) {
+StateSheets readPanelFolder(const std::string& panelFolder, std::vector<std::string>& problems) {
+    const std::vector<std::string> panelProblems = panelFolderProblems(panelFolder);
+    problems.insert(problems.end(), panelProblems.begin(), panelProblems.end());
+    if (!panelProblems.empty()) {
+        return {};
+    }
     auto sheets = loadStateSheets(panelFolder + "/statesheets.xml");
     if (auto* error = std::get_if<std::string>(&sheets)) {
-        publisher.publish<Diagnostic>("state sheets: " + *error);
+        problems.push_back("state sheets: " + *error);
         return {};
     }
     return std::get<StateSheets>(std::move(sheets));
@@ -59,15 +73,15 @@ HostSession::HostSession(SessionOptions options, const std::vector<Observer*>& o
       panels_(StateSheets{}),
       callback_(CallbackServices{ExecutorServices{studio_, panels_, loop_, replies_, publisher_},
                                  [this] { followDebugOutput(); }}) {
-    StudioConfig config = readStudio(options_, publisher_);
+    StudioConfig config = readStudio(options_, startProblems_);
     studio_.addInstances(config.instances);
     if (options_.devices) {
         for (const std::string& problem :
              options_.devices(studio_, std::move(config.devices), loop_, static_cast<DeviceEvents&>(*this))) {
-            publisher_.publish<Diagnostic>("configuration: " + problem);
+            startProblems_.push_back(problem);
         }
     }
-    panels_.setStateSheets(readStateSheets(options_.panelFolder, publisher_));
+    panels_.setStateSheets(readPanelFolder(options_.panelFolder, startProblems_));
     // The host's own configuration reader reports through this copy of the debug output.
     orva_set_debug_sink(&HostSession::hostDebugOutput, this);
     loop_.setTimerHandler([this](int timer) { deliverTimer(timer); });
@@ -113,6 +127,13 @@ void HostSession::followDebugOutput() {
 Failure HostSession::start() {
     if (component_ != nullptr || callback_.tornDown()) {
         return std::string("a component was already started in this session");
+    }
+    if (!startProblems_.empty()) {
+        std::string failure = "the configuration or the panels cannot be used:";
+        for (const std::string& problem : startProblems_) {
+            failure += "\n  " + problem;
+        }
+        return failure;
     }
     if (Failure failure = debugOutput_.start()) {
         return failure;

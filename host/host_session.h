@@ -12,15 +12,17 @@
 //   given at construction and those subscribed later, in that order: the component's
 //   traffic both ways, diagnostics, its debug output (where it was written: before
 //   each message it sends and after each call into it), panel and control changes and
-//   device changes. The configuration's problems are published by the constructor, so
-//   only the observers given to it see them.
+//   device changes.
 // - The studio's devices are reached only through their interfaces (devices.h), and
 //   added by the DeviceProvider of the options (device_provider.h); a device that has
 //   gone away is reported (a Diagnostic and a DeviceAvailability), never a crash.
 //
 // The constructor points ORVA_CONFIG_DIR at the configuration folder (and CC_WORKSTATION
 // at the workstation, when one is given) for the host and the component alike, and
-// reads the studio and the state sheets. start() follows the component's debug output,
+// reads and checks the studio, the rest of the configuration (configuration_check.h),
+// the workstation and the panel folder with its state sheets. A broken start is a
+// failed start: start() then refuses, listing every problem, each naming its file and
+// line. Otherwise start() follows the component's debug output,
 // loads the library and calls its factory with the host's callback object and the panel
 // folder as the path. Every call into the component (factory, notify, destructor) is
 // made by an action of the event loop, so none is ever nested inside another. After
@@ -141,6 +143,7 @@ private:
     DebugOutputFollower debugOutput_;
     ComponentLoader loader_;
     orva_client_callback* component_ = nullptr;
+    std::vector<std::string> startProblems_;  // found by the constructor; start() refuses with them
 };
 
 }  // namespace orva::host

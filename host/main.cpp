@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/configuration_check.h"
 #include "host/ember/ember_devices.h"
 #include "host/ember/ember_provider.h"
 #include "host/host_session.h"
@@ -73,7 +75,8 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--config", options.configFolder, "configuration folder (sets ORVA_CONFIG_DIR)")
         ->capture_default_str();
-    app.add_option("--workstation", workstation, "workstation number (sets CC_WORKSTATION)");
+    app.add_option("--workstation", workstation, "workstation number (sets CC_WORKSTATION)")
+        ->check(CLI::Range(0, maxWorkstation));
     app.add_option("--script", script, "run the commands of this file (\"-\" for standard input)");
     app.add_flag("--virtual-time", options.virtualTime, "jump the clock to the next due event instead of waiting");
     app.add_flag("--quiet", quiet, "print only diagnostics, debug output and what show and devices ask for");
@@ -85,6 +88,11 @@ int main(int argc, char** argv) {
 
     std::ifstream scriptFile;
     if (!script.empty() && script != "-") {
+        std::error_code notAFolder;
+        if (std::filesystem::is_directory(script, notAFolder)) {
+            std::cerr << "orva-host: cannot read script '" << script << "': it is a folder\n";
+            return 2;
+        }
         scriptFile.open(script);
         if (!scriptFile) {
             std::cerr << "orva-host: cannot read script '" << script << "'\n";
@@ -129,6 +137,11 @@ int main(int argc, char** argv) {
     }
     if (session.alive()) {
         session.destroy();
+    }
+    // A trace that could not be written (a full disk, /dev/full) is a failed run.
+    if (!std::cout.flush()) {
+        std::cerr << "orva-host: cannot write the standard output\n";
+        return 1;
     }
     return failures == 0 ? 0 : 1;
 }

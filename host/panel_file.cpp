@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 
 #include <pugixml.hpp>
 
@@ -57,9 +58,16 @@ std::variant<PanelFile, std::string> loadPanelFile(const std::string& path) {
             !readNumber(node, "width", control.width) || !readNumber(node, "height", control.height)) {
             return quotedName(path) + ": control " + quotedName(control.id) + " needs numeric x, y, width, height";
         }
+        const std::string enabled = node.attribute("enabled").as_string("yes");
+        if (enabled != "yes" && enabled != "no") {
+            return quotedName(path) + ": control " + quotedName(control.id) + " has enabled=" + quotedName(enabled) +
+                   ", not yes or no";
+        }
+        control.enabled = enabled == "yes";
         for (const pugi::xml_attribute attribute : node.attributes()) {
             const std::string name = attribute.name();
-            if (name != "id" && name != "kind" && name != "x" && name != "y" && name != "width" && name != "height") {
+            if (name != "id" && name != "kind" && name != "x" && name != "y" && name != "width" && name != "height" &&
+                name != "enabled") {
                 control.properties[name] = attribute.value();
             }
         }
@@ -89,6 +97,31 @@ std::variant<StateSheets, std::string> loadStateSheets(const std::string& path) 
         }
     }
     return sheets;
+}
+
+std::vector<std::string> panelFolderProblems(const std::string& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        return {"the panel folder " + quotedName(folder) + " is not a folder"};
+    }
+    std::vector<std::string> files;
+    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+        if (item.path().extension() == ".orva_ui") {
+            files.push_back(item.path().string());
+        }
+    }
+    if (error) {
+        return {"cannot list the panel folder " + quotedName(folder) + ": " + error.message()};
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> problems;
+    for (const std::string& path : files) {
+        const auto loaded = loadPanelFile(path);
+        if (const auto* problem = std::get_if<std::string>(&loaded)) {
+            problems.push_back(*problem);
+        }
+    }
+    return problems;
 }
 
 }  // namespace orva::host

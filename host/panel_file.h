@@ -5,8 +5,9 @@
 //     <control id="Page_1" kind="button" x="8" y="8" width="240" height="80" text="Home"
 //              colour.background="grey" colour.text="white"/>
 //   </panel>
-// id, kind (button, label, lamp, ...), x, y, width and height place the control; every
-// other attribute is an initial property ("text", "colour.background", ...).
+// id, kind (button, label, lamp, ...), x, y, width and height place the control;
+// enabled="no" starts it disabled (enabled="yes", the default, enabled); every other
+// attribute is an initial property ("text", "colour.background", ...).
 //
 // A state-sheet file holds named sets of property values:
 //   <statesheets><statesheet name="ZRSourceSelected" colour.background="gold"/></statesheets>
@@ -30,6 +31,7 @@ struct ControlDefinition {
     std::string kind;
     int x = 0, y = 0, width = 0, height = 0;
     Properties properties;  // initial
+    bool enabled = true;    // initial
 };
 
 struct PanelFile {
@@ -42,5 +44,9 @@ std::variant<PanelFile, std::string> loadPanelFile(const std::string& path);
 
 using StateSheets = std::map<std::string, Properties>;
 std::variant<StateSheets, std::string> loadStateSheets(const std::string& path);
+
+// What is wrong with a panel folder before a component is given it: not a folder, or
+// a "*.orva_ui" file in it that loadPanelFile refuses (an empty or cut-short file too).
+std::vector<std::string> panelFolderProblems(const std::string& folder);
 
 }  // namespace orva::host

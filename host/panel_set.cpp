@@ -22,7 +22,7 @@ Failure PanelSet::prepare(const std::string& panel, const std::string& path) {
     Panel& prepared = panels_[panel];
     prepared = Panel{path, std::move(std::get<PanelFile>(loaded)), {}, false};
     for (const ControlDefinition& definition : prepared.file.controls) {
-        prepared.controls.emplace(definition.id, ControlState{&definition, definition.properties, true});
+        prepared.controls.emplace(definition.id, ControlState{&definition, definition.properties, definition.enabled});
     }
     return std::nullopt;
 }

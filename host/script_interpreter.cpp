@@ -113,7 +113,6 @@ Handled show(HostSession& session, const Words& words) {
     return shown(std::move(text));
 }
 
-// devices, destroy, help and quit take no arguments and ignore any given.
 Handled devices(HostSession& session, const Words&) {
     return shown(session.devices());
 }
@@ -199,6 +198,15 @@ std::string ScriptInterpreter::help() {
 }
 
 LineResult ScriptInterpreter::execute(std::string_view line) {
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (firstLine_ && line.starts_with(byteOrderMark)) {
+        line.remove_prefix(byteOrderMark.size());
+    }
+    firstLine_ = false;
+    // The component's texts end at a NUL, so a line holding one would not mean what it says.
+    if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) {
+        return {false, "the line holds a NUL character at column " + std::to_string(nul + 1) + "; nothing was run", {}};
+    }
     std::vector<std::string> words;
     if (Failure failure = splitWords(line, words)) {
         return {false, std::move(failure), {}};
@@ -211,7 +219,8 @@ LineResult ScriptInterpreter::execute(std::string_view line) {
         if (command.name != name) {
             continue;
         }
-        Handled handled = command.handle(session_, words);
+        // A command without arguments takes none: "destroy now please" is no destroy.
+        Handled handled = command.arguments.empty() && words.size() > 1 ? wrongUsage() : command.handle(session_, words);
         if (handled.usage) {
             handled.result.failure = name + ": usage: " + usageOf(command);
         } else if (handled.result.failure) {

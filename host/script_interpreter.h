@@ -10,7 +10,9 @@
 //
 // execute() carries out one line through the session's operations and says whether to
 // stop and what to show; a line that cannot be carried out gives a Failure that names
-// the command ("wait: usage: wait MS"). The session must outlive the interpreter. Host
+// the command ("wait: usage: wait MS", "destroy: usage: destroy" for "destroy now").
+// A UTF-8 byte-order mark at the start of the first line is skipped; a line holding a
+// NUL character is refused whole. The session must outlive the interpreter. Host
 // thread only.
 #pragma once
 
@@ -40,6 +42,7 @@ public:
 
 private:
     HostSession& session_;
+    bool firstLine_ = true;
 };
 
 // The words of a line: blanks separate, double quotes group. "route 12 \"CAM 1\"" gives

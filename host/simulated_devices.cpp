@@ -171,6 +171,10 @@ SimulatedInfoDriver::SimulatedInfoDriver(DeviceConfig config, const EventLoop& l
 Failure SimulatedInfoDriver::write(int index, const std::string& text) {
     slots_[index] = text;
     if (config_.recordWrites) {
+        if (writes_.size() == keptWrites) {
+            writes_.pop_front();
+            ++droppedWrites_;
+        }
         writes_.push_back({loop_.now(), index, text});
     }
     changed(index);
@@ -185,6 +189,9 @@ Revertive SimulatedInfoDriver::revertiveOf(int index) const {
 void SimulatedInfoDriver::describeState(std::ostream& out) const {
     for (const auto& [index, text] : slots_) {
         out << "  slot " << index << " \"" << text << "\"\n";
+    }
+    if (droppedWrites_ != 0) {
+        out << "  " << droppedWrites_ << " older writes dropped, the newest " << keptWrites << " kept\n";
     }
     for (const RecordedWrite& write : writes_) {
         out << "  write at " << secondsText(write.timeMs) << ": slot " << write.index << " \"" << write.text << "\"\n";

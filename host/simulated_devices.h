@@ -6,13 +6,16 @@
 //   change.
 // - A GPI input follows its output as GpiFollow says, scheduled on the event loop after
 //   the rule's delay.
-// - An information driver with record-writes keeps every write with its time, for
-//   `devices` ("write at 2.000: slot 1007 \"1\"").
+// - An information driver with record-writes keeps its newest 1,000 writes with their
+//   times, for `devices` ("write at 2.000: slot 1007 \"1\""), which also says how many
+//   older ones were dropped.
 //
 // The loop and the events must outlive the devices. Host thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,8 +84,11 @@ public:
         int index;
         std::string text;
     };
-    // The writes received with record-writes, oldest first.
-    const std::vector<RecordedWrite>& recordedWrites() const { return writes_; }
+    static constexpr std::size_t keptWrites = 1000;
+    // The newest writes received with record-writes, oldest first.
+    const std::deque<RecordedWrite>& recordedWrites() const { return writes_; }
+    // How many older writes were dropped to keep keptWrites.
+    std::uint64_t droppedWrites() const { return droppedWrites_; }
 
 private:
     Revertive revertiveOf(int index) const override;
@@ -90,7 +96,8 @@ private:
 
     const EventLoop& loop_;
     std::map<int, std::string> slots_;
-    std::vector<RecordedWrite> writes_;
+    std::deque<RecordedWrite> writes_;
+    std::uint64_t droppedWrites_ = 0;
 };
 
 class SimulatedGpi final : public SimulatedDevice<GpiDevice> {

@@ -3,97 +3,102 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <functional>
+#include <map>
+#include <set>
 
-#include "hostlib/orva_config.h"
+#include "host/config_file.h"
 
 namespace orva::host {
 
 namespace {
 
-std::optional<int> strictNumber(const std::string& text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end) {
-        return std::nullopt;
-    }
-    return value;
+using Limits = StudioLimits;
+
+// The child of `parent` whose id is `id`, as the configuration library finds it.
+pugi::xml_node entry(const pugi::xml_node& parent, const char* id) {
+    return parent.find_child_by_attribute("id", id);
 }
 
-// Reads the children of one entry; `read` takes each child, asks for attributes through
-// `number` and `text`, and the problems name the entry, the child and the attribute.
-class ChildReader {
+// Elements only: comments and text between them are no entries.
+template <class Read>
+void forEachElement(const pugi::xml_node& parent, Read read) {
+    for (const pugi::xml_node child : parent.children()) {
+        if (child.type() == pugi::node_element) {
+            read(child);
+        }
+    }
+}
+
+// Remembers the values of one list's key, so that a second use is a problem naming the
+// first one's line.
+class UniqueKeys {
 public:
-    ChildReader(const std::string& entry, std::vector<std::string>& problems)
-        : entry_(entry), config_(orva_string(entry.c_str())), problems_(problems) {}
-
-    void forEach(const std::function<void()>& read) {
-        for (position_ = 1; config_.isChildValid(); ++position_) {
-            read();
-            config_.nextChild();
+    UniqueKeys(ConfigFile& file, const char* attribute) : file_(file), attribute_(attribute) {}
+    // False (and a problem) when the value was there before.
+    bool add(const pugi::xml_node& element, int value) {
+        const auto [earlier, added] = lines_.emplace(value, file_.lineOf(element));
+        if (!added) {
+            file_.problem(element, std::string(attribute_) + "=\"" + std::to_string(value) +
+                                       "\" appears twice (first at line " + std::to_string(earlier->second) + ")");
         }
-    }
-
-    std::string text(const char* attribute) const {
-        return std::string(static_cast<const char*>(config_.childAttr(attribute)));
-    }
-
-    // Records a problem and gives 0 when the attribute is not a number.
-    int number(const char* attribute) {
-        const std::string value = text(attribute);
-        const std::optional<int> parsed = strictNumber(value);
-        if (!parsed) {
-            problem(std::string("attribute ") + attribute + " is not a number: '" + value + "'");
-            return 0;
-        }
-        return *parsed;
-    }
-
-    void problem(const std::string& what) {
-        problems_.push_back(entry_ + ", child " + std::to_string(position_) + ": " + what);
+        return added;
     }
 
 private:
-    std::string entry_;
-    orva_config config_;
-    std::vector<std::string>& problems_;
-    int position_ = 0;
+    ConfigFile& file_;
+    const char* attribute_;
+    std::map<int, int> lines_;
 };
 
-void readDeviceDetails(DeviceConfig& device, const std::string& entry, std::vector<std::string>& problems) {
-    switch (device.kind) {
-    case DeviceKind::Router: {
-        ChildReader sources(entry + ".sources", problems);
-        sources.forEach([&] { device.sources.push_back({sources.number("number"), sources.text("name")}); });
-        ChildReader destinations(entry + ".destinations", problems);
-        destinations.forEach([&] {
-            device.destinations.push_back(
-                {destinations.number("index"), destinations.text("name"), destinations.number("source")});
-        });
-        break;
+void readRouter(ConfigFile& file, const pugi::xml_node& element, DeviceConfig& device) {
+    UniqueKeys numbers(file, "number");
+    forEachElement(entry(element, "sources"), [&](const pugi::xml_node& source) {
+        const auto number = file.number(source, "number", 1, Limits::maxIndex);
+        if (number && numbers.add(source, *number)) {
+            device.sources.push_back({*number, source.attribute("name").value()});
+        }
+    });
+    UniqueKeys indexes(file, "index");
+    forEachElement(entry(element, "destinations"), [&](const pugi::xml_node& destination) {
+        const auto index = file.number(destination, "index", 1, Limits::maxIndex);
+        const auto source = file.number(destination, "source", 0, Limits::maxIndex);
+        if (index && source && indexes.add(destination, *index)) {
+            device.destinations.push_back({*index, destination.attribute("name").value(), *source});
+        }
+    });
+}
+
+void readInfo(ConfigFile& file, const pugi::xml_node& element, DeviceConfig& device) {
+    device.recordWrites = std::string(element.attribute("record-writes").value()) == "yes";
+    UniqueKeys indexes(file, "index");
+    forEachElement(entry(element, "slots"), [&](const pugi::xml_node& slot) {
+        const auto index = file.number(slot, "index", 0, Limits::maxIndex);
+        if (index && indexes.add(slot, *index)) {
+            device.slots.push_back({*index, slot.attribute("text").value()});
+        }
+    });
+}
+
+void readGpi(ConfigFile& file, const pugi::xml_node& element, DeviceConfig& device) {
+    device.gpiPoints = file.number(element, "points", 1, Limits::maxGpiPoints).value_or(0);
+    const int points = device.gpiPoints;
+    if (points == 0) {
+        return;  // the follows cannot be checked against points there are not
     }
-    case DeviceKind::Info: {
-        ChildReader slots(entry + ".slots", problems);
-        slots.forEach([&] { device.slots.push_back({slots.number("index"), slots.text("text")}); });
-        break;
-    }
-    case DeviceKind::Gpi: {
-        ChildReader follows(entry + ".follows", problems);
-        follows.forEach([&] {
-            GpiFollow follow{follows.number("input"), follows.number("output"), follows.number("delay"),
-                             FollowFault::None};
-            const std::string fault = follows.text("fault");
-            if (const auto parsed = faultFromName(fault.empty() ? "none" : fault)) {
-                follow.fault = *parsed;
-            } else {
-                follows.problem("fault must be none, stuck or alternate: '" + fault + "'");
-            }
-            device.follows.push_back(follow);
-        });
-        break;
-    }
-    }
+    UniqueKeys inputs(file, "input");
+    forEachElement(entry(element, "follows"), [&](const pugi::xml_node& rule) {
+        const auto input = file.number(rule, "input", 1, points);
+        const auto output = file.number(rule, "output", 1, points);
+        const auto delay = file.number(rule, "delay", 0, Limits::maxDelayMs);
+        const std::string faultText = rule.attribute("fault").as_string("none");
+        const auto fault = faultFromName(faultText);
+        if (!fault) {
+            file.problem(rule, "fault=\"" + faultText + "\" is not none, stuck or alternate");
+        }
+        if (input && output && delay && fault && inputs.add(rule, *input)) {
+            device.follows.push_back({*input, *output, *delay, *fault});
+        }
+    });
 }
 
 // "1.1" gives {1, 1}; anything but dotted numbers gives nothing.
@@ -113,20 +118,21 @@ std::optional<std::vector<std::uint32_t>> dottedPath(const std::string& text) {
     return path;
 }
 
-void readEmberEndpoint(DeviceConfig& device, ChildReader& devices) {
-    if (devices.text("ember-port").empty()) {
+// ember-port, ember-address and ember-path: an Ember+ device instead of a simulated one.
+void readEmberEndpoint(ConfigFile& file, const pugi::xml_node& element, DeviceConfig& device) {
+    if (!element.attribute("ember-port")) {
         return;
     }
     EmberEndpoint endpoint;
-    endpoint.port = devices.number("ember-port");
-    if (const std::string address = devices.text("ember-address"); !address.empty()) {
-        endpoint.address = address;
+    endpoint.port = file.number(element, "ember-port", 1, 65535).value_or(0);
+    if (const pugi::xml_attribute address = element.attribute("ember-address")) {
+        endpoint.address = address.value();
     }
-    const std::string path = devices.text("ember-path");
+    const std::string path = element.attribute("ember-path").value();
     if (const auto parsed = dottedPath(path)) {
         endpoint.path = *parsed;
     } else {
-        devices.problem("attribute ember-path is not a dotted path of numbers: '" + path + "'");
+        file.problem(element, "ember-path=\"" + path + "\" is not a dotted path of numbers (\"1.1\")");
     }
     device.ember = std::move(endpoint);
 }
@@ -135,43 +141,58 @@ void readEmberEndpoint(DeviceConfig& device, ChildReader& devices) {
 
 StudioConfigResult readStudioConfig() {
     StudioConfigResult result;
-    auto& problems = result.problems;
+    const char* folder = std::getenv("ORVA_CONFIG_DIR");
+    ConfigFile file(std::string(folder == nullptr || *folder == 0 ? "config" : folder) + "/studio.xml",
+                    result.problems);
+    if (!file.ok()) {
+        return result;
+    }
+    const pugi::xml_node studio = file.root();
+    if (std::string(studio.name()) != "studio") {
+        file.problem(studio, "is not <studio>, the root element of a studio");
+        return result;
+    }
+    file.duplicateIds(studio);
 
-    ChildReader instances("studio.instances", problems);
-    instances.forEach([&] {
-        result.config.instances.push_back(
-            {instances.text("name"), instances.number("device"), instances.number("index")});
+    forEachElement(entry(studio, "instances"), [&](const pugi::xml_node& instance) {
+        const auto device = file.number(instance, "device", 1, Limits::maxDevice);
+        const auto index = file.number(instance, "index", 0, Limits::maxIndex);
+        if (!instance.attribute("name")) {
+            file.problem(instance, "needs the attribute name");
+        } else if (device && index) {
+            result.config.instances.push_back({instance.attribute("name").value(), *device, *index});
+        }
     });
 
-    ChildReader devices("studio.devices", problems);
-    devices.forEach([&] {
+    UniqueKeys ids(file, "id");
+    forEachElement(entry(studio, "devices"), [&](const pugi::xml_node& element) {
         DeviceConfig device;
-        device.number = devices.number("id");
-        device.name = devices.text("name");
-        const std::string kind = devices.text("kind");
+        file.duplicateIds(element);
+        const auto id = file.number(element, "id", 1, Limits::maxDevice);
+        device.name = element.attribute("name").value();
+        const std::string kind = element.attribute("kind").value();
         if (kind == "router") {
             device.kind = DeviceKind::Router;
+            readRouter(file, element, device);
         } else if (kind == "info") {
             device.kind = DeviceKind::Info;
-            device.recordWrites = devices.text("record-writes") == "yes";
+            readInfo(file, element, device);
         } else if (kind == "gpi") {
             device.kind = DeviceKind::Gpi;
-            device.gpiPoints = devices.number("points");
+            readGpi(file, element, device);
+            if (device.gpiPoints == 0) {
+                return;
+            }
         } else {
-            devices.problem("kind must be router, info or gpi: '" + kind + "'");
+            file.problem(element, "kind=\"" + kind + "\" is not router, info or gpi");
             return;
         }
-        readDeviceDetails(device, "studio.devices." + devices.text("id"), problems);
-        readEmberEndpoint(device, devices);
-        result.config.devices.push_back(std::move(device));
+        readEmberEndpoint(file, element, device);
+        if (id && ids.add(element, *id)) {
+            device.number = *id;
+            result.config.devices.push_back(std::move(device));
+        }
     });
-    if (result.config.instances.empty() && result.config.devices.empty()) {
-        // Name the file the reader looked in, so that a wrong --config is plain to see.
-        const char* folder = std::getenv("ORVA_CONFIG_DIR");
-        problems.push_back("studio: no instances and no devices in '" +
-                           std::string(folder == nullptr ? "config" : folder) +
-                           "/studio.xml' (is it missing, or the wrong configuration folder?)");
-    }
     return result;
 }
 

@@ -1,21 +1,29 @@
-// The simulated studio's configuration, read through the host library's configuration
-// reader (orva_config) from studio.xml in the configuration folder:
+// The simulated studio's configuration, studio.xml in the configuration folder. Entries
+// are found by id as the configuration library finds them (hostlib/orva_config.h):
 //
-//   entry "studio.instances": children <instance name="StC TX State" device="101" index="1"/>
-//   entry "studio.devices": children <device id="201" kind="router|info|gpi" name="..."/>,
-//     an info device may say record-writes="yes", a gpi device gives points="48";
-//   entry "studio.devices.<id>.sources": router sources <source number="1" name="CAM 1"/>
-//   entry "studio.devices.<id>.destinations": <destination index="12" name="STUDIO OUT" source="10"/>
-//   entry "studio.devices.<id>.slots": info slots <slot index="1" text="0"/>
-//   entry "studio.devices.<id>.follows": <follow input="40" output="14" delay="150" fault="none"/>
-//   a device reached over Ember+ instead of simulated gives ember-port="9000", and may
+//   <studio>
+//     <instances id="instances">  <instance name="StC TX State" device="101" index="1"/>
+//     <devices id="devices">      <device id="201" kind="router|info|gpi" name="..."/>,
+//       an info device may say record-writes="yes", a gpi device gives points="48";
+//       inside a device:
+//       <sources id="sources">           router sources <source number="1" name="CAM 1"/>
+//       <destinations id="destinations"> <destination index="12" name="STUDIO OUT" source="10"/>
+//       <slots id="slots">               info slots <slot index="1" text="0"/>
+//       <follows id="follows">           <follow input="40" output="14" delay="150" fault="none"/>
+//     a device reached over Ember+ instead of simulated gives ember-port="9000", and may
 //     give ember-address="127.0.0.1" (the default) and ember-path="1.1": the path of a
 //     router's matrix, of the node whose booleans are a GPI device's points, or of the
 //     node whose strings are an information driver's slots (each numbered by its index)
 //
-// readStudioConfig() reads whatever is there and lists every entry it could not use
-// (each naming the entry and the attribute), so a broken file never stops the host.
-// It uses ORVA_CONFIG_DIR like every reader; call it on the host's thread.
+// Every number is required and has its limits (studioLimits below); names and texts
+// may be empty. A device id, a source number, a destination or slot index and a follow
+// input may appear only once in their list; so may any id among siblings, since the
+// configuration library would only ever find the first.
+//
+// readStudioConfig() reads what it can and lists every problem, each naming the file,
+// the element's line and the value ("config/studio.xml:31: <device> points=\"-48\" is
+// out of range (1 to 65536)"); a missing or malformed file is one problem. It uses
+// ORVA_CONFIG_DIR (default "config") like every reader; call it on the host's thread.
 #pragma once
 
 #include <cstdint>
@@ -80,6 +88,15 @@ struct StudioConfig {
 struct StudioConfigResult {
     StudioConfig config;
     std::vector<std::string> problems;
+};
+
+// The limits of the studio's numbers, inclusive.
+struct StudioLimits {
+    static constexpr int maxDevice = 65535;     // device ids and an instance's device, from 1
+    static constexpr int maxIndex = 65535;      // instance, slot and destination indexes and source
+                                                // numbers: from 0 (a source or destination from 1)
+    static constexpr int maxGpiPoints = 65536;  // a GPI device's points, from 1
+    static constexpr int maxDelayMs = 60000;    // a follow's delay, from 0
 };
 
 StudioConfigResult readStudioConfig();

@@ -46,10 +46,16 @@ void StudioPanel::handleMultiviewerButton(buttonEvent& event) {
         }
     } else if (control == "Confirm") {
         if (layoutSelected) {
+            // The pulse still running ends first, so that every layout's trigger goes
+            // back to "0" and its next Confirm is a new edge.
+            if (triggerPulsing) {
+                endTriggerPulse();
+            }
             pendingTrigger = triggerIndex(layoutAddress[selectedLayout]);
             infoWriteView(umdDevice, "1", pendingTrigger, true);
             dropLayoutPick();
             timerStart(layoutTriggerTimer, layoutTriggerPeriodMs);
+            triggerPulsing = true;
         }
     } else if (control == "Reload") {
         if (layoutSelected) {
@@ -59,10 +65,16 @@ void StudioPanel::handleMultiviewerButton(buttonEvent& event) {
     }
 }
 
-// Ends the pulse of the last Confirm. A second Confirm before the expiry has replaced
-// pendingTrigger, so only the newer index is written back.
+// Ends the pulse of the last Confirm (a Confirm before the expiry has already ended the
+// earlier one). A repeated expiry writes "0" at the same index again.
 void StudioPanel::handleLayoutTriggerTimer() {
     timerStop(layoutTriggerTimer);
+    endTriggerPulse();
+}
+
+// Index 0 is no trigger: nothing is written for it.
+void StudioPanel::endTriggerPulse() {
+    triggerPulsing = false;
     if (pendingTrigger != 0) {
         infoWriteView(umdDevice, "0", pendingTrigger, true);
     }

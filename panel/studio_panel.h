@@ -69,6 +69,8 @@ private:
     void loadGallery();
     void unhighlightLayout();
     void dropLayoutPick();
+    // Writes "0" at pendingTrigger (nothing when it is 0): the end of a trigger pulse.
+    void endTriggerPulse();
 
     // State. Every int is 0 until start-up or a revertive sets it; a device or index of
     // 0 means the lookup found nothing.
@@ -94,4 +96,5 @@ private:
     int selectedLayout = 0;       // the picked gallery position, 0 for none
     int pendingTrigger = 0;       // UMD index written by the last Confirm
     bool layoutSelected = false;  // a pick waits for Confirm or ClearSelection
+    bool triggerPulsing = false;  // pendingTrigger reads "1" until timer 7 expires
 };

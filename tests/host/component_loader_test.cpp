@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
+#include "tests/host/scratch_folder.h"
+
 namespace {
 
 using namespace orva::host;
@@ -14,6 +19,29 @@ TEST(ComponentLoader, AMissingLibraryIsAnErrorNamingThePath) {
     const Failure failure = loader.open("/nowhere/libmissing.so");
     ASSERT_TRUE(failure);
     EXPECT_THAT(*failure, HasSubstr("'/nowhere/libmissing.so'"));
+    EXPECT_EQ(loader.factory(), nullptr);
+}
+
+// dlopen of an empty name would give the host program itself.
+TEST(ComponentLoader, AnEmptyPathIsAnError) {
+    ComponentLoader loader;
+    const Failure failure = loader.open("");
+    ASSERT_TRUE(failure);
+    EXPECT_THAT(*failure, HasSubstr("its path is empty"));
+    EXPECT_EQ(loader.factory(), nullptr);
+}
+
+// The loader never maps a truncated library: that would die of SIGBUS inside dlopen.
+TEST(ComponentLoader, ATruncatedLibraryIsAnErrorNamingIt) {
+    const host_test::ScratchFolder folder("loader");
+    std::ifstream in(ORVA_RUDE_COMPONENT, std::ios::binary);
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    const std::string path = folder.write("t.so", head);
+    ComponentLoader loader;
+    const Failure failure = loader.open(path);
+    ASSERT_TRUE(failure);
+    EXPECT_THAT(*failure, HasSubstr("'" + path + "' is cut short"));
     EXPECT_EQ(loader.factory(), nullptr);
 }
 

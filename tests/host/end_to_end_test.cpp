@@ -194,6 +194,19 @@ TEST_F(EndToEnd, LayoutConfirmPulsesTheTriggerAt1000PlusItsAddress) {
     EXPECT_FALSE(session->panels().control("4", "Confirm")->enabled);
 }
 
+// The panel file starts every layout button disabled beyond what a gallery fills, so
+// a two-entry gallery leaves Layout_3 to Layout_20 unusable.
+TEST_F(EndToEnd, LayoutButtonsBeyondTheGalleryCannotBePicked) {
+    start();
+    pressOk("20", "Page_4");
+    for (const std::string layout : {"Layout_9", "Layout_12", "Layout_20"}) {
+        EXPECT_EQ(property("4", layout, "text"), "- - -") << layout;
+        EXPECT_THAT(*session->press("4", layout), HasSubstr("disabled")) << layout;
+    }
+    EXPECT_EQ(property("4", "Layout_2", "text"), "Cameras");
+    pressOk("4", "Layout_2");
+}
+
 TEST_F(EndToEnd, ReloadAfterAGalleryEditRelabelsTheButtons) {
     start();
     writeGallery(config, {{"Interview", 3}, {"", 4}, {"Wide", 9}});

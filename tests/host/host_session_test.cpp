@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
+#include "tests/host/scratch_folder.h"
 #include "tests/host/session_test_helpers.h"
 
 namespace {
@@ -71,7 +73,11 @@ TEST_F(HostSessionTest, ReportsEveryBreachAndGoesOn) {
 }
 
 TEST_F(HostSessionTest, AFactoryThatGivesNullIsAnErrorNamingSymbolAndPath) {
-    HostSession session(options("null"), {&trace});
+    const host_test::ScratchFolder folder("null-panels");
+    const std::filesystem::path panels = folder.path() / "null";
+    std::filesystem::create_directory(panels);
+    std::filesystem::copy_file(sourceDir() + "/panels/statesheets.xml", panels / "statesheets.xml");
+    HostSession session(options(panels.string()), {&trace});
     const Failure failure = session.start();
     ASSERT_TRUE(failure);
     EXPECT_THAT(*failure, HasSubstr("load_orva_client_script"));

@@ -36,6 +36,10 @@ TEST(PanelFile, ReportsWhatIsWrongWithAFile) {
         {"<panel width='1' height='1'><control id='A' kind='lamp' x='0' y='0' width='1' height='1'/>"
          "<control id='A' kind='lamp' x='0' y='0' width='1' height='1'/></panel>",
          "appears twice"},
+        {"<panel width='1' height='1'><control id='A' kind='lamp' x='0' y='0' width='1' height='1' enabled='off'/>"
+         "</panel>",
+         "enabled='off', not yes or no"},
+        {"", "cannot read"},
     };
     for (const auto& row : rows) {
         const auto path = (folder / "bad.orva_ui").string();

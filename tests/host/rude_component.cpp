@@ -11,10 +11,11 @@
 //   "garbage"  sends a message of type 9;
 //   "throw"    throws out of notify.
 // Its destructor sends "AS" and then one more command. The factory gives null when its
-// path is "null".
+// path ends in "null" (a panel folder of that name).
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "interface/orva_interface.h"
 #include "hostlib/orva_debug_output.h"
@@ -70,7 +71,7 @@ private:
 
 extern "C" __attribute__((visibility("default"))) orva_client_callback* load_orva_client_script(
     orva_client_callback* host, const char* path) {
-    if (host == nullptr || (path != nullptr && std::strcmp(path, "null") == 0)) {
+    if (host == nullptr || (path != nullptr && std::string_view(path).ends_with("null"))) {
         return nullptr;
     }
     return new RudeComponent(host);

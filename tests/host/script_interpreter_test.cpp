@@ -92,8 +92,33 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"ShowNeverPrepared", "show 3", "show: panel '3' was never prepared"},
                       LineCase{"ParentTwoWords", "parent a b", "parent: usage: parent TEXT"},
                       LineCase{"DestroyWithoutComponent", "destroy", "destroy: no component is running"},
-                      LineCase{"UnterminatedQuote", "route \"STUDIO", "unterminated double quote"}),
+                      LineCase{"UnterminatedQuote", "route \"STUDIO", "unterminated double quote"},
+                      LineCase{"DestroyWithWords", "destroy now please", "destroy: usage: destroy"},
+                      LineCase{"DevicesWithAWord", "devices all", "devices: usage: devices"},
+                      LineCase{"HelpWithAWord", "help press", "help: usage: help"},
+                      LineCase{"QuitWithAWord", "quit now", "quit: usage: quit"},
+                      LineCase{"ByteOrderMarkOnTheFirstLine", "\xEF\xBB\xBFwait 5", ""},
+                      LineCase{"ByteOrderMarkBeforeAComment", "\xEF\xBB\xBF# a script", ""}),
     rowName);
+
+// Only the input's first line may carry the mark; later it is part of the command word.
+TEST(ScriptByteOrderMark, IsSkippedOnlyAtTheStart) {
+    HostSession session(session_test::checkedInStudio());
+    ScriptInterpreter interpreter(session);
+    EXPECT_FALSE(interpreter.execute("\xEF\xBB\xBFwait 1").failure);
+    EXPECT_THAT(*interpreter.execute("\xEF\xBB\xBFwait 1").failure, HasSubstr("unknown command"));
+}
+
+// The component would see only the text before the NUL, so the whole line is refused.
+TEST(ScriptNul, ALineWithANulIsRefusedSayingSo) {
+    HostSession session(session_test::checkedInStudio());
+    ScriptInterpreter interpreter(session);
+    using namespace std::string_view_literals;
+    const LineResult result = interpreter.execute("parent my\0Param=x"sv);
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(*result.failure, "the line holds a NUL character at column 10; nothing was run");
+    EXPECT_FALSE(interpreter.execute("quit\0"sv).quit);
+}
 
 TEST(ScriptQuit, StopsTheScript) {
     SessionOptions options;

@@ -3,12 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using namespace orva::host;
 
@@ -133,6 +135,22 @@ TEST_F(SimulatedDevicesTest, InfoWriteComesBackAsTheSlotsRevertiveAndIsRecorded)
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[1].index, 1003);
     EXPECT_EQ(writes[1].text, "1");
+}
+
+// The history keeps the newest writes; `devices` says how many went before them.
+TEST_F(SimulatedDevicesTest, WriteHistoryKeepsTheNewestThousand) {
+    const int total = static_cast<int>(SimulatedInfoDriver::keptWrites) + 5;
+    for (int index = 1; index <= total; ++index) {
+        ASSERT_FALSE(info().write(index, "1"));
+    }
+    const auto& writes = info().recordedWrites();
+    ASSERT_EQ(writes.size(), SimulatedInfoDriver::keptWrites);
+    EXPECT_EQ(writes.front().index, 6);
+    EXPECT_EQ(writes.back().index, total);
+    EXPECT_EQ(info().droppedWrites(), 5u);
+    std::ostringstream described;
+    info().describe(described);
+    EXPECT_THAT(described.str(), HasSubstr("  5 older writes dropped, the newest 1000 kept\n  write at 0.000: slot 6 "));
 }
 
 TEST_F(SimulatedDevicesTest, FollowingInputTogglesAfterTheDelay) {

@@ -3,15 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 #include <stdlib.h>
-#include <unistd.h>
+
+#include "tests/host/scratch_folder.h"
+#include "tests/host/studio_config_cases.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
 using namespace orva::host;
+using namespace studio_config_cases;
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -51,36 +54,49 @@ TEST(StudioConfig, TheCheckedInStudioHasWhatTheComponentLooksFor) {
     EXPECT_TRUE(device(result.config, result.config.instances[1].device)->recordWrites);
 }
 
-TEST(StudioConfig, EveryUnusableEntryIsNamedAndTheRestIsRead) {
-    const auto folder = std::filesystem::temp_directory_path() / ("orva-studio-config-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "studio.xml") << R"(<studio>
-      <instances id="instances">
-        <instance name="A" device="x" index="1"/>
-        <instance name="B" device="2" index="0"/>
-      </instances>
-      <devices id="devices">
-        <device id="2" kind="gpi" points="8">
-          <follows id="follows"><follow input="5" output="1" delay="10" fault="flaky"/></follows>
-        </device>
-        <device id="3" kind="mixer"/>
-      </devices></studio>)";
-    setenv("ORVA_CONFIG_DIR", folder.c_str(), 1);
+class StudioConfigRefuses : public ::testing::TestWithParam<BrokenStudio> {};
+
+TEST_P(StudioConfigRefuses, NamingFileLineAndValue) {
+    const host_test::ScratchFolder folder("studio-config");
+    folder.write("studio.xml", GetParam().content);
+    setenv("ORVA_CONFIG_DIR", folder.path().c_str(), 1);
     const StudioConfigResult result = readStudioConfig();
-    ASSERT_EQ(result.problems.size(), 3u);
-    EXPECT_THAT(result.problems[0], HasSubstr("studio.instances, child 1: attribute device is not a number: 'x'"));
-    EXPECT_THAT(result.problems[1], HasSubstr("studio.devices.2.follows, child 1: fault must be"));
-    EXPECT_THAT(result.problems[2], HasSubstr("studio.devices, child 2: kind must be router, info or gpi: 'mixer'"));
-    EXPECT_EQ(result.config.instances.size(), 2u);
+    ASSERT_FALSE(result.problems.empty());
+    EXPECT_EQ(result.problems[0], (folder.path() / "studio.xml").string() + GetParam().problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StudioConfigRefuses, ::testing::ValuesIn(brokenStudios), rowName);
+
+// What is usable is still read, so that every problem of a file is found in one run.
+TEST(StudioConfig, ReadsTheRestAndNamesEveryProblem) {
+    const host_test::ScratchFolder folder("studio-config");
+    folder.write("studio.xml", studioWith("<device id=\"2\" kind=\"gpi\" points=\"8\"/>\n<device id=\"3\" kind=\"mixer\"/>\n",
+                                          "<instance name=\"A\" device=\"x\" index=\"1\"/>"
+                                          "<instance name=\"B\" device=\"2\" index=\"0\"/>"));
+    setenv("ORVA_CONFIG_DIR", folder.path().c_str(), 1);
+    const StudioConfigResult result = readStudioConfig();
+    ASSERT_EQ(result.problems.size(), 2u);
+    EXPECT_THAT(result.problems[1], HasSubstr(":5: <device> kind=\"mixer\""));
+    EXPECT_EQ(result.config.instances.size(), 1u);
     ASSERT_EQ(result.config.devices.size(), 1u);
     EXPECT_EQ(result.config.devices[0].gpiPoints, 8);
-    std::filesystem::remove_all(folder);
+}
+
+TEST(StudioConfig, TheLimitsThemselvesAreTaken) {
+    const host_test::ScratchFolder folder("studio-config");
+    folder.write("studio.xml", studioWith("<device id=\"65535\" kind=\"gpi\" points=\"65536\"/>\n",
+                                          "<instance name=\"A\" device=\"65535\" index=\"65535\"/>"));
+    setenv("ORVA_CONFIG_DIR", folder.path().c_str(), 1);
+    const StudioConfigResult result = readStudioConfig();
+    EXPECT_THAT(result.problems, ElementsAre());
+    ASSERT_EQ(result.config.devices.size(), 1u);
+    EXPECT_EQ(result.config.devices[0].gpiPoints, StudioLimits::maxGpiPoints);
 }
 
 TEST(StudioConfig, AMissingStudioIsOneProblemNamingTheFile) {
     setenv("ORVA_CONFIG_DIR", "/nowhere", 1);
     const StudioConfigResult result = readStudioConfig();
-    EXPECT_THAT(result.problems, ElementsAre(HasSubstr("no instances and no devices in '/nowhere/studio.xml'")));
+    EXPECT_THAT(result.problems, ElementsAre("cannot read '/nowhere/studio.xml'"));
 }
 
 }  // namespace

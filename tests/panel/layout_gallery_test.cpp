@@ -77,11 +77,13 @@ INSTANTIATE_TEST_SUITE_P(Files, LayoutGallery, ::testing::ValuesIn(galleryCases)
 class GalleryAddresses : public PanelFixture {
 protected:
     // Picks and confirms the layout; the write that follows the three pick commands.
+    // Timer 7 then ends the pulse, so that the next Confirm starts with none running.
     std::string confirmWrite(int layout) {
         takeCommands();
         press("4", ("Layout_" + std::to_string(layout)).c_str());
         press("4", "Confirm");
         const Commands sent = takeCommands();
+        expire(7);
         return sent.size() > 3 ? sent[3] : "no write";
     }
 };

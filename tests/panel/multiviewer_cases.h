@@ -88,10 +88,23 @@ inline const MultiviewerCase multiviewerCases[] = {
     {"Timer7AfterConfirm",
      {mv("Layout_2"), mv("Confirm"), expiryOf(7)},
      highlight(2) + confirm(2, 1002) + Commands{"ET 7"} + trigger("0", 1002)},
-    {"NewConfirmBeforeTimer7",
+    // A Confirm while a pulse still runs ends it first (no timer stop: the Confirm
+    // starts timer 7 again), so every trigger goes back to "0".
+    {"NewConfirmBeforeTimer7EndsTheEarlierPulse",
      {mv("Layout_2"), mv("Confirm"), mv("Layout_4"), mv("Confirm"), expiryOf(7)},
-     highlight(2) + confirm(2, 1002) + highlight(4) + confirm(4, 1004) + Commands{"ET 7"} +
-         trigger("0", 1004)},
+     highlight(2) + confirm(2, 1002) + highlight(4) + trigger("0", 1002) + confirm(4, 1004) +
+         Commands{"ET 7"} + trigger("0", 1004)},
+    {"SameLayoutConfirmedBeforeTimer7GivesANewEdge",
+     {mv("Layout_2"), mv("Confirm"), mv("Layout_2"), mv("Confirm")},
+     highlight(2) + confirm(2, 1002) + highlight(2) + trigger("0", 1002) + confirm(2, 1002)},
+    {"ConfirmAfterTimer7EndsNothingMore",
+     {mv("Layout_2"), mv("Confirm"), expiryOf(7), mv("Layout_4"), mv("Confirm")},
+     highlight(2) + confirm(2, 1002) + Commands{"ET 7"} + trigger("0", 1002) + highlight(4) +
+         confirm(4, 1004)},
+    // Nothing picked: the running pulse is left to timer 7.
+    {"ConfirmWithNothingPickedDuringAPulse",
+     {mv("Layout_2"), mv("Confirm"), mv("Confirm"), expiryOf(7)},
+     highlight(2) + confirm(2, 1002) + Commands{"ET 7"} + trigger("0", 1002)},
     {"Timer7KeepsTheIndex",
      {mv("Layout_5"), mv("Confirm"), expiryOf(7), expiryOf(7)},
      highlight(5) + confirm(5, 1005) + Commands{"ET 7"} + trigger("0", 1005) + Commands{"ET 7"} +

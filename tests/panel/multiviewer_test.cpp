@@ -38,5 +38,15 @@ TEST_F(MultiviewerTrigger, IndexZeroIsNotReset) {
     EXPECT_THAT(takeCommands(), ElementsAreArray({"ET 7"}));
 }
 
+// A Confirm during the pulse at index 0 has nothing to end.
+TEST_F(MultiviewerTrigger, IndexZeroIsNotEndedByTheNextConfirm) {
+    writeGallery({{"Odd", "-1000"}, {"Two up", "2"}});
+    start();
+    run({mv("Layout_1"), mv("Confirm"), mv("Layout_2")});
+    takeCommands();
+    run({mv("Confirm")});
+    EXPECT_THAT(takeCommands(), ElementsAreArray(confirm(2, 1002)));
+}
+
 }  // namespace
 }  // namespace panel_test
