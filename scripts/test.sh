@@ -21,7 +21,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
 bash scripts/install-deps.sh || exit 1
-# The npm Ember+ libraries the codec is cross-checked against (label "ember").
+# The npm Ember+ libraries the codec is cross-checked against (label "ember") and
+# orva-host runs against over TCP on 127.0.0.1 (label "ember-live").
 bash scripts/install-peers.sh || exit 1
 
 # Leaks fail a test; so does the first undefined-behaviour report, with its stack.
