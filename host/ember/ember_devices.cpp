@@ -213,23 +213,19 @@ Revertive EmberDevice<Interface>::revertiveOf(int index) const {
 
 template <class Interface>
 Failure EmberDevice<Interface>::registerRange(int first, int last, bool add) {
-    if (!add) {
-        ranges_.clear();
-    }
-    ranges_.emplace_back(first, last);
+    registrations_.registerRange(first, last, add);
     return std::nullopt;
 }
 
 template <class Interface>
 Failure EmberDevice<Interface>::unregisterAll() {
-    ranges_.clear();
+    registrations_.clear();
     return std::nullopt;
 }
 
 template <class Interface>
 bool EmberDevice<Interface>::isRegistered(int index) const {
-    return std::any_of(ranges_.begin(), ranges_.end(),
-                       [&](const auto& range) { return index >= range.first && index <= range.second; });
+    return registrations_.contains(index);
 }
 
 template <class Interface>
@@ -238,12 +234,7 @@ Failure EmberDevice<Interface>::poll(int first, int last) {
         pendingPolls_.emplace_back(first, last);
         return std::nullopt;
     }
-    for (int index = first;; ++index) {
-        events_.revertive(revertiveOf(index));
-        if (index == last) {
-            break;
-        }
-    }
+    forEachIndex(first, last, [&](int index) { events_.revertive(revertiveOf(index)); });
     return std::nullopt;
 }
 
@@ -262,13 +253,8 @@ Failure EmberDevice<Interface>::request(const glow::Root& root, int index, std::
 
 template <class Interface>
 void EmberDevice<Interface>::describe(std::ostream& out) const {
-    std::string registered;
-    for (const auto& [first, last] : ranges_) {
-        registered += (registered.empty() ? "" : ",") + std::to_string(first) +
-                      (first == last ? "" : "-" + std::to_string(last));
-    }
     out << label() << ' ' << kindName(config_.kind) << " \"" << config_.name << "\" registered "
-        << (registered.empty() ? "none" : registered) << ", over Ember+ " << where() << ", "
+        << registrations_.text() << ", over Ember+ " << where() << ", "
         << (link_ == Link::Ready ? "listed" : link_ == Link::Connecting ? "connecting" : "away") << '\n';
     for (const auto& [index, state] : known_) {
         out << "  " << index << ": " << state.state << " \"" << state.text << "\"\n";

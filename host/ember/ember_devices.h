@@ -33,6 +33,7 @@
 #include "host/ember/glow_link.h"
 #include "host/ember/network_poller.h"
 #include "host/ember/remote_element.h"
+#include "host/registrations.h"
 
 namespace orva::host::emberplus {
 
@@ -89,7 +90,7 @@ private:
     bool announcedAway_ = false;
     std::int64_t retryMs_ = retryFirstMs;
     std::uint64_t attempt_ = 0;
-    std::vector<std::pair<int, int>> ranges_;
+    Registrations registrations_;
     std::vector<std::pair<int, int>> pendingPolls_;
     std::map<int, Revertive> known_;
     std::map<int, std::string> unconfirmed_;  // index -> the command sent

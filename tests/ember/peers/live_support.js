@@ -123,4 +123,32 @@ function frames(bytes) {
   return found;
 }
 
-module.exports = { eventually, within, Host, configWith, freePort, rawConnection, frames };
+// Named cases that print "ok" or "FAIL" and count the failures.
+function cases(prefix) {
+  let failures = 0;
+  return {
+    async check(name, body) {
+      try {
+        await body();
+        console.log(`ok   ${prefix}: ${name}`);
+      } catch (error) {
+        failures += 1;
+        console.log(`FAIL ${prefix}: ${name}: ${error.stack || error}`);
+      }
+    },
+    // Runs the whole test, bounded, and exits 0 only when every case passed.
+    finish(run, ms) {
+      within('the whole run', run(), ms)
+        .catch((error) => { failures += 1; console.log(`FAIL ${prefix}: ${error.stack || error}`); })
+        .finally(() => process.exit(failures === 0 ? 0 : 1));
+    },
+  };
+}
+
+function same(actual, expected, what) {
+  if (JSON.stringify(actual) !== JSON.stringify(expected)) {
+    throw new Error(`${what}: got ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
+  }
+}
+
+module.exports = { eventually, within, Host, configWith, freePort, rawConnection, frames, cases, same };

@@ -7,27 +7,13 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { eventually, within, Host, configWith, freePort } = require('./live_support');
+const { eventually, Host, configWith, freePort, cases, same } = require('./live_support');
 const livePeers = require('./live_peers');
 
 const [peerName, program, root] = process.argv.slice(2);
 const peer = livePeers[peerName]();
 
-let failures = 0;
-async function check(name, body) {
-  try {
-    await body();
-    console.log(`ok   ${peerName}: ${name}`);
-  } catch (error) {
-    failures += 1;
-    console.log(`FAIL ${peerName}: ${name}: ${error.stack || error}`);
-  }
-}
-const same = (actual, expected, what) => {
-  if (JSON.stringify(actual) !== JSON.stringify(expected)) {
-    throw new Error(`${what}: got ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
-  }
-};
+const { check, finish } = cases(peerName);
 
 function studioXml(port) {
   const studio = fs.readFileSync(path.join(root, 'config', 'studio.xml'), 'utf8');
@@ -97,6 +83,4 @@ async function main() {
   }
 }
 
-within('the whole run', main(), 100000)
-  .catch((error) => { failures += 1; console.log(`FAIL ${peerName}: ${error.stack || error}`); })
-  .finally(() => process.exit(failures === 0 ? 0 : 1));
+finish(main, 100000);

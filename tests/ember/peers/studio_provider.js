@@ -7,7 +7,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { eventually, within, Host, configWith, rawConnection, frames } = require('./live_support');
+const { eventually, Host, configWith, rawConnection, frames, cases, same } = require('./live_support');
 const livePeers = require('./live_peers');
 
 const [peerName, program, root] = process.argv.slice(2);
@@ -26,21 +26,10 @@ function studioDevices(xml) {
 }
 
 const hostArgs = (config) => ['--ember', '0', '--config', config, '--panels', path.join(root, 'panels')];
-let failures = 0;
-async function check(name, body) {
-  try {
-    await body();
-    console.log(`ok   ${peerName}: ${name}`);
-  } catch (error) {
-    failures += 1;
-    console.log(`FAIL ${peerName}: ${name}: ${error.stack || error}`);
-  }
-}
+const { check, finish } = cases(peerName);
 function expect(condition, what) {
   if (!condition) throw new Error(what);
 }
-const same = (actual, expected, what) => expect(JSON.stringify(actual) === JSON.stringify(expected),
-  `${what}: got ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
 
 // Records when a consumer's value at `path` changes.
 function watch(consumer, at) {
@@ -223,6 +212,4 @@ async function rawListing(port) {
   return frames(raw.bytes()).filter((f) => f.command === 0).map((f) => f.flags);
 }
 
-within('the whole run', main(), 100000)
-  .catch((error) => { failures += 1; console.log(`FAIL ${peerName}: ${error.stack || error}`); })
-  .finally(() => process.exit(failures === 0 ? 0 : 1));
+finish(main, 100000);
