@@ -21,7 +21,10 @@ packages=(
   libbenchmark-dev    # Google Benchmark
   libpugixml-dev      # configuration reader
   libpugixml-dev:i386 # configuration reader of the 32-bit build (needs the i386 architecture)
-  libcli11-dev        # orva-host command line
+  libcli11-dev        # orva-host and orva-validate command lines
+  libelf-dev          # orva-validate: a component library's dynamic symbols
+  libelf-dev:i386     # the same for the 32-bit build
+  nlohmann-json3-dev  # orva-validate: the JSON report
   binutils            # nm and readelf, used by the library checks
   llvm-14             # llvm-symbolizer: function, file and line in sanitizer reports
 )
