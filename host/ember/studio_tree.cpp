@@ -48,6 +48,10 @@ int highest(const std::vector<Named>& named, Number number) {
 
 }  // namespace
 
+bool StudioTree::isParameter(Place place) {
+    return place == Place::TargetLabel || place == Place::SourceLabel || place == Place::Slot || place == Place::Point;
+}
+
 StudioTree::StudioTree(const std::vector<DeviceConfig>& devices) {
     for (const DeviceConfig& config : devices) {
         Branch branch;
@@ -157,7 +161,7 @@ glow::ParameterContents StudioTree::parameterContents(const Found& found) const 
             contents.access = glow::ParameterAccess::ReadWrite;
         }
         break;
-    default: {  // Place::Point
+    default: {  // Place::Point: callers give parameters only (isParameter)
         const bool input = found.branch->inputs.contains(found.index);
         contents.identifier = (input ? "input" : "output") + index;
         contents.value = found.branch->points.at(found.index);
@@ -354,8 +358,8 @@ void StudioTree::command(int connection, const glow::Command& command, const glo
 void StudioTree::setValue(int connection, const glow::Path& path, const glow::Value& value,
                           StudioOperations& studio, std::vector<Outgoing>& out) {
     const std::optional<Found> found = find(path);
-    if (!found) {
-        return;
+    if (!found || !isParameter(found->place)) {
+        return;  // a node or matrix has no value to set
     }
     const DeviceConfig& config = found->branch->config;
     Failure refused = std::string("read-only");

@@ -87,6 +87,7 @@ private:
         int index = 0;
     };
 
+    static bool isParameter(Place place);
     std::optional<Found> find(const ::ember::glow::Path& path);
     ::ember::glow::Element element(const Found& found, const ::ember::glow::Address& address) const;
     ::ember::glow::ElementCollection children(const Found& found) const;

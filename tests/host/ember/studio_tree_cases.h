@@ -155,6 +155,8 @@ inline const std::vector<StudioTreeCase>& studioTreeCases() {
       "value=\"MV 1\" access=1 type=3} Parameter 12 {identifier=\"t12\" value=\"STUDIO OUT\" access=1 type=3}]]"}},
     {"ParameterListing", {{1, listing({2, 1})}}, {},
      {"1: elements[Parameter 2.1 {identifier=\"slot1\" value=\"0\" access=3 type=3}]"}},
+    {"AValueForAMatrixOrANodeIsIgnored",
+     {{1, setValue({1, 1}, std::string("1"))}, {1, setValue({4}, true)}, {1, setValue({}, true)}}, {}, {}},
     {"UnknownPathIsIgnored", {{1, listing({9, 1})}, {1, setValue({3, 1005}, std::string("x"))}}, {}, {}},
     {"OutputSetGoesToTheStudioAndIsAnswered", {{1, setValue({4, 1}, true)}}, {"gpi 301 1 1"},
      {"1: elements[Parameter 4.1 {value=true}]"}},
