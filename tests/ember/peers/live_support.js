@@ -75,10 +75,15 @@ class Host {
 // A configuration folder: the files of the checked-in one, with studio.xml replaced.
 function configWith(root, studioXml) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'orva-ember-'));
-  for (const file of fs.readdirSync(path.join(root, 'config'), { withFileTypes: true })) {
-    if (file.isFile()) fs.copyFileSync(path.join(root, 'config', file.name), path.join(folder, file.name));
+  try {
+    for (const file of fs.readdirSync(path.join(root, 'config'), { withFileTypes: true })) {
+      if (file.isFile()) fs.copyFileSync(path.join(root, 'config', file.name), path.join(folder, file.name));
+    }
+    fs.writeFileSync(path.join(folder, 'studio.xml'), studioXml);
+  } catch (error) {
+    fs.rmSync(folder, { recursive: true, force: true });
+    throw error;
   }
-  fs.writeFileSync(path.join(folder, 'studio.xml'), studioXml);
   return folder;
 }
 
