@@ -4,7 +4,8 @@
 #   lib/liborva_framework.a, lib/liborva_hostlib.a   static, position-independent
 #   lib/cmake/orva_framework/               the package: find_package(orva_framework)
 #                                           gives the target orva::framework
-#   bin/orva-validate, bin/orva-host         to check and run the component
+#   bin/orva-validate                       to check the component (orva-host, which runs
+#                                           it, is installed by host/)
 # A component then needs one line:  target_link_libraries(my_component PRIVATE orva::framework)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -27,7 +28,7 @@ set_target_properties(orva_hostlib PROPERTIES EXPORT_NAME hostlib)
 set_target_properties(orva_interface_header PROPERTIES EXPORT_NAME interface)
 install(TARGETS orva_framework orva_hostlib orva_interface_header EXPORT orva_framework_targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(TARGETS orva-validate orva-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS orva-validate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(package_folder ${CMAKE_INSTALL_LIBDIR}/cmake/orva_framework)
 install(EXPORT orva_framework_targets NAMESPACE orva:: DESTINATION ${package_folder})

@@ -27,8 +27,3 @@ std::string_view buttonEvent::panelView() const { return textOf(record_->panelId
 std::string_view buttonEvent::idView() const { return textOf(record_->controlId); }
 std::string_view buttonEvent::keyView() const { return textOf(payloadKey(record_)); }
 std::string_view buttonEvent::valueView() const { return textOf(payloadValue(record_)); }
-
-orva_string parentEvent::key() const { return orva_string(message_->key); }
-orva_string parentEvent::value() const { return orva_string(message_->value); }
-std::string_view parentEvent::keyView() const { return textOf(message_->key); }
-std::string_view parentEvent::valueView() const { return textOf(message_->value); }

@@ -1,6 +1,7 @@
-// The one-word views through which handlers read the event the host delivered.
+// The small views through which handlers read the event the host delivered.
 //
-// Each view holds one pointer and lives on the dispatcher's stack for one handler call.
+// Each view holds one pointer (a parent message: its key and value as views) and lives
+// on the dispatcher's stack for one handler call.
 // Every text accessor reads the record again and returns a new orva_string copy, which
 // stays valid after the event; a handler keeps those copies, never pointers into the
 // record. A null text or payload pointer in a host record reads as the empty text.
@@ -48,17 +49,27 @@ private:
     const orva_button_record* record_;
 };
 
-// Message type 3: a view of the dispatcher's parsed parent message.
+namespace orva::detail {
+class parentMessage;
+}
+
+// Message type 3: the key and value of the dispatcher's parsed parent message.
 class parentEvent {
 public:
-    explicit parentEvent(const keyValueMessage* message) : message_(message) {}
-    orva_string key() const;
-    orva_string value() const;
-    std::string_view keyView() const;
-    std::string_view valueView() const;
+    // `message` must outlive the event.
+    explicit parentEvent(const keyValueMessage* message) : key_(message->key), value_(message->value) {}
+    orva_string key() const { return orva_string(key_.data()); }
+    orva_string value() const { return orva_string(value_.data()); }
+    std::string_view keyView() const { return key_; }
+    std::string_view valueView() const { return value_; }
 
 private:
-    const keyValueMessage* message_;
+    friend class orva::detail::parentMessage;
+    // The dispatcher's: texts it has already measured, each ending at a NUL.
+    parentEvent(std::string_view key, std::string_view value) : key_(key), value_(value) {}
+
+    std::string_view key_;
+    std::string_view value_;
 };
 
 // Message type 6: the data word, uninterpreted.

@@ -14,8 +14,6 @@
 // once by construction, never copied, and frees `buffer` when destroyed.
 #pragma once
 
-#include <cstddef>
-
 #include "interface/orva_interface.h"
 
 class keyValueMessage : public orva_key_value_layout {
@@ -24,13 +22,6 @@ public:
     keyValueMessage(const keyValueMessage&) = delete;
     keyValueMessage& operator=(const keyValueMessage&) = delete;
     ~keyValueMessage();
-
-protected:
-    // The same message, with its characters copied into `storage` (of `capacity` bytes,
-    // owned by the derived object and alive as long as it) when they fit with their
-    // NUL; a longer text gets its own buffer as above. `buffer` points into `storage`
-    // in the first case: the derived destructor sets it to null before this one runs.
-    keyValueMessage(const char* text, char* storage, std::size_t capacity);
 };
 
 static_assert(sizeof(keyValueMessage) == sizeof(orva_key_value_layout),

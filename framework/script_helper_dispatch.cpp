@@ -4,7 +4,7 @@
 #include "framework/internal/alarm_interception.h"
 #include "framework/internal/host_link.h"
 #include "framework/internal/identification.h"
-#include "framework/internal/short_key_value_message.h"
+#include "framework/internal/parent_message.h"
 #include "framework/orva_script_helper.h"
 
 namespace {
@@ -16,8 +16,8 @@ namespace {
 // as a new NUL-terminated buffer from ::operator new (0 for an empty reply), which the
 // host gives back with type 5.
 intptr_t answerParent(orva_script_helper& helper, const char* text) {
-    const orva::detail::shortKeyValueMessage message(text);
-    parentEvent event(&message);
+    const orva::detail::parentMessage message(text);
+    parentEvent event = message.event();
     const orva_string reply = helper.onParentMessage(event);
     if (reply.isEmpty()) {
         return 0;

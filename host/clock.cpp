@@ -1,7 +1,12 @@
 #include "host/clock.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <thread>
+
+#include "host/interruption.h"
 
 namespace orva::host {
 
@@ -9,14 +14,26 @@ std::int64_t RealClock::now() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
 }
 
-void RealClock::advanceTo(std::int64_t time) {
-    std::this_thread::sleep_until(start_ + std::chrono::milliseconds(time));
+bool RealClock::reach(std::int64_t time, const Interruption* interruption) {
+    if (interruption == nullptr) {
+        std::this_thread::sleep_until(start_ + std::chrono::milliseconds(time));
+        return true;
+    }
+    // The interruption's pipe wakes the poll, so a signal that came just before it
+    // counts as well as one that comes during it.
+    for (std::int64_t left; !interruption->raised() && (left = time - now()) > 0;) {
+        pollfd wake{interruption->descriptor(), POLLIN, 0};
+        poll(&wake, 1, static_cast<int>(std::min<std::int64_t>(left, 60000)));
+    }
+    return !interruption->raised();
 }
 
-void VirtualClock::advanceTo(std::int64_t time) {
-    if (time > now_) {
-        now_ = time;
+bool VirtualClock::reach(std::int64_t time, const Interruption* interruption) {
+    if (interruption != nullptr && interruption->raised()) {
+        return false;
     }
+    now_ = std::max(now_, time);
+    return true;
 }
 
 std::string secondsText(std::int64_t ms) {

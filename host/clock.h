@@ -1,6 +1,7 @@
 // The host's clock: milliseconds since the host started.
 //
-// RealClock follows the steady system clock and sleeps to reach a later time.
+// RealClock follows the steady system clock and sleeps to reach a later time; a raised
+// Interruption (a signal) ends the sleep within a moment, leaving the clock short of it.
 // VirtualClock starts at 0 and jumps: advanceTo(800) returns at once with now() 800, so
 // a scenario with 800 ms and 500 ms timers runs instantly and gives the same times on
 // every run.
@@ -14,30 +15,40 @@
 
 namespace orva::host {
 
+class Interruption;
+
 class Clock {
 public:
     virtual ~Clock() = default;
     virtual std::int64_t now() const = 0;
-    // Returns once now() >= time; a time already passed returns at once.
-    virtual void advanceTo(std::int64_t time) = 0;
+    // Returns true once now() >= time (a time already passed returns at once), or false
+    // as soon as the interruption, if one is given, is raised.
+    bool advanceTo(std::int64_t time, const Interruption* interruption = nullptr) {
+        return reach(time, interruption);
+    }
+
+private:
+    virtual bool reach(std::int64_t time, const Interruption* interruption) = 0;
 };
 
 class RealClock final : public Clock {
 public:
     RealClock() : start_(std::chrono::steady_clock::now()) {}
     std::int64_t now() const override;
-    void advanceTo(std::int64_t time) override;
 
 private:
+    bool reach(std::int64_t time, const Interruption* interruption) override;
+
     std::chrono::steady_clock::time_point start_;
 };
 
 class VirtualClock final : public Clock {
 public:
     std::int64_t now() const override { return now_; }
-    void advanceTo(std::int64_t time) override;
 
 private:
+    bool reach(std::int64_t time, const Interruption* interruption) override;
+
     std::int64_t now_ = 0;
 };
 

@@ -110,6 +110,8 @@ class GpiDevice : public Device {
 public:
     static constexpr DeviceKind deviceKind = DeviceKind::Gpi;
     DeviceKind kind() const final { return deviceKind; }
+    // The points are 1 to pointCount().
+    virtual int pointCount() const = 0;
     // A point is set, by the component (GS) or by the operator (gpi).
     virtual Failure set(int point, bool state) = 0;
     // The operator changes how an input follows its output; a device that does not

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/interruption.h"
+
 namespace orva::host {
 
 void EventLoop::post(Action action) {
@@ -64,22 +66,21 @@ bool EventLoop::runNextPosted() {
     return true;
 }
 
-bool EventLoop::runNextScheduled(std::int64_t until) {
-    if (scheduled_.empty() || scheduled_.begin()->first.first > until) {
+bool EventLoop::runNextScheduled(std::int64_t until, const Interruption* interruption) {
+    while (!scheduled_.empty() && isStale(scheduled_.begin()->second)) {
+        scheduled_.erase(scheduled_.begin());
+    }
+    if (scheduled_.empty() || scheduled_.begin()->first.first > until ||
+        !clock_.advanceTo(scheduled_.begin()->first.first, interruption)) {
         return false;
     }
     auto node = scheduled_.extract(scheduled_.begin());
     const std::int64_t due = node.key().first;
     Entry& entry = node.mapped();
     if (!entry.timer) {
-        clock_.advanceTo(due);
         entry.action();
         return true;
     }
-    if (isStale(entry)) {
-        return true;
-    }
-    clock_.advanceTo(due);
     // The next expiry is queued before the handler runs, so that a stop or restart from
     // inside the handler supersedes it.
     add(due + timers_.at(*entry.timer).periodMs, Entry{nullptr, entry.timer, entry.generation});
@@ -89,15 +90,16 @@ bool EventLoop::runNextScheduled(std::int64_t until) {
     return true;
 }
 
-void EventLoop::runUntil(std::int64_t time) {
+bool EventLoop::runUntil(std::int64_t time, const Interruption* interruption) {
     if (running_) {
-        return;
+        return true;
     }
     running_ = true;
-    while (runNextPosted() || runNextScheduled(time)) {
+    const auto interrupted = [interruption] { return interruption != nullptr && interruption->raised(); };
+    while (!interrupted() && (runNextPosted() || runNextScheduled(time, interruption))) {
     }
     running_ = false;
-    clock_.advanceTo(time);
+    return !interrupted() && clock_.advanceTo(time, interruption);
 }
 
 }  // namespace orva::host

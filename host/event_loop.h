@@ -13,8 +13,10 @@
 //   expiry counts as scheduled when the previous one ran.
 //
 // runUntil(t) runs every posted action and every action due up to t, moving the clock to
-// each one's time, and leaves the clock at t. It must not be called from inside an
-// action (it then returns at once without running anything).
+// each one's time, and leaves the clock at t. Given an Interruption, it stops as soon as
+// that is raised (between actions, or in the clock's sleep) and returns false: the
+// clock stays where it got to and what was not run yet stays queued. It must not be
+// called from inside an action (it then returns at once without running anything).
 //
 // Threads: one; the loop, its clock and every action live on the host's thread.
 #pragma once
@@ -50,7 +52,7 @@ public:
     // Running timers: number -> period in ms.
     std::map<int, int> runningTimers() const;
 
-    void runUntil(std::int64_t time);
+    bool runUntil(std::int64_t time, const Interruption* interruption = nullptr);
     // Runs what is posted and what is due now, without moving the clock.
     void runDue() { runUntil(clock_.now()); }
     // When the next scheduled action or timer is due; nothing when there is none.
@@ -72,7 +74,9 @@ private:
     void add(std::int64_t due, Entry entry);
     bool isStale(const Entry& entry) const;
     bool runNextPosted();
-    bool runNextScheduled(std::int64_t until);
+    // Runs the first scheduled action if it is due by `until`, after the clock reached
+    // its time; false when there is none or the interruption came first.
+    bool runNextScheduled(std::int64_t until, const Interruption* interruption);
 
     Clock& clock_;
     std::deque<Action> posted_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/configuration_check.h"
+#include "host/internal/near_names.h"
 #include "host/studio_config.h"
 #include "hostlib/orva_debug_output.h"
 #include "interface/host_records.h"
@@ -202,11 +203,12 @@ Failure HostSession::press(const std::string& panel, const std::string& control,
         return std::string("no component is running");
     }
     if (!panels_.isShown(panel)) {
-        return "panel '" + panel + "' is not shown";
+        return "panel '" + panel + "' is not shown (shown: " + detail::listed(panels_.shownPanels()) + ")";
     }
     const ControlState* state = panels_.control(panel, control);
     if (state == nullptr) {
-        return "unknown control '" + control + "' on panel '" + panel + "'";
+        return "unknown control '" + control + "' on panel '" + panel + "'" +
+               detail::didYouMean(control, panels_.controlIds(panel));
     }
     if (state->definition->kind != "button") {
         return "control '" + control + "' on panel '" + panel + "' is a " + state->definition->kind + ", not a button";
@@ -280,6 +282,12 @@ Failure HostSession::fault(int input, FollowFault fault) {
     Failure failure = std::get<GpiDevice*>(found)->setFault(input, fault);
     advance();
     return failure;
+}
+
+int HostSession::gpiPoints() const {
+    auto found = studio_.find<GpiDevice>(studio_.first<GpiDevice>());
+    auto* const* gpi = std::get_if<GpiDevice*>(&found);
+    return gpi != nullptr ? (*gpi)->pointCount() : 0;
 }
 
 Failure HostSession::slot(int device, int index, const std::string& text) {

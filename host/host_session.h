@@ -46,6 +46,7 @@
 #include "host/event_loop.h"
 #include "host/failure.h"
 #include "host/host_callback.h"
+#include "host/interruption.h"
 #include "host/observation.h"
 #include "host/panel_set.h"
 #include "host/publisher.h"
@@ -93,8 +94,12 @@ public:
     Failure fault(int input, FollowFault fault);
     // Writes an information slot.
     Failure slot(int device, int index, const std::string& text);
-    // Lets time pass: everything due in the next `ms` happens.
-    void wait(std::int64_t ms) { loop_.runUntil(loop_.now() + ms); }
+    // Lets time pass: everything due in the next `ms` happens. A raised interruption
+    // ends the wait early (false): the clock stops where it got to and nothing is lost,
+    // what was due later happens later.
+    bool wait(std::int64_t ms, const Interruption* interruption = nullptr) {
+        return loop_.runUntil(loop_.now() + ms, interruption);
+    }
     // Delivers everything queued and due now.
     void advance() { loop_.runDue(); }
     // A panel as text (PanelSet::render); with an empty `panel` every shown panel.
@@ -111,6 +116,9 @@ public:
     std::optional<std::int64_t> nextDue() const { return loop_.nextDue(); }
     const PanelSet& panels() const { return panels_; }
     bool isRegistered(int device, int index) const { return studio_.isRegistered(device, index); }
+    // The points of the GPI device the operator's gpi and fault act on (1 to this); 0
+    // when there is none.
+    int gpiPoints() const;
     // Running timers: number -> period in ms.
     std::map<int, int> runningTimers() const { return loop_.runningTimers(); }
 

@@ -1,6 +1,11 @@
 // orva-host: loads a panel component, runs it against the simulated studio and prints
 // every byte that crosses the boundary. See `orva-host --help`.
-#include <signal.h>
+//
+// Exit status: 0 when every line ran; 1 when a script line failed or the output could
+// not be written; 2 for a bad command line or a failed start; 128 + the signal when
+// SIGINT, SIGTERM or SIGHUP stopped it (after the component was torn down). The
+// console's own typos do not count: each was answered at once.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -13,32 +18,18 @@
 #include <CLI/CLI.hpp>
 
 #include "host/configuration_check.h"
+#include "host/console.h"
 #include "host/ember/ember_devices.h"
 #include "host/ember/ember_provider.h"
 #include "host/host_session.h"
+#include "host/interruption.h"
 #include "host/operator_input.h"
+#include "host/program_files.h"
 #include "host/script_interpreter.h"
 #include "host/simulated_devices.h"
 #include "host/text_trace.h"
 
 namespace {
-
-// Set by SIGINT or SIGTERM, so that the console ends like "quit": the component is
-// destroyed and the debug-output file deleted.
-volatile std::sig_atomic_t stopRequested = 0;
-
-void requestStop(int) {
-    stopRequested = 1;
-}
-
-void stopOnSignals() {
-    struct sigaction action {};
-    action.sa_handler = requestStop;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: the signal ends the console's wait
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
 
 // --ember [ADDR:]PORT: the provider, announced; an address other than loopback with a
 // warning, since any machine that reaches it can then change the studio.
@@ -62,15 +53,19 @@ std::variant<std::unique_ptr<orva::host::emberplus::EmberProvider>, std::string>
 
 int main(int argc, char** argv) {
     using namespace orva::host;
+    const ProgramFiles files = findProgramFiles();
     CLI::App app{"orva-host: runs a panel component against a simulated Studio C"};
     SessionOptions options;
-    options.componentPath = ORVA_DEFAULT_COMPONENT;
+    options.componentPath = files.component;
+    options.panelFolder = files.panels;
+    options.configFolder = files.config;
     options.devices = addSimulatedDevices;
     std::optional<int> workstation;
     std::string script;
     bool quiet = false;
     std::string emberAt;
-    app.add_option("--component", options.componentPath, "component library to load")->capture_default_str();
+    app.add_option("--component", options.componentPath, "component library to load")
+        ->capture_default_str();
     app.add_option("--panels", options.panelFolder, "panel folder, passed to the component as its path")
         ->capture_default_str();
     app.add_option("--config", options.configFolder, "configuration folder (sets ORVA_CONFIG_DIR)")
@@ -83,7 +78,16 @@ int main(int argc, char** argv) {
     app.add_option("--ember", emberAt,
                    "also provide the studio to Ember+ consumers at [ADDR:]PORT (ADDR 127.0.0.1 unless given; port 0 "
                    "lets the system choose); it runs until quit, Ctrl-C or SIGTERM");
-    CLI11_PARSE(app, argc, argv);
+    app.footer("Relative paths are taken from the current folder. Exit status: 0, 1 when a script line "
+               "failed,\n2 for a bad command line or a failed start, 128 + N after signal N.");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& done) {
+        return app.exit(done);  // --help
+    } catch (const CLI::ParseError& error) {
+        app.exit(error);  // prints the reason and how to get help
+        return 2;
+    }
     options.workstation = workstation;
 
     std::ifstream scriptFile;
@@ -100,8 +104,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    // From here on every way out tears the component down.
+    Interruption interruption;
+    const StopSignals signals(interruption);
     TextTrace trace(std::cout, quiet);
-    // Ember+ devices and the provider are served on the console's loop.
+    // Ember+ devices and the provider are served on the operator's loop.
     emberplus::NetworkPoller network;
     const emberplus::Log log = [&trace](const std::string& line) { trace.show(line + "\n"); };
     options.devices = emberplus::emberOrSimulatedDevices(network, log);
@@ -120,26 +127,32 @@ int main(int argc, char** argv) {
         std::cerr << "orva-host: " << *failure << '\n';
         return 2;
     }
-    const bool console = script.empty() && isatty(STDIN_FILENO);
     int failures = 0;
-    if (scriptFile.is_open()) {
-        failures = runScript(scriptFile, session, trace);
-    } else if (!console && network.empty()) {
-        failures = runScript(std::cin, session, trace);
-    }
-    if (console || !network.empty()) {
-        // With Ember+ the console goes on serving the network, after its input ended too.
-        if (console) {
-            trace.show(ScriptInterpreter::help());
+    const bool console = script.empty() && isatty(STDIN_FILENO);
+    if (console) {
+        trace.show(ScriptInterpreter::help());
+        runConsole(session, trace, interruption, defaultHistoryFile(), network.empty() ? nullptr : &network);
+    } else if (!network.empty()) {
+        // With Ember+ the lines are read as they come, and the network served meanwhile
+        // and after they end.
+        const int input = scriptFile.is_open() ? open(script.c_str(), O_RDONLY | O_CLOEXEC) : STDIN_FILENO;
+        failures = serveScript(input, session, trace, interruption, network);
+        if (input != STDIN_FILENO && input >= 0) {
+            close(input);
         }
-        stopOnSignals();
-        failures += runConsole(STDIN_FILENO, session, trace, stopRequested, network.empty() ? nullptr : &network);
+    } else if (scriptFile.is_open()) {
+        failures = runScript(scriptFile, session, trace, &interruption);
+    } else {
+        failures = runScript(std::cin, session, trace, &interruption);
     }
     if (session.alive()) {
         session.destroy();
     }
+    if (const int signal = interruption.signal(); signal != 0) {
+        return stoppedBySignalStatus(signal);
+    }
     // A trace that could not be written (a full disk, /dev/full) is a failed run.
-    if (!std::cout.flush()) {
+    if (!std::cout.flush() || trace.outputFailed()) {
         std::cerr << "orva-host: cannot write the standard output\n";
         return 1;
     }

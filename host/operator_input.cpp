@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "host/script_interpreter.h"
 
@@ -13,8 +14,8 @@ namespace orva::host {
 
 namespace {
 
-// Runs one line; false when the operator asked to quit.
-bool runLine(const std::string& line, int number, ScriptInterpreter& interpreter, HostSession& session,
+// Runs line `number`; false when it asked to quit.
+bool runLine(ScriptInterpreter& interpreter, const std::string& line, int number, HostSession& session,
              TextTrace& trace, int& failures) {
     const LineResult result = interpreter.execute(line);
     if (!result.shown.empty()) {
@@ -29,73 +30,65 @@ bool runLine(const std::string& line, int number, ScriptInterpreter& interpreter
 
 }  // namespace
 
-int runScript(std::istream& in, HostSession& session, TextTrace& trace) {
-    ScriptInterpreter interpreter(session);
+int runScript(std::istream& in, HostSession& session, TextTrace& trace, const Interruption* interruption) {
+    ScriptInterpreter interpreter(session, interruption);
+    const auto stopped = [&] { return (interruption != nullptr && interruption->raised()) || trace.outputFailed(); };
     int failures = 0;
     int number = 0;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!runLine(line, ++number, interpreter, session, trace, failures)) {
+    for (std::string line; !stopped() && std::getline(in, line);) {
+        if (!runLine(interpreter, line, ++number, session, trace, failures)) {
             break;
         }
     }
     return failures;
 }
 
-int runConsole(int descriptor, HostSession& session, TextTrace& trace, const volatile std::sig_atomic_t& stop,
-               LoopCompanion* companion) {
-    ScriptInterpreter interpreter(session);
+int serveScript(int descriptor, HostSession& session, TextTrace& trace, const Interruption& interruption,
+                LoopCompanion& companion) {
+    ScriptInterpreter interpreter(session, &interruption);
     int failures = 0;
     int number = 0;
     std::string pending;
     bool inputOpen = true;
-    const bool prompting = companion == nullptr || isatty(descriptor) == 1;
-    std::vector<pollfd> waitFor;
-    while (stop == 0) {
+    std::vector<pollfd> wake;
+    while (!interruption.raised() && !trace.outputFailed()) {
         session.advance();
-        if (companion != nullptr) {
-            companion->turn();
-        }
-        if (inputOpen && prompting && !trace.promptOpen()) {
-            trace.prompt("orva> ");  // again after anything printed while waiting
-        }
+        companion.turn();
         // On the virtual clock time moves only with "wait", so there is nothing to wake for.
         int timeout = -1;
         if (const auto due = session.nextDue(); due && !session.virtualTime()) {
             timeout = static_cast<int>(std::clamp<std::int64_t>(*due - session.now(), 0, 60000));
         }
-        waitFor.assign(1, pollfd{inputOpen ? descriptor : -1, POLLIN, 0});
-        if (companion != nullptr) {
-            companion->descriptors(waitFor);
-        }
-        if (poll(waitFor.data(), waitFor.size(), timeout) <= 0 || waitFor[0].revents == 0) {
-            continue;  // a timer or a delayed event is due, a signal came, or the companion has work
+        wake.assign({{inputOpen ? descriptor : -1, POLLIN, 0}, {interruption.descriptor(), POLLIN, 0}});
+        companion.descriptors(wake);
+        if (poll(wake.data(), wake.size(), timeout) <= 0 || wake[0].revents == 0) {
+            continue;  // a timer is due, a signal came, or the companion has work
         }
         char buffer[4096];
         const ssize_t got = read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
         if (got <= 0) {
-            // The input ended (or a signal came); a last line without a line feed counts.
-            trace.closePrompt();
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            const bool quit = got == 0 && !pending.empty() && !runLine(pending, ++number, interpreter, session, trace, failures);
-            if (quit || companion == nullptr) {
-                return failures;
-            }
+            // The input ended (or broke); a last line without a line feed counts.
             inputOpen = false;
+            if (!pending.empty() && !runLine(interpreter, std::exchange(pending, {}), ++number, session, trace,
+                                             failures)) {
+                break;
+            }
+            continue;
         }
         pending.append(buffer, static_cast<std::size_t>(got));
-        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+        bool quit = false;
+        for (std::size_t end; !quit && (end = pending.find('\n')) != std::string::npos;) {
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
-            trace.promptAnswered();
-            if (!runLine(line, ++number, interpreter, session, trace, failures)) {
-                return failures;
-            }
+            quit = !runLine(interpreter, line, ++number, session, trace, failures);
+        }
+        if (quit) {
+            break;
         }
     }
-    trace.closePrompt();
     return failures;
 }
 

@@ -1,49 +1,33 @@
-// The script and console front ends: where the operator's lines come from, a script (a
-// file or standard input) or the interactive console. Both hand each line to a
-// ScriptInterpreter on the session, print what it shows through the trace, and print
-// a line that fails as a script error naming its line number and command:
+// The script front end: the operator's lines from a script (a file or standard input
+// that is no terminal), read plainly, one command a line. Each line goes to a
+// ScriptInterpreter on the session; what it shows is printed through the trace, and a
+// line that fails is printed as a script error naming its line number and command:
 //      0.000 script: line 4: wait: usage: wait MS
-// and both stop at "quit" or at the end of the input. They call nothing but the
-// session's operations and the trace.
+// The script goes on after a failing line and stops at "quit" or at the end of the
+// input. It also stops once the interruption (a signal) is raised, a wait that it cuts
+// short included, and once the output fails (a closed pipe). It calls nothing but the
+// session's operations and the trace. The interactive terminal is console.h.
 #pragma once
 
-#include <poll.h>
-
-#include <csignal>
 #include <istream>
-#include <vector>
 
 #include "host/host_session.h"
+#include "host/interruption.h"
+#include "host/loop_companion.h"
 #include "host/text_trace.h"
 
 namespace orva::host {
 
-// Runs every line of `in`; returns the number of lines that failed.
-int runScript(std::istream& in, HostSession& session, TextTrace& trace);
+// Runs the lines of `in`; returns the number of lines that failed. The interruption,
+// when given, must outlive the call.
+int runScript(std::istream& in, HostSession& session, TextTrace& trace, const Interruption* interruption = nullptr);
 
-// A front end that shares the console's loop, such as a network server: the console
-// waits on its descriptors beside the operator's input, and gives it a turn at the top
-// of every round (after each wait and each line). Host thread only.
-class LoopCompanion {
-public:
-    // Appends the descriptors to wait on, with the events wanted.
-    virtual void descriptors(std::vector<pollfd>& wanted) = 0;
-    // Does what is ready without blocking; may call the session's operations.
-    virtual void turn() = 0;
-
-protected:
-    ~LoopCompanion() = default;
-};
-
-// Reads lines from the file descriptor (a terminal), printing a prompt through the
-// trace before each, and again after anything printed while it waits. On the real
-// clock the session's timers and delayed events keep running while the console waits
-// for a line. It also stops, between lines, once `stop` is set (by a signal handler: a
-// signal interrupts the wait). Returns the number of lines that failed.
-// With a companion it serves the companion too, and goes on serving it after the
-// input has ended, until "quit" or `stop`; its input gets a prompt only when it is a
-// terminal.
-int runConsole(int descriptor, HostSession& session, TextTrace& trace, const volatile std::sig_atomic_t& stop,
-               LoopCompanion* companion = nullptr);
+// The same for a script read from a descriptor while a companion is served on the same
+// loop (loop_companion.h): the lines are run as they arrive, the session's timers run
+// on the real clock in between, and once the input has ended the companion is still
+// served, until "quit", a signal or a failed output. Returns the number of lines that
+// failed.
+int serveScript(int descriptor, HostSession& session, TextTrace& trace, const Interruption& interruption,
+                LoopCompanion& companion);
 
 }  // namespace orva::host

@@ -184,4 +184,20 @@ std::vector<std::string> PanelSet::panelNumbers() const {
     return numbers;
 }
 
+std::vector<std::string> PanelSet::shownPanels() const {
+    std::vector<std::string> shown = panelNumbers();
+    std::erase_if(shown, [this](const std::string& number) { return !isShown(number); });
+    return shown;
+}
+
+std::vector<std::string> PanelSet::controlIds(const std::string& panel) const {
+    std::vector<std::string> ids;
+    if (const auto where = panels_.find(panel); where != panels_.end()) {
+        for (const ControlDefinition& definition : where->second.file.controls) {
+            ids.push_back(definition.id);
+        }
+    }
+    return ids;
+}
+
 }  // namespace orva::host

@@ -54,7 +54,12 @@ public:
     //   panel 3 "panels/HouseLights.orva_ui" 800x480 shown
     //     StC_FL_Stat  lamp    text="Floor" colour=red/white statesheet=- enabled
     Failure render(const std::string& panel, std::string& text) const;
+    // Every prepared panel's number, "4" before "20".
     std::vector<std::string> panelNumbers() const;
+    // The shown ones among them.
+    std::vector<std::string> shownPanels() const;
+    // The ids of a prepared panel's controls in file order; none for another panel.
+    std::vector<std::string> controlIds(const std::string& panel) const;
 
 private:
     struct Panel {

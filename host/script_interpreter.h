@@ -22,6 +22,7 @@
 
 #include "host/failure.h"
 #include "host/host_session.h"
+#include "host/interruption.h"
 
 namespace orva::host {
 
@@ -29,20 +30,37 @@ struct LineResult {
     bool quit = false;
     Failure failure;
     std::string shown;  // what the line asked to see (show, devices, help); printed as is
+    // For a line that changed the studio, what it changed, in one line: "GPI input 40
+    // now follows its output with fault stuck". Not traffic: the console shows it.
+    std::string acknowledgement;
+    bool interrupted = false;  // a wait that the interruption cut short
 };
 
 class ScriptInterpreter {
 public:
-    explicit ScriptInterpreter(HostSession& session) : session_(session) {}
+    // A wait ends early once `interruption` (if given; it must outlive the interpreter)
+    // is raised.
+    explicit ScriptInterpreter(HostSession& session, const Interruption* interruption = nullptr)
+        : session_(session), interruption_(interruption) {}
 
     LineResult execute(std::string_view line);
 
+    // What may complete the last word of `before` (a line up to the cursor), from the
+    // command table's arguments and the session's state: command names, the numbers of
+    // shown panels, the control ids of the panel named before, GPI points, the choices
+    // of a|b arguments. completions("press 20 Pa") gives Page_1, Page_2, ...
+    std::vector<std::string> completions(std::string_view before) const;
+
     // Every command with its arguments and what it does, one a line.
     static std::string help();
+    static std::vector<std::string> commandNames();
 
 private:
+    std::vector<std::string> choicesFor(std::string_view kind, const std::vector<std::string>& words) const;
+
     HostSession& session_;
     bool firstLine_ = true;
+    const Interruption* interruption_;
 };
 
 // The words of a line: blanks separate, double quotes group. "route 12 \"CAM 1\"" gives

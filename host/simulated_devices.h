@@ -105,6 +105,7 @@ class SimulatedGpi final : public SimulatedDevice<GpiDevice> {
 public:
     SimulatedGpi(DeviceConfig config, EventLoop& loop, DeviceEvents& events);
     ~SimulatedGpi() override;
+    int pointCount() const override { return config_.gpiPoints; }
     Failure set(int point, bool state) override;
     Failure setFault(int input, FollowFault fault) override;
 

@@ -52,7 +52,9 @@ void TextTrace::observe(const Observation& observation) {
 }
 
 void TextTrace::line(std::int64_t time, std::string_view direction, std::string_view text) {
-    closePrompt();
+    if (input_ != nullptr) {
+        input_->hide();
+    }
     const std::string seconds = secondsText(time);
     // Right-aligned in eight columns: "   0.800 ".
     line_.assign(seconds.size() < 8 ? 8 - seconds.size() : 0, ' ');
@@ -76,26 +78,14 @@ void TextTrace::line(std::int64_t time, std::string_view direction, std::string_
 }
 
 void TextTrace::show(std::string_view text) {
-    closePrompt();
+    if (input_ != nullptr) {
+        input_->hide();
+    }
     out_ << text;
     if (!text.empty() && text.back() != '\n') {
         out_ << '\n';
     }
     out_.flush();
-}
-
-void TextTrace::prompt(std::string_view text) {
-    closePrompt();
-    out_ << text;
-    out_.flush();
-    promptOpen_ = true;
-}
-
-void TextTrace::closePrompt() {
-    if (promptOpen_) {
-        out_ << '\n';
-        promptOpen_ = false;
-    }
 }
 
 std::string TextTrace::quote(std::string_view text) {

@@ -31,20 +31,28 @@ public:
     unsigned interest() const override { return (quiet_ ? 0u : unsigned{Traffic}) | Diagnostics | Debugging; }
     void observe(const Observation& observation) override;
 
-    // A line of the operator's script or console that could not be carried out.
+    // A line of the operator's script that could not be carried out.
     void scriptError(std::int64_t time, std::string_view text) { line(time, "script: ", text); }
+    // What the console says to its operator: a line it could not carry out, or what a
+    // line changed in the studio ("   1.000 console: GPI point 14 is now 1").
+    void console(std::int64_t time, std::string_view text) { line(time, "console: ", text); }
     // Printed as given (the answer to an operator's show or devices).
     void show(std::string_view text);
 
-    // The console's prompt, left open at the end of its line. Whatever is printed next
-    // (a timer that expires while the operator thinks) starts on a line of its own and
-    // closes the prompt, so that the console knows to prompt again.
-    void prompt(std::string_view text);
-    bool promptOpen() const { return promptOpen_; }
-    // The operator ended the line (the terminal echoed the line feed).
-    void promptAnswered() { promptOpen_ = false; }
-    // Ends an open prompt's line, e.g. when the input ends without a line feed.
-    void closePrompt();
+    // The console's input line, which nothing printed may overwrite: the trace hides it
+    // before it prints anything, and the console shows it again (with what was typed)
+    // once it is idle. It must outlive its use here; nullptr for none.
+    class InputLine {
+    public:
+        virtual void hide() = 0;
+
+    protected:
+        ~InputLine() = default;
+    };
+    void setInputLine(InputLine* input) { input_ = input; }
+
+    // A write to the output failed (a closed pipe, a full disk): the front end stops.
+    bool outputFailed() const { return out_.fail(); }
 
     // A text in double quotes for a traffic line, e.g. text="CAM 1".
     static std::string quote(std::string_view text);
@@ -54,7 +62,7 @@ private:
 
     std::ostream& out_;
     bool quiet_;
-    bool promptOpen_ = false;
+    InputLine* input_ = nullptr;
     std::string line_;  // the line being printed, kept for its capacity
 };
 

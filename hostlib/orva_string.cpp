@@ -110,11 +110,6 @@ orva_string& orva_string::operator=(const char* text) {
     return *this;
 }
 
-orva_string& orva_string::operator+=(const orva_string& other) {
-    text_ += other.text_;
-    return *this;
-}
-
 orva_string& orva_string::operator+=(const char* text) {
     if (text != nullptr) {
         text_.append(text);

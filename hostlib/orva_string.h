@@ -59,8 +59,12 @@ public:
     orva_string& operator=(const orva_string& other) = default;
     orva_string& operator=(orva_string&& other) noexcept = default;
 
-    // Both append in place: s += "x" copies no more than "x".
-    orva_string& operator+=(const orva_string& other);
+    // Both append in place: s += "x" copies no more than "x". Inline, so that appending
+    // to a text that has room costs no call but the copy.
+    orva_string& operator+=(const orva_string& other) {
+        text_ += other.text_;
+        return *this;
+    }
     orva_string& operator+=(const char* text);
     friend orva_string operator+(const orva_string& left, const orva_string& right);
     friend orva_string operator+(const orva_string& left, const char* right);

@@ -4,6 +4,16 @@
 
 #include "panel/studio_panel.h"
 
+namespace {
+// A function of its own, so that the reply is built in the caller's result (with one
+// named result the copy is left out; onParentMessage returns others as well).
+orva_string myParamReply(const orva_string& myParam) {
+    orva_string reply("myParam=");
+    reply += myParam;
+    return reply;
+}
+}  // namespace
+
 // The first matching key decides. Both forms of "return" answer "myParam=<value>" (just
 // "myParam=" while it is empty, which still reaches the parent); the setters and unknown
 // keys answer nothing. Values are kept as they come, an empty one included. Every reply
@@ -13,9 +23,7 @@ orva_string StudioPanel::onParentMessage(parentEvent& event) {
     const std::string_view value = event.valueView();
     if (key == "return") {
         if (value == "all" || value == "myParam") {
-            orva_string reply("myParam=");
-            reply += myParam;
-            return reply;
+            return myParamReply(myParam);
         }
         return orva_string();
     }

@@ -25,12 +25,17 @@ packages=(
   libelf-dev          # orva-validate: a component library's dynamic symbols
   libelf-dev:i386     # the same for the 32-bit build
   nlohmann-json3-dev  # orva-validate: the JSON report
+  libreadline-dev     # orva-host console: line editing, history, completion
+  libreadline-dev:i386 # the console of the 32-bit build
+  tmux                # the console's terminal test
   binutils            # nm and readelf, used by the library checks
   llvm-14             # llvm-symbolizer: function, file and line in sanitizer reports
 )
 
+# A package installed for two architectures (libreadline-dev and libreadline-dev:i386)
+# has one status line for each.
 installed() {
-  [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" == "install ok installed" ]]
+  dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -qx "install ok installed"
 }
 
 # Packages named with an architecture need that architecture enabled in dpkg first.

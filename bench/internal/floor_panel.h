@@ -11,6 +11,7 @@
 // `host` (may be null) must outlive the panel. One thread only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -350,8 +351,15 @@ private:
         if (text == nullptr) {
             return 0;
         }
+        // The component's grammar, key.part.part=value: the key ends at the first "." or
+        // "=", and an "=" after the 32nd "." is no value.
         const char* equals = std::strchr(text, '=');
-        const std::size_t keyLength = equals == nullptr ? std::strlen(text) : static_cast<std::size_t>(equals - text);
+        const char* partsEnd = equals == nullptr ? text + std::strlen(text) : equals;
+        const char* dot = static_cast<const char*>(std::memchr(text, '.', static_cast<std::size_t>(partsEnd - text)));
+        const std::size_t keyLength = static_cast<std::size_t>((dot == nullptr ? partsEnd : dot) - text);
+        if (dot != nullptr && equals != nullptr && std::count(dot, partsEnd, '.') >= orva_max_parts) {
+            equals = nullptr;
+        }
         const char* value = equals == nullptr ? "" : equals + 1;
         if (keyLength == 7 && std::strncmp(text, "myParam", 7) == 0) {
             std::strncpy(myParam_, value, sizeof myParam_ - 1);

@@ -1,7 +1,7 @@
 // NetworkPoller: the Ember+ provider and devices on the host's loop. Each is a
-// Pollable; the poller is the console's LoopCompanion (operator_input.h), so the
-// console waits on their descriptors beside the operator's input and the session's
-// next due time, and each gets a turn at the top of every round. After the turns the
+// Pollable; the poller is the operator loop's LoopCompanion (loop_companion.h), so the
+// console or the served script waits on their descriptors beside the operator's input
+// and the session's next due time, and each gets a turn after every wait and line. After the turns the
 // poller settles the session, so that the revertives a device reported reach the
 // component before the console waits again. Nothing runs on another thread: with
 // --virtual-time the network is served only between the operator's lines and inside
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "host/host_session.h"
-#include "host/operator_input.h"
+#include "host/loop_companion.h"
 
 namespace orva::host::emberplus {
 

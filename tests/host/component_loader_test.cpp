@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "tests/host/scratch_folder.h"
@@ -14,22 +15,24 @@ using namespace orva::host;
 
 using ::testing::HasSubstr;
 
-TEST(ComponentLoader, AMissingLibraryIsAnErrorNamingThePath) {
+// Opens `path`, which must be refused with a failure holding each of `parts`, and
+// leaves no factory behind.
+void expectRefused(const std::string& path, std::initializer_list<std::string> parts) {
     ComponentLoader loader;
-    const Failure failure = loader.open("/nowhere/libmissing.so");
-    ASSERT_TRUE(failure);
-    EXPECT_THAT(*failure, HasSubstr("'/nowhere/libmissing.so'"));
+    const Failure failure = loader.open(path);
+    ASSERT_TRUE(failure) << "'" << path << "' was opened";
+    for (const std::string& part : parts) {
+        EXPECT_THAT(*failure, HasSubstr(part));
+    }
     EXPECT_EQ(loader.factory(), nullptr);
 }
 
-// dlopen of an empty name would give the host program itself.
-TEST(ComponentLoader, AnEmptyPathIsAnError) {
-    ComponentLoader loader;
-    const Failure failure = loader.open("");
-    ASSERT_TRUE(failure);
-    EXPECT_THAT(*failure, HasSubstr("its path is empty"));
-    EXPECT_EQ(loader.factory(), nullptr);
+TEST(ComponentLoader, AMissingLibraryIsAnErrorNamingThePath) {
+    expectRefused("/nowhere/libmissing.so", {"'/nowhere/libmissing.so'"});
 }
+
+// dlopen of an empty name would give the host program itself.
+TEST(ComponentLoader, AnEmptyPathIsAnError) { expectRefused("", {"its path is empty"}); }
 
 // The loader never maps a truncated library: that would die of SIGBUS inside dlopen.
 TEST(ComponentLoader, ATruncatedLibraryIsAnErrorNamingIt) {
@@ -38,20 +41,11 @@ TEST(ComponentLoader, ATruncatedLibraryIsAnErrorNamingIt) {
     std::string head(4096, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     const std::string path = folder.write("t.so", head);
-    ComponentLoader loader;
-    const Failure failure = loader.open(path);
-    ASSERT_TRUE(failure);
-    EXPECT_THAT(*failure, HasSubstr("'" + path + "' is cut short"));
-    EXPECT_EQ(loader.factory(), nullptr);
+    expectRefused(path, {"'" + path + "' is cut short"});
 }
 
 TEST(ComponentLoader, ALibraryWithoutTheFactoryIsAnErrorNamingSymbolAndPath) {
-    ComponentLoader loader;
-    const Failure failure = loader.open(ORVA_NO_FACTORY_LIBRARY);
-    ASSERT_TRUE(failure);
-    EXPECT_THAT(*failure, HasSubstr("'load_orva_client_script'"));
-    EXPECT_THAT(*failure, HasSubstr(ORVA_NO_FACTORY_LIBRARY));
-    EXPECT_EQ(loader.factory(), nullptr);
+    expectRefused(ORVA_NO_FACTORY_LIBRARY, {"'load_orva_client_script'", ORVA_NO_FACTORY_LIBRARY});
 }
 
 TEST(ComponentLoader, FindsTheFactoryOfAnyComponent) {

@@ -3,8 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "host/interruption.h"
 
 namespace {
 
@@ -104,6 +110,43 @@ TEST_F(EventLoopTest, AStoppedTimerIsNotDue) {
     loop.startTimer(3, 800);
     loop.stopTimer(3);
     EXPECT_FALSE(loop.nextDue().has_value());
+}
+
+// An interruption stops the loop between actions: the clock stays at the last one run
+// and what is due later stays queued.
+TEST_F(EventLoopTest, AnInterruptionStopsTheLoopWhereItGot) {
+    Interruption interruption;
+    loop.setTimerHandler([&](int) {
+        record("timer");
+        if (clock.now() == 300) {
+            interruption.raise(SIGINT);
+        }
+    });
+    loop.startTimer(1, 100);
+    EXPECT_FALSE(loop.runUntil(10000, &interruption));
+    EXPECT_EQ(clock.now(), 300);
+    EXPECT_THAT(loop.nextDue(), ::testing::Optional(400));
+    interruption.clear();
+    EXPECT_TRUE(loop.runUntil(500, &interruption));
+    EXPECT_EQ(happened.size(), 5u);
+}
+
+// On the real clock a signal wakes the sleep: a day's wait ends within a moment of it.
+TEST(RealClockInterruption, ASignalEndsALongSleep) {
+    Interruption interruption;
+    const StopSignals signals(interruption);
+    RealClock clock;
+    EventLoop loop(clock);
+    const pthread_t sleeper = pthread_self();
+    std::thread signaller([sleeper] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pthread_kill(sleeper, SIGTERM);
+    });
+    const bool reached = loop.runUntil(86400000, &interruption);
+    signaller.join();
+    EXPECT_FALSE(reached);
+    EXPECT_EQ(interruption.signal(), SIGTERM);
+    EXPECT_LT(clock.now(), 60000);
 }
 
 }  // namespace

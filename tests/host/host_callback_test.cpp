@@ -49,6 +49,7 @@ public:
     Failure poll(int, int) override { return gone(); }
     bool isRegistered(int) const override { return false; }
     void describe(std::ostream&) const override {}
+    int pointCount() const override { return 0; }
     Failure set(int, bool) override { return gone(); }
     Failure setFault(int, FollowFault) override { return gone(); }
 

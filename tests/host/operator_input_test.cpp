@@ -38,52 +38,40 @@ TEST_F(OperatorInputTest, AScriptStopsAtQuit) {
     EXPECT_EQ(session.now(), 100);
 }
 
-TEST_F(OperatorInputTest, TheConsoleRunsALastLineWithoutALineFeed) {
-    int input[2];
-    ASSERT_EQ(pipe(input), 0);
-    ASSERT_EQ(write(input[1], "wait 100\nwait 200", 17), 17);
-    close(input[1]);
-    const volatile std::sig_atomic_t stop = 0;
-    EXPECT_EQ(runConsole(input[0], session, traced.trace, stop), 0);
-    close(input[0]);
-    EXPECT_EQ(session.now(), 300);
-}
-
-// Prints a line through the trace when the studio's GPI input 40 follows its output,
-// as a late event on the real clock does, and then types "quit".
-struct LateLine final : Observer {
-    unsigned interest() const override { return Devices; }
+// Raises the interruption when timer 4 reaches the component, as a signal would.
+struct SignalAtTimer final : Observer {
+    unsigned interest() const override { return Traffic; }
     void observe(const Observation& observation) override {
-        const auto* change = std::get_if<DeviceChanged>(&observation.event);
-        if (change != nullptr && change->state.index == 40) {
-            trace->observe({observation.time, Diagnostic{"late"}});
-            ASSERT_EQ(write(typing, "quit\n", 5), 5);
+        if (const auto* timer = std::get_if<TimerSent>(&observation.event); timer != nullptr && timer->timer == 4) {
+            interruption.raise(SIGTERM);
         }
     }
-    TextTrace* trace = nullptr;
-    int typing = -1;
+    Interruption interruption;
 };
 
-// On the real clock the console prompts again after what was printed while it waited,
-// and that starts on a line of its own. The late event itself types "quit".
-TEST(Console, PromptsAgainAfterOutputWhileWaiting) {
+// A signal cuts the running wait short where it came and ends the script there: the
+// lines after it do not run, and what was due later stays queued.
+TEST(ScriptInterruption, ASignalEndsTheWaitAndTheScript) {
     SessionOptions options = session_test::checkedInStudio();
-    options.virtualTime = false;
+    options.componentPath = ORVA_COMPONENT_PATH;
     session_test::TracedSession traced(options);
     HostSession& session = traced.session;
-    int input[2];
-    ASSERT_EQ(pipe(input), 0);
-    LateLine late;
-    late.trace = &traced.trace;
-    late.typing = input[1];
-    session.subscribe(late);
-    ASSERT_FALSE(session.gpi(14, true));  // input 40 follows 150 ms later
-    const volatile std::sig_atomic_t stop = 0;
-    EXPECT_EQ(runConsole(input[0], session, traced.trace, stop), 0);
-    session.unsubscribe(late);
-    close(input[0]);
-    close(input[1]);
-    EXPECT_THAT(traced.out.str(), ::testing::MatchesRegex("orva> \n *[0-9]+[.][0-9]{3} host: late\norva> "));
+    ASSERT_FALSE(session.start());
+    SignalAtTimer signal;
+    session.subscribe(signal);
+    std::istringstream script("press 20 Page_3\npress 3 StC_FL_On\nwait 86400000\npress 3 StC_FL_Off\n");
+    EXPECT_EQ(runScript(script, session, traced.trace, &signal.interruption), 0);
+    session.unsubscribe(signal);
+    EXPECT_EQ(session.now(), 800);  // the resend timer's expiry
+    EXPECT_THAT(traced.out.str(), Not(HasSubstr("StC_FL_Off")));
+}
+
+TEST_F(OperatorInputTest, AScriptStopsAtAnInterruptionBeforeItsFirstLine) {
+    Interruption interruption;
+    interruption.raise(SIGHUP);
+    std::istringstream script("wait 100\n");
+    EXPECT_EQ(runScript(script, session, traced.trace, &interruption), 0);
+    EXPECT_EQ(session.now(), 0);
 }
 
 }  // namespace

@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptLine,
     ::testing::Values(LineCase{"Comment", "# press 3 StC_FL_On", ""}, LineCase{"Empty", "", ""},
                       LineCase{"Unknown", "jump 3", "unknown command 'jump'"},
+                      LineCase{"UnknownNearACommand", "prss 3", "unknown command 'prss' (help lists them); did you mean 'press'?"},
+                      LineCase{"CommandInCapitals", "Quit", "did you mean 'quit'?"},
                       LineCase{"PressTooFewWords", "press 3", "press: usage: press PANEL CONTROL"},
                       LineCase{"PressPayloadWithoutEquals", "press 3 StC_FL_On payload", "press: usage"},
                       LineCase{"PressWithoutComponent", "press 3 StC_FL_On", "press: no component is running"},
@@ -143,5 +145,83 @@ TEST(ScriptHelp, ListsEachCommandWithTheUsageItsErrorsGive) {
     EXPECT_EQ(*interpreter.execute("wait").failure, "wait: usage: wait MS");
     EXPECT_EQ(*interpreter.execute("show 1 2").failure, "show: usage: show [PANEL]");
 }
+
+// The operator's lines on a running component on workstation 3: the home menu (20) and
+// the home page (1) are shown.
+class RunningComponent : public ::testing::Test {
+protected:
+    static SessionOptions workstation3() {
+        SessionOptions options = session_test::checkedInStudio();
+        options.componentPath = ORVA_COMPONENT_PATH;
+        options.workstation = 3;
+        return options;
+    }
+    void SetUp() override { ASSERT_FALSE(session.start()); }
+
+    HostSession session{workstation3()};
+    ScriptInterpreter interpreter{session};
+};
+
+struct CompletionCase {
+    const char* name;
+    const char* before;  // the line up to the cursor
+    std::vector<std::string> choices;
+};
+
+class Completion : public RunningComponent, public ::testing::WithParamInterface<CompletionCase> {};
+
+TEST_P(Completion, OffersWhatTheArgumentTakes) {
+    EXPECT_THAT(interpreter.completions(GetParam().before), ElementsAreArray(GetParam().choices));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Completion,
+    ::testing::Values(CompletionCase{"CommandName", "pa", {"parent"}},
+                      CompletionCase{"ShownPanels", "press ", {"1", "20"}},
+                      CompletionCase{"ControlIdsOfThePanel", "press 20 Pa", {"Page_1", "Page_2", "Page_3", "Page_4"}},
+                      CompletionCase{"FaultNames", "fault 40 ", {"none", "stuck", "alternate"}},
+                      CompletionCase{"GpiPoints", "gpi 4", {"4", "40", "41", "42", "43", "44", "45", "46", "47", "48"}},
+                      CompletionCase{"GpiState", "gpi 14 ", {"0", "1"}},
+                      CompletionCase{"FreeNumber", "wait ", {}},
+                      CompletionCase{"PastTheLastArgument", "show 20 x", {}},
+                      CompletionCase{"InsideAQuote", "route \"ST", {}}),
+    rowName);
+
+struct AnswerCase {
+    const char* name;
+    const char* line;
+    const char* failure;          // a piece of it; "" for none
+    const char* acknowledgement;  // "" for none
+};
+
+class Answer : public RunningComponent, public ::testing::WithParamInterface<AnswerCase> {};
+
+// Near names for a mistyped control, the shown panels for one not shown, and one line
+// for each change of the studio (none for a refused one).
+TEST_P(Answer, NamesWhatWasMeantAndWhatChanged) {
+    const LineResult result = interpreter.execute(GetParam().line);
+    if (*GetParam().failure == 0) {
+        EXPECT_FALSE(result.failure) << *result.failure;
+    } else {
+        ASSERT_TRUE(result.failure);
+        EXPECT_THAT(*result.failure, HasSubstr(GetParam().failure));
+    }
+    EXPECT_EQ(result.acknowledgement, GetParam().acknowledgement);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Answer,
+    ::testing::Values(
+        AnswerCase{"ControlInOtherCase", "press 20 page_3", "unknown control 'page_3' on panel '20'; did you mean 'Page_3'?", ""},
+        AnswerCase{"ControlMistyped", "press 20 Pgae_2", "did you mean 'Page_2'?", ""},
+        AnswerCase{"ControlFarFromAny", "press 20 Lights", "unknown control 'Lights' on panel '20'", ""},
+        AnswerCase{"PanelNotShown", "press 99 Page_1", "panel '99' is not shown (shown: 1, 20)", ""},
+        AnswerCase{"Fault", "fault 40 stuck", "", "GPI input 40 now follows its output with fault stuck"},
+        AnswerCase{"Gpi", "gpi 14 1", "", "GPI point 14 is now 1"},
+        AnswerCase{"Route", "route \"STUDIO OUT\" \"CAM 2\"", "", "destination STUDIO OUT now takes source CAM 2"},
+        AnswerCase{"Slot", "slot 101 1 \"1\"", "", "slot 1 of device 101 now holds \"1\""},
+        AnswerCase{"RefusedChange", "gpi 99 1", "GPI point 99 does not exist", ""},
+        AnswerCase{"NoChange", "wait 10", "", ""}),
+    rowName);
 
 }  // namespace

@@ -24,7 +24,7 @@ std::string checkedIn(const std::filesystem::path& path) {
 
 void writeSessionSeeds(const std::filesystem::path& folder) {
     for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(ORVA_SOURCE_ROOT) /
-                                                                "tests/host/golden")) {
+                                                                "examples")) {
         if (item.path().extension() == ".scenario") {
             session_fuzz::Input input;
             input.script = checkedIn(item.path());

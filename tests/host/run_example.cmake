@@ -1,5 +1,5 @@
-# Runs one golden scenario: orva-host on the virtual clock with the default studio,
-# from the repository root, and compares its output with the expected file. With
+# Runs one shipped example: orva-host on the virtual clock with the checked-in studio,
+# from the repository root as the README shows, and compares its output with the expected file. With
 # ORVA_REGENERATE_GOLDEN set in the environment it rewrites the expected file instead.
 # Variables: HOST, SCENARIO, EXPECTED, ACTUAL.
 get_filename_component(actual_folder ${ACTUAL} DIRECTORY)

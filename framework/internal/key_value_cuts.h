@@ -1,0 +1,50 @@
+// cutKeyValue: the key.part.part=value grammar, cut in place, written once for
+// keyValueMessage and for the dispatcher's parent message.
+//
+// `text` holds `length` characters and a NUL. Each "." before the first "=" becomes a
+// NUL, and `onPart(index, part)` is told where each part starts, at most orva_max_parts
+// of them; then that "=" becomes a NUL too, and the value starts after it. The key is
+// the text before the first cut. After the
+// 32nd "." the cutting stops: the last part keeps the rest of the text, any "." or "="
+// included, and there is no value.
+//   "k.p.q=v"   gives parts "p" and "q", value "v"
+//   "k=v.w"     gives no part, value "v.w"
+//   "abc"       gives no part and no value (value null)
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+#include "interface/orva_interface.h"
+
+namespace orva::detail {
+
+struct keyValueCut {
+    std::size_t keyLength;  // up to the first cut
+    int partCount;
+    char* value;            // null: no value
+};
+
+template <class OnPart>
+keyValueCut cutKeyValue(char* text, std::size_t length, OnPart onPart) {
+    char* const equals = static_cast<char*>(std::memchr(text, '=', length));
+    char* const partsEnd = equals == nullptr ? text + length : equals;
+    int count = 0;
+    char* dot = static_cast<char*>(std::memchr(text, '.', static_cast<std::size_t>(partsEnd - text)));
+    const std::size_t keyLength = static_cast<std::size_t>((dot == nullptr ? partsEnd : dot) - text);
+    while (dot != nullptr) {
+        *dot = 0;
+        onPart(count, dot + 1);
+        if (++count == orva_max_parts) {
+            return {keyLength, count, nullptr};
+        }
+        dot = static_cast<char*>(std::memchr(dot + 1, '.', static_cast<std::size_t>(partsEnd - dot - 1)));
+    }
+    if (equals == nullptr) {
+        return {keyLength, count, nullptr};
+    }
+    *equals = 0;
+    return {keyLength, count, equals + 1};
+}
+
+}  // namespace orva::detail

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The console at a real terminal (tmux): line editing with the arrows, Home and End,
+# history recalled with Up (also from an earlier run), Tab completing a control id,
+# Ctrl-C cutting a running wait short and dropping a typed line, traffic printed above
+# the input line without losing what was typed, and every way out (Ctrl-D, quit,
+# SIGTERM, SIGHUP) tearing the component down with the documented exit status.
+#   console_test.sh ORVA_HOST
+set -uo pipefail
+host=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/orva-console-test.XXXXXX")
+socket="orva-console-test-$$"
+tmux_() { tmux -L "$socket" "$@"; }
+trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
+export XDG_STATE_HOME=$work/state
+failures=0
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen:"
+  screen | tail -n 30
+  failures=$((failures + 1))
+}
+
+screen() { tmux_ capture-pane -t console -p -S -200; }
+keys() { tmux_ send-keys -t console "$@"; }
+# Waits up to 10 s for the screen to show the text.
+shows() {
+  for _ in $(seq 100); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# The last non-empty line of the screen.
+input_line() { screen | grep -v '^$' | tail -n 1; }
+
+# Starts orva-host in a fresh terminal, on the real clock, from a folder of its own.
+start() {
+  tmux_ kill-server 2>/dev/null && sleep 0.2
+  tmux_ new-session -d -s console -x 160 -y 50 \
+    "cd '$work' && '$host' --workstation 3; echo EXIT=\$?; sleep 60"
+  shows "orva>" || fail "no prompt"
+}
+# The host's process id: the child of the pane's shell.
+host_pid() { pgrep -P "$(tmux_ list-panes -t console -F '#{pane_pid}')" | head -n 1; }
+
+torn_down() {
+  local name=$1 status=$2
+  shows "EXIT=$status" || fail "$name: no exit status $status"
+  for line in "host>comp destroy" "comp>host IU 101" "comp>host GU 301" "comp>host RU 201" "comp>host AS"; do
+    screen | grep -qF -- "$line" || fail "$name: no '$line'"
+  done
+}
+
+start
+# Editing: "ress 20 Page_3", Home, "p" gives the press; End, Left and a letter mend a word.
+keys 'ress 20 Page_3' Home 'p' End Enter
+shows "host>comp button 20 Page_3" || fail "Home and End: the press did not run"
+keys 'press 3 StC_FL_n' Left 'O' Enter
+shows "host>comp button 3 StC_FL_On" || fail "Left: the word was not mended"
+
+# Tab completes a control id of a shown panel.
+keys 'press 3 StC_FL_Of' Tab Enter
+shows "host>comp button 3 StC_FL_Off" || fail "Tab: StC_FL_Of did not complete"
+
+# Traffic above the typed line: the floor lights' resend timer expires 800 ms after
+# the switch while "show 3" is typed (not sent); the typed text stays below it.
+keys 'fault 40 stuck' Enter
+shows "console: GPI input 40 now follows its output with fault stuck" || fail "no acknowledgement of fault"
+keys 'press 3 StC_FL_On' Enter
+shows "comp>host ET 4 800" || fail "no resend timer"
+keys 'show 3'
+shows "host>comp timer 4" || fail "the timer did not expire while typing"
+sleep 0.3
+[[ $(input_line) == "orva> show 3" ]] || fail "the typed line was lost: '$(input_line)'"
+keys Enter
+shows 'panel 3 "' || fail "the typed show did not run"
+
+# Ctrl-C cuts a day-long wait short, and the console goes on.
+keys 'wait 86400000' Enter
+sleep 0.5
+keys C-c
+shows "console: wait: interrupted" || fail "Ctrl-C did not end the wait"
+# Ctrl-C drops a typed line.
+keys 'press 20 Page_4' C-c
+sleep 0.3
+keys 'press 20 Page_2' Enter
+shows "host>comp button 20 Page_2" || fail "the console did not go on after Ctrl-C"
+screen | grep -qF "button 20 Page_4" && fail "Ctrl-C did not drop the typed line"
+
+# A typo is answered, not counted: Ctrl-D still ends with status 0.
+keys 'prss' Enter
+shows "did you mean 'press'?" || fail "no near name for prss"
+keys C-d
+torn_down "Ctrl-D" 0
+
+# History from the earlier run: Up recalls its last line.
+start
+keys Up
+sleep 0.3
+[[ $(input_line) == "orva> prss" ]] || fail "Up did not recall the earlier run's last line: '$(input_line)'"
+keys C-u 'quit' Enter
+torn_down "quit" 0
+
+for signal in TERM HUP; do
+  start
+  kill -"$signal" "$(host_pid)"
+  torn_down "SIG$signal" $((128 + $(kill -l "$signal")))
+done
+
+[[ $failures -eq 0 ]] && echo "the console behaved at a terminal"
+exit $((failures > 0))
