@@ -286,8 +286,9 @@ Failure EmberInfoDriver::write(int index, const std::string& text) {
 }
 
 Failure EmberGpi::set(int point, bool state) {
-    if (point < 0) {
-        return "GPI point " + std::to_string(point) + " does not exist on " + label();
+    if (point < 1 || point > config_.gpiPoints) {
+        return "GPI point " + std::to_string(point) + " does not exist on " + label() + " (points 1 to " +
+               std::to_string(config_.gpiPoints) + ")";
     }
     return request(remote_.valueRequest(point, state), point,
                    "point " + std::to_string(point) + " " + (state ? "1" : "0"));

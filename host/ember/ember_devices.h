@@ -113,6 +113,7 @@ public:
 class EmberGpi final : public EmberDevice<GpiDevice> {
 public:
     using EmberDevice::EmberDevice;
+    int pointCount() const override { return config_.gpiPoints; }
     Failure set(int point, bool state) override;
     Failure setFault(int input, FollowFault fault) override;
 };
