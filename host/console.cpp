@@ -164,7 +164,6 @@ void runConsole(HostSession& session, TextTrace& trace, Interruption& interrupti
     LineEditor editor(interpreter, historyFile);
     trace.setInputLine(&editor);
     editor.start();
-    std::vector<pollfd> wake;
     while (!trace.outputFailed()) {
         if (interruption.signal() == SIGINT) {
             interruption.clear();
@@ -183,7 +182,7 @@ void runConsole(HostSession& session, TextTrace& trace, Interruption& interrupti
         if (const auto due = session.nextDue(); due && !session.virtualTime()) {
             timeout = static_cast<int>(std::clamp<std::int64_t>(*due - session.now(), 0, 60000));
         }
-        wake.assign({{STDIN_FILENO, POLLIN, 0}, {interruption.descriptor(), POLLIN, 0}});
+        std::vector<pollfd> wake = {{STDIN_FILENO, POLLIN, 0}, {interruption.descriptor(), POLLIN, 0}};
         if (companion != nullptr) {
             companion->descriptors(wake);
         }

@@ -31,8 +31,8 @@
 namespace orva::host {
 
 // Returns once the operator ended the console, the output failed, or a signal other
-// than SIGINT came (it stays raised in the interruption). With a companion (the browser
-// console's server) the console serves it too, on the same loop (loop_companion.h).
+// than SIGINT came (it stays raised in the interruption). A companion, when given, is
+// served on the same loop (loop_companion.h).
 void runConsole(HostSession& session, TextTrace& trace, Interruption& interruption,
                       const std::string& historyFile, LoopCompanion* companion = nullptr);
 

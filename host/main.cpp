@@ -5,6 +5,7 @@
 // not be written; 2 for a bad command line or a failed start; 128 + the signal when
 // SIGINT, SIGTERM or SIGHUP stopped it (after the component was torn down). The
 // console's own typos do not count: each was answered at once.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -18,6 +19,8 @@
 
 #include "host/configuration_check.h"
 #include "host/console.h"
+#include "host/ember/ember_devices.h"
+#include "host/ember/ember_provider.h"
 #include "host/host_session.h"
 #include "host/interruption.h"
 #include "host/operator_input.h"
@@ -26,6 +29,28 @@
 #include "host/simulated_devices.h"
 #include "host/text_trace.h"
 #include "web/browser_console.h"
+
+namespace {
+
+// --ember [ADDR:]PORT: the provider, announced; an address other than loopback with a
+// warning, since any machine that reaches it can then change the studio.
+std::variant<std::unique_ptr<orva::host::emberplus::EmberProvider>, std::string> startEmberProvider(
+    orva::host::HostSession& session, orva::host::emberplus::NetworkPoller& network, const std::string& where,
+    const orva::host::emberplus::Log& log) {
+    using namespace orva::host;
+    auto endpoint = emberplus::parseEndpoint(where);
+    if (auto* error = std::get_if<std::string>(&endpoint)) {
+        return "--ember: " + *error;
+    }
+    const emberplus::Endpoint& at = std::get<emberplus::Endpoint>(endpoint);
+    if (!at.address.starts_with("127.")) {
+        std::cerr << "orva-host: warning: the Ember+ provider listens on " << emberplus::endpointText(at)
+                  << ", not on loopback: every machine that reaches it can change the studio\n";
+    }
+    return emberplus::EmberProvider::start(session, network, readStudioConfig().config.devices, at, log);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace orva::host;
@@ -40,6 +65,7 @@ int main(int argc, char** argv) {
     std::string script;
     bool quiet = false;
     std::string web;
+    std::string emberAt;
     app.add_option("--component", options.componentPath, "component library to load")
         ->capture_default_str();
     app.add_option("--panels", options.panelFolder, "panel folder, passed to the component as its path")
@@ -54,6 +80,9 @@ int main(int argc, char** argv) {
     app.add_option("--web", web,
                    "also serve the browser console at [ADDR:]PORT (ADDR 127.0.0.1 unless given; port 0 lets the "
                    "system choose); it runs until quit, Ctrl-C or SIGTERM");
+    app.add_option("--ember", emberAt,
+                   "also provide the studio to Ember+ consumers at [ADDR:]PORT (ADDR 127.0.0.1 unless given; port 0 "
+                   "lets the system choose); it runs until quit, Ctrl-C or SIGTERM");
     app.footer("Relative paths are taken from the current folder. Exit status: 0, 1 when a script line "
                "failed,\n2 for a bad command line or a failed start, 128 + N after signal N.");
     try {
@@ -84,7 +113,21 @@ int main(int argc, char** argv) {
     Interruption interruption;
     const StopSignals signals(interruption);
     TextTrace trace(std::cout, quiet);
+    // Ember+ devices and the provider are served on the operator's loop.
+    emberplus::NetworkPoller network;
+    const emberplus::Log log = [&trace](const std::string& line) { trace.show(line + "\n"); };
+    options.devices = emberplus::emberOrSimulatedDevices(network, log);
     HostSession session(options, {&trace});
+    network.settle(&session);
+    std::unique_ptr<emberplus::EmberProvider> provider;
+    if (!emberAt.empty()) {
+        auto started = startEmberProvider(session, network, emberAt, log);
+        if (auto* failure = std::get_if<std::string>(&started)) {
+            std::cerr << "orva-host: " << *failure << '\n';
+            return 2;
+        }
+        provider = std::move(std::get<std::unique_ptr<emberplus::EmberProvider>>(started));
+    }
     std::unique_ptr<orva::web::BrowserConsole> browser;
     if (!web.empty()) {
         auto started = orva::web::BrowserConsole::start(session, web, std::cout, std::cerr);
@@ -98,19 +141,30 @@ int main(int argc, char** argv) {
         std::cerr << "orva-host: " << *failure << '\n';
         return 2;
     }
-    const bool terminal = script.empty() && isatty(STDIN_FILENO);
-    int failures = 0;
-    if (scriptFile.is_open()) {
-        failures = runScript(scriptFile, session, trace, &interruption);
+    // What shares the operator's loop: the Ember+ network, the browser console.
+    LoopCompanions served;
+    if (!network.empty()) {
+        served.add(network);
     }
-    // With --web the browsers are served beside the console, or beside standard input
-    // read as a script, on the same loop.
-    if (terminal) {
+    if (browser != nullptr) {
+        served.add(*browser);
+    }
+    int failures = 0;
+    const bool console = script.empty() && isatty(STDIN_FILENO);
+    if (console) {
         trace.show(ScriptInterpreter::help());
-        runConsole(session, trace, interruption, defaultHistoryFile(), browser.get());
-    } else if (browser != nullptr) {
-        failures += serveLines(STDIN_FILENO, session, trace, interruption, *browser);
-    } else if (!scriptFile.is_open()) {
+        runConsole(session, trace, interruption, defaultHistoryFile(), served.empty() ? nullptr : &served);
+    } else if (!served.empty()) {
+        // With Ember+ or the browser console the lines are read as they come, and the
+        // companions served meanwhile and after they end.
+        const int input = scriptFile.is_open() ? open(script.c_str(), O_RDONLY | O_CLOEXEC) : STDIN_FILENO;
+        failures = serveScript(input, session, trace, interruption, served);
+        if (input != STDIN_FILENO && input >= 0) {
+            close(input);
+        }
+    } else if (scriptFile.is_open()) {
+        failures = runScript(scriptFile, session, trace, &interruption);
+    } else {
         failures = runScript(std::cin, session, trace, &interruption);
     }
     if (session.alive()) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "host/script_interpreter.h"
 
@@ -13,8 +14,8 @@ namespace orva::host {
 
 namespace {
 
-// Runs one line of a script; false when it said quit.
-bool runLine(const std::string& line, int number, ScriptInterpreter& interpreter, HostSession& session,
+// Runs line `number`; false when it asked to quit.
+bool runLine(ScriptInterpreter& interpreter, const std::string& line, int number, HostSession& session,
              TextTrace& trace, int& failures) {
     const LineResult result = interpreter.execute(line);
     if (!result.shown.empty()) {
@@ -35,15 +36,15 @@ int runScript(std::istream& in, HostSession& session, TextTrace& trace, const In
     int failures = 0;
     int number = 0;
     for (std::string line; !stopped() && std::getline(in, line);) {
-        if (!runLine(line, ++number, interpreter, session, trace, failures)) {
+        if (!runLine(interpreter, line, ++number, session, trace, failures)) {
             break;
         }
     }
     return failures;
 }
 
-int serveLines(int descriptor, HostSession& session, TextTrace& trace, Interruption& interruption,
-               LoopCompanion& companion) {
+int serveScript(int descriptor, HostSession& session, TextTrace& trace, const Interruption& interruption,
+                LoopCompanion& companion) {
     ScriptInterpreter interpreter(session, &interruption);
     int failures = 0;
     int number = 0;
@@ -61,7 +62,7 @@ int serveLines(int descriptor, HostSession& session, TextTrace& trace, Interrupt
         wake.assign({{inputOpen ? descriptor : -1, POLLIN, 0}, {interruption.descriptor(), POLLIN, 0}});
         companion.descriptors(wake);
         if (poll(wake.data(), wake.size(), timeout) <= 0 || wake[0].revents == 0) {
-            continue;  // a timer or a delayed event is due, a signal came, or the companion has work
+            continue;  // a timer is due, a signal came, or the companion has work
         }
         char buffer[4096];
         const ssize_t got = read(descriptor, buffer, sizeof buffer);
@@ -69,20 +70,23 @@ int serveLines(int descriptor, HostSession& session, TextTrace& trace, Interrupt
             continue;
         }
         if (got <= 0) {
-            // The input ended; a last line without a line feed counts.
-            if (!pending.empty() && !runLine(pending, ++number, interpreter, session, trace, failures)) {
+            // The input ended (or broke); a last line without a line feed counts.
+            inputOpen = false;
+            if (!pending.empty() && !runLine(interpreter, std::exchange(pending, {}), ++number, session, trace,
+                                             failures)) {
                 break;
             }
-            inputOpen = false;
             continue;
         }
         pending.append(buffer, static_cast<std::size_t>(got));
-        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+        bool quit = false;
+        for (std::size_t end; !quit && (end = pending.find('\n')) != std::string::npos;) {
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
-            if (!runLine(line, ++number, interpreter, session, trace, failures)) {
-                return failures;
-            }
+            quit = !runLine(interpreter, line, ++number, session, trace, failures);
+        }
+        if (quit) {
+            break;
         }
     }
     return failures;

@@ -7,10 +7,6 @@
 // input. It also stops once the interruption (a signal) is raised, a wait that it cuts
 // short included, and once the output fails (a closed pipe). It calls nothing but the
 // session's operations and the trace. The interactive terminal is console.h.
-//
-// serveLines() does the same for a descriptor that is no terminal (a pipe, a file) while
-// it serves a LoopCompanion on the same loop, and goes on serving it once the input has
-// ended, until "quit", an interruption or a failed output.
 #pragma once
 
 #include <istream>
@@ -26,9 +22,12 @@ namespace orva::host {
 // when given, must outlive the call.
 int runScript(std::istream& in, HostSession& session, TextTrace& trace, const Interruption* interruption = nullptr);
 
-// Returns the number of lines that failed. On the real clock the session's timers and
-// delayed events run while it waits.
-int serveLines(int descriptor, HostSession& session, TextTrace& trace, Interruption& interruption,
-               LoopCompanion& companion);
+// The same for a script read from a descriptor while a companion is served on the same
+// loop (loop_companion.h): the lines are run as they arrive, the session's timers run
+// on the real clock in between, and once the input has ended the companion is still
+// served, until "quit", a signal or a failed output. Returns the number of lines that
+// failed.
+int serveScript(int descriptor, HostSession& session, TextTrace& trace, const Interruption& interruption,
+                LoopCompanion& companion);
 
 }  // namespace orva::host

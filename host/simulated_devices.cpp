@@ -16,14 +16,6 @@ bool sameName(std::string_view left, std::string_view right) {
            std::equal(left.begin(), left.end(), right.begin(), [&](char a, char b) { return lower(a) == lower(b); });
 }
 
-std::string rangesText(const std::vector<std::pair<int, int>>& ranges) {
-    std::string text;
-    for (const auto& [first, last] : ranges) {
-        text += (text.empty() ? "" : ",") + std::to_string(first) + (first == last ? "" : "-" + std::to_string(last));
-    }
-    return text.empty() ? "none" : text;
-}
-
 // The number of a destination or source given by number or by name (any case).
 template <class Named, class NumberOf>
 std::optional<int> numberOf(const std::vector<Named>& named, std::string_view wanted, NumberOf number) {
@@ -65,34 +57,25 @@ std::vector<std::string> addSimulatedDevices(Studio& studio, std::vector<DeviceC
 
 template <class Interface>
 Failure SimulatedDevice<Interface>::registerRange(int first, int last, bool add) {
-    if (!add) {
-        ranges_.clear();
-    }
-    ranges_.emplace_back(first, last);
+    registrations_.registerRange(first, last, add);
     return std::nullopt;
 }
 
 template <class Interface>
 Failure SimulatedDevice<Interface>::unregisterAll() {
-    ranges_.clear();
+    registrations_.clear();
     return std::nullopt;
 }
 
 template <class Interface>
 Failure SimulatedDevice<Interface>::poll(int first, int last) {
-    for (int index = first;; ++index) {
-        events_.revertive(revertiveOf(index));
-        if (index == last) {
-            break;
-        }
-    }
+    forEachIndex(first, last, [&](int index) { events_.revertive(revertiveOf(index)); });
     return std::nullopt;
 }
 
 template <class Interface>
 bool SimulatedDevice<Interface>::isRegistered(int index) const {
-    return std::any_of(ranges_.begin(), ranges_.end(),
-                       [&](const auto& range) { return index >= range.first && index <= range.second; });
+    return registrations_.contains(index);
 }
 
 template <class Interface>
@@ -107,7 +90,7 @@ void SimulatedDevice<Interface>::changed(int index) {
 template <class Interface>
 void SimulatedDevice<Interface>::describe(std::ostream& out) const {
     out << label() << ' ' << kindName(config_.kind) << " \"" << config_.name << "\" registered "
-        << rangesText(ranges_) << '\n';
+        << registrations_.text() << '\n';
     describeState(out);
 }
 

@@ -24,6 +24,7 @@
 
 #include "host/devices.h"
 #include "host/event_loop.h"
+#include "host/registrations.h"
 #include "host/studio.h"
 #include "host/studio_config.h"
 
@@ -60,7 +61,7 @@ protected:
 
 private:
     DeviceEvents& events_;
-    std::vector<std::pair<int, int>> ranges_;
+    Registrations registrations_;
 };
 
 class SimulatedRouter final : public SimulatedDevice<RouterDevice> {

@@ -1,5 +1,7 @@
 #include "host/studio_config.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -99,6 +101,42 @@ void readGpi(ConfigFile& file, const pugi::xml_node& element, DeviceConfig& devi
     });
 }
 
+// "1.1" gives {1, 1}; anything but dotted numbers gives nothing.
+std::optional<std::vector<std::uint32_t>> dottedPath(const std::string& text) {
+    std::vector<std::uint32_t> path;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t dot = std::min(text.find('.', start), text.size());
+        std::uint32_t number = 0;
+        const auto [stop, error] = std::from_chars(text.data() + start, text.data() + dot, number);
+        if (dot == start || error != std::errc() || stop != text.data() + dot) {
+            return std::nullopt;
+        }
+        path.push_back(number);
+        start = dot + 1;
+    }
+    return path;
+}
+
+// ember-port, ember-address and ember-path: an Ember+ device instead of a simulated one.
+void readEmberEndpoint(ConfigFile& file, const pugi::xml_node& element, DeviceConfig& device) {
+    if (!element.attribute("ember-port")) {
+        return;
+    }
+    EmberEndpoint endpoint;
+    endpoint.port = file.number(element, "ember-port", 1, 65535).value_or(0);
+    if (const pugi::xml_attribute address = element.attribute("ember-address")) {
+        endpoint.address = address.value();
+    }
+    const std::string path = element.attribute("ember-path").value();
+    if (const auto parsed = dottedPath(path)) {
+        endpoint.path = *parsed;
+    } else {
+        file.problem(element, "ember-path=\"" + path + "\" is not a dotted path of numbers (\"1.1\")");
+    }
+    device.ember = std::move(endpoint);
+}
+
 }  // namespace
 
 StudioConfigResult readStudioConfig() {
@@ -149,6 +187,7 @@ StudioConfigResult readStudioConfig() {
             file.problem(element, "kind=\"" + kind + "\" is not router, info or gpi");
             return;
         }
+        readEmberEndpoint(file, element, device);
         if (id && ids.add(element, *id)) {
             device.number = *id;
             result.config.devices.push_back(std::move(device));

@@ -10,6 +10,10 @@
 //       <destinations id="destinations"> <destination index="12" name="STUDIO OUT" source="10"/>
 //       <slots id="slots">               info slots <slot index="1" text="0"/>
 //       <follows id="follows">           <follow input="40" output="14" delay="150" fault="none"/>
+//     a device reached over Ember+ instead of simulated gives ember-port="9000", and may
+//     give ember-address="127.0.0.1" (the default) and ember-path="1.1": the path of a
+//     router's matrix, of the node whose booleans are a GPI device's points, or of the
+//     node whose strings are an information driver's slots (each numbered by its index)
 //
 // Every number is required and has its limits (studioLimits below); names and texts
 // may be empty. A device id, a source number, a destination or slot index and a follow
@@ -22,6 +26,7 @@
 // ORVA_CONFIG_DIR (default "config") like every reader; call it on the host's thread.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +36,13 @@
 #include "host/studio.h"
 
 namespace orva::host {
+
+// Where an Ember+ device is: its provider and the element that holds its state.
+struct EmberEndpoint {
+    std::string address = "127.0.0.1";
+    int port = 0;
+    std::vector<std::uint32_t> path;  // "1.1" gives {1, 1}
+};
 
 struct DeviceConfig {
     int number = 0;
@@ -42,6 +54,7 @@ struct DeviceConfig {
     bool recordWrites = false;
     int gpiPoints = 0;  // points 1 to gpiPoints
     std::vector<GpiFollow> follows;
+    std::optional<EmberEndpoint> ember;  // none: the device is simulated
 };
 
 struct StudioConfig {

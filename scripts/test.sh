@@ -22,7 +22,8 @@ cd "$root"
 
 bash scripts/install-deps.sh || exit 1
 # The npm packages of the tests: the Ember+ libraries the codec is cross-checked
-# against (label "ember") and playwright-core for the browser tests (label "browser").
+# against (label "ember") and orva-host runs against over TCP on 127.0.0.1 (label
+# "ember-live"), and playwright-core for the browser tests (label "browser").
 bash scripts/install-peers.sh || exit 1
 
 # Leaks fail a test; so does the first undefined-behaviour report, with its stack.

@@ -103,7 +103,7 @@ TEST_F(OperatorInputTest, ServingACompanionGoesOnAfterTheInputEnds) {
     ASSERT_EQ(pipe(companion.ends), 0);
     ASSERT_EQ(write(input[1], "wait 100\nwait soon", 18), 18);
     close(input[1]);
-    EXPECT_EQ(serveLines(input[0], session, traced.trace, interruption, companion), 1);
+    EXPECT_EQ(serveScript(input[0], session, traced.trace, interruption, companion), 1);
     EXPECT_THAT(out.str(), HasSubstr("script: line 2: wait: 'soon' is not a number")) << "a last line without a line feed";
     EXPECT_TRUE(interruption.raised()) << "the companion was served after the input ended";
     for (const int end : {input[0], companion.ends[0], companion.ends[1]}) {

@@ -93,6 +93,32 @@ TEST(StudioConfig, TheLimitsThemselvesAreTaken) {
     EXPECT_EQ(result.config.devices[0].gpiPoints, StudioLimits::maxGpiPoints);
 }
 
+TEST(StudioConfig, AnEmberDeviceNamesItsProviderAndPath) {
+    const host_test::ScratchFolder folder("studio-config");
+    folder.write("studio.xml",
+                 studioWith("<device id=\"201\" kind=\"router\" ember-port=\"9000\" ember-path=\"3.1\"/>\n"
+                            "<device id=\"301\" kind=\"gpi\" points=\"8\" ember-address=\"10.0.0.2\" "
+                            "ember-port=\"65535\" ember-path=\"4\"/>\n<device id=\"101\" kind=\"info\"/>\n"));
+    setenv("ORVA_CONFIG_DIR", folder.path().c_str(), 1);
+    const StudioConfigResult result = readStudioConfig();
+    EXPECT_THAT(result.problems, ElementsAre());
+    ASSERT_EQ(result.config.devices.size(), 3u);
+    ASSERT_TRUE(result.config.devices[0].ember && result.config.devices[1].ember);
+    EXPECT_EQ(result.config.devices[0].ember->address, "127.0.0.1");
+    EXPECT_EQ(result.config.devices[0].ember->path, (std::vector<std::uint32_t>{3, 1}));
+    EXPECT_EQ(result.config.devices[1].ember->address, "10.0.0.2");
+    EXPECT_EQ(result.config.devices[1].ember->port, 65535);
+    EXPECT_FALSE(result.config.devices[2].ember);
+}
+
+TEST(StudioConfig, TheCheckedInEmberConsumerStudioReads) {
+    setenv("ORVA_CONFIG_DIR", (std::string(ORVA_SOURCE_ROOT) + "/config/ember-consumer").c_str(), 1);
+    const StudioConfigResult result = readStudioConfig();
+    EXPECT_THAT(result.problems, ElementsAre());
+    ASSERT_EQ(result.config.devices.size(), 4u);
+    EXPECT_EQ(result.config.devices[2].ember->path, (std::vector<std::uint32_t>{3, 1}));
+}
+
 TEST(StudioConfig, AMissingStudioIsOneProblemNamingTheFile) {
     setenv("ORVA_CONFIG_DIR", "/nowhere", 1);
     const StudioConfigResult result = readStudioConfig();

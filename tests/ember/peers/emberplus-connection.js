@@ -140,4 +140,8 @@ const misreads = {
   'REAL SmallestSubnormal': -1.596672247627776e+293,
 };
 
-module.exports = { read, made, checks, realValue, refuses, misreads };
+// GetDirectory on the matrix at `path` (dotted), framed by the peer.
+const matrixListingRequest = (path) => framed([new M.QualifiedElementImpl(path, new M.MatrixImpl('matrix'),
+  { 0: new M.NumberedTreeNodeImpl(32, new GetDirectoryImpl()) })]);
+
+module.exports = { read, made, checks, realValue, refuses, misreads, matrixListingRequest };

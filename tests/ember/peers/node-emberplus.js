@@ -142,4 +142,11 @@ const misreads = {
   'REAL SmallestSubnormal': -1.596672247627776e+293,
 };
 
-module.exports = { read, made, checks, realValue, refuses, misreads };
+// GetDirectory on the matrix at `path` (dotted), framed by the peer.
+function matrixListingRequest(path) {
+  const writer = new ExtendedWriter();
+  new L.QualifiedMatrix(path).getDirectory().encode(writer);
+  return Buffer.concat(new S101Codec().encodeBER(writer.buffer));
+}
+
+module.exports = { read, made, checks, realValue, refuses, misreads, matrixListingRequest };

@@ -1,0 +1,58 @@
+// RemoteElement: the element of an Ember+ provider that holds one device's state, as
+// the host's Ember+ device (ember_devices.h) asks for it and reads it back:
+//   a router's matrix:   target t routed from source s gives {t, s, ""}
+//   a GPI device's node: boolean parameter p under it gives {p, 0 or 1, ""}
+//   an info driver's node: string parameter i under it gives {i, 0, text}
+// (an integer, real or boolean for a slot reads as its text, an integer 0 or 1 for a
+// point as that state).
+//
+// absorb() reads a message in any of the shapes providers answer with: the element
+// qualified with its children numbered inside it, each child qualified on its own, or
+// all of it nested by number from the root. `listed` is set when the message is an
+// answer to directoryRequest() (the element itself, or a child of a node).
+//
+// Pure: no state beyond the kind and the path.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ember/glow.h"
+#include "host/devices.h"
+
+namespace orva::host::emberplus {
+
+class RemoteElement {
+public:
+    RemoteElement(DeviceKind kind, ::ember::glow::Path path) : kind_(kind), path_(std::move(path)) {}
+
+    const ::ember::glow::Path& path() const { return path_; }
+
+    // GetDirectory on the element: answered with its state, and it makes this consumer a
+    // listener of its changes.
+    ::ember::glow::Root directoryRequest() const;
+    // An absolute connection of the matrix: target <- source.
+    ::ember::glow::Root routeRequest(int target, int source) const;
+    // A new value for the parameter numbered `index` below the node.
+    ::ember::glow::Root valueRequest(int index, ::ember::glow::Value value) const;
+
+    struct Update {
+        int index = 0;
+        int state = 0;
+        std::string text;
+        bool operator==(const Update&) const = default;
+    };
+    std::vector<Update> absorb(const ::ember::glow::Root& root, bool& listed) const;
+
+private:
+    void absorbElement(const ::ember::glow::Element& element, const ::ember::glow::Path& parent,
+                       std::vector<Update>& updates, bool& listed) const;
+
+    DeviceKind kind_;
+    ::ember::glow::Path path_;
+};
+
+// "1.1"
+std::string pathText(const ::ember::glow::Path& path);
+
+}  // namespace orva::host::emberplus

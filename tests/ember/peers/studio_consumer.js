@@ -1,0 +1,86 @@
+// orva-host's Ember+ devices against one peer's provider:
+//   node studio_consumer.js PEER ORVA_HOST ROOT
+// The studio's router, TX state driver and GPI device are consumers of the peer's
+// provider (live_peers.js: matrix 1.1, strings 2, booleans 3); the UMD driver stays
+// simulated. Each case prints "ok" or "FAIL"; the run exits 0 only when all passed.
+// Every wait is bounded; everything is on 127.0.0.1.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { eventually, Host, configWith, freePort, cases, same } = require('./live_support');
+const livePeers = require('./live_peers');
+
+const [peerName, program, root] = process.argv.slice(2);
+const peer = livePeers[peerName]();
+
+const { check, finish } = cases(peerName);
+
+function studioXml(port) {
+  const studio = fs.readFileSync(path.join(root, 'config', 'studio.xml'), 'utf8');
+  const at = (pathText) => `ember-address="127.0.0.1" ember-port="${port}" ember-path="${pathText}"`;
+  return studio
+    .replace('<device id="101" kind="info"', `<device id="101" kind="info" ${at('2')}`)
+    .replace('<device id="201" kind="router"', `<device id="201" kind="router" ${at('1.1')}`)
+    .replace('<device id="301" kind="gpi"', `<device id="301" kind="gpi" ${at('3')}`);
+}
+
+async function main() {
+  const port = await freePort();
+  let provider = await peer.provider(port);
+  const config = configWith(root, studioXml(port));
+  const host = new Host(program, ['--config', config, '--panels', path.join(root, 'panels')]);
+  try {
+    await check('the start-up polls are answered from the provider\'s state', async () => {
+      await host.line(/host>comp revertive 201 12 state=10 text="PGM"/);
+      await host.line(/host>comp revertive 301 40 state=0 text=""/);
+      await host.line(/host>comp revertive 101 1 state=0 text="0"/);
+    });
+
+    await check('an operator route reaches the provider\'s matrix, and its answer is the revertive', async () => {
+      const from = host.lines.length;
+      host.send('route 12 3');
+      await eventually('the provider routing 12 <- 3', () => provider.routeOf(12) === 3);
+      await host.line(/host>comp revertive 201 12 state=3 text="CAM 3"/, from);
+    });
+
+    await check('a panel press switches the provider\'s boolean', async () => {
+      host.send('press 20 Page_3');
+      const from = host.lines.length;
+      host.send('press 3 StC_HL_On');
+      await host.line(/comp>host GS 301 13 1 1/, from);
+      await eventually('the provider\'s point 13 on', () => provider.boolean('3.13') === true);
+      await host.line(/host>comp revertive 301 13 state=1/, from);
+    });
+
+    await check('the provider\'s own changes come back as revertives', async () => {
+      const from = host.lines.length;
+      provider.setRoute(12, 5);
+      await host.line(/host>comp revertive 201 12 state=5 text="CAM 5"/, from);
+      provider.setBoolean('3.39', true);
+      await host.line(/host>comp revertive 301 39 state=1/, from);
+    });
+
+    await check('the provider going away is announced, a command meanwhile reported, and its return read again', async () => {
+      let from = host.lines.length;
+      await provider.stop();
+      await host.line(/device 201 has gone away: .*retrying/, from);
+      from = host.lines.length;
+      host.send('route 12 4');
+      await host.line(/script: line \d+: route: device 201 has gone away/, from);
+      from = host.lines.length;
+      provider = await peer.provider(port);
+      await host.line(/device 201 is back/, from, 15000);
+      await host.line(/host>comp revertive 201 12 state=10 text="PGM"/, from, 3000);
+      await host.line(/device 301 is back/, from, 3000);
+      host.send('route 12 2');
+      await eventually('the provider routing 12 <- 2', () => provider.routeOf(12) === 2);
+    });
+  } finally {
+    const code = await host.stop();
+    await check('the host quits with status 1: the route while away failed', async () => same(code, 1, 'exit status'));
+    await provider.stop();
+    fs.rmSync(config, { recursive: true, force: true });
+  }
+}
+
+finish(main, 100000);

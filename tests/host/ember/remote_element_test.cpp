@@ -1,0 +1,75 @@
+#include "host/ember/remote_element.h"
+
+#include <gtest/gtest.h>
+
+#include "ember/glow_text.h"
+#include "tests/host/ember/studio_tree_cases.h"
+#include "tests/support/row_name.h"
+
+namespace orva::host::emberplus::test {
+namespace {
+
+using glow::Path;
+using Update = RemoteElement::Update;
+
+glow::Parameter valued(glow::Address address, glow::Value value) {
+    glow::ParameterContents contents;
+    contents.value = std::move(value);
+    return glow::Parameter{std::move(address), std::move(contents), std::nullopt};
+}
+glow::Matrix routed(glow::Address address, std::int32_t target, std::vector<std::uint32_t> sources) {
+    return glow::Matrix{std::move(address), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                        std::vector<glow::Connection>{{target, std::move(sources), std::nullopt, std::nullopt}}};
+}
+glow::Node holding(glow::Address address, glow::ElementCollection children) {
+    return glow::Node{std::move(address), std::nullopt, std::move(children)};
+}
+
+struct AbsorbCase {
+    const char* name;
+    DeviceKind kind;
+    Path path;
+    glow::Root root;
+    std::vector<Update> updates;
+    bool listed;
+};
+
+const AbsorbCase absorbCases[] = {
+    {"QualifiedMatrix", DeviceKind::Router, {1, 1}, rootOf(routed(Path{1, 1}, 12, {3})), {{12, 3, ""}}, true},
+    {"MatrixNestedByNumber", DeviceKind::Router, {1, 1}, rootOf(holding(1, {routed(1, 12, {5})})), {{12, 5, ""}}, true},
+    {"NoSourceIsSourceZero", DeviceKind::Router, {1, 1}, rootOf(routed(Path{1, 1}, 4, {})), {{4, 0, ""}}, true},
+    {"AnotherMatrixIsNotOurs", DeviceKind::Router, {1, 1}, rootOf(routed(Path{2, 1}, 4, {1})), {}, false},
+    {"NodeWithItsChildrenInside", DeviceKind::Gpi, {3},
+     rootOf(holding(Path{3}, {valued(1, true), valued(2, false)})), {{1, 1, ""}, {2, 0, ""}}, true},
+    {"EachChildQualified", DeviceKind::Gpi, {3}, rootOf(valued(Path{3, 40}, true)), {{40, 1, ""}}, true},
+    {"NestedFromTheRoot", DeviceKind::Gpi, {3}, rootOf(holding(3, {valued(7, std::int64_t{1})})), {{7, 1, ""}}, true},
+    {"AnEmptyNodeIsListed", DeviceKind::Gpi, {3}, rootOf(holding(Path{3}, {})), {}, true},
+    {"GrandchildrenAreNotPoints", DeviceKind::Gpi, {3}, rootOf(valued(Path{3, 1, 1}, true)), {}, false},
+    {"APointWithAStringIsSkipped", DeviceKind::Gpi, {3}, rootOf(valued(Path{3, 2}, std::string("on"))), {}, true},
+    {"SlotText", DeviceKind::Info, {2}, rootOf(valued(Path{2, 1}, std::string("1"))), {{1, 0, "1"}}, true},
+    {"SlotFromAnInteger", DeviceKind::Info, {2}, rootOf(valued(Path{2, 1}, std::int64_t{5})), {{1, 0, "5"}}, true},
+    {"AStreamIsNoAnswer", DeviceKind::Info, {2}, glow::Root{glow::StreamCollection{}}, {}, false},
+};
+
+class AbsorbTest : public testing::TestWithParam<AbsorbCase> {};
+
+TEST_P(AbsorbTest, ReadsTheUpdates) {
+    const AbsorbCase& row = GetParam();
+    bool listed = false;
+    EXPECT_EQ(RemoteElement(row.kind, row.path).absorb(row.root, listed), row.updates);
+    EXPECT_EQ(listed, row.listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AbsorbTest, testing::ValuesIn(absorbCases), rowName);
+
+TEST(RemoteElementRequests, AreQualifiedAtThePath) {
+    const RemoteElement matrix(DeviceKind::Router, {1, 1});
+    EXPECT_EQ(glow::toText(matrix.directoryRequest()), "elements[Matrix 1.1 children[Command 32]]");
+    EXPECT_EQ(glow::toText(matrix.routeRequest(12, 3)), "elements[Matrix 1.1 connections[12<-3 op=0]]");
+    const RemoteElement points(DeviceKind::Gpi, {3});
+    EXPECT_EQ(glow::toText(points.directoryRequest()), "elements[Node 3 children[Command 32]]");
+    EXPECT_EQ(glow::toText(points.valueRequest(14, true)), "elements[Parameter 3.14 {value=true}]");
+}
+
+}  // namespace
+}  // namespace orva::host::emberplus::test
