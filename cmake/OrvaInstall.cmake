@@ -7,6 +7,8 @@
 #   bin/orva-validate                       to check the component (orva-host, which runs
 #                                           it, is installed by host/)
 # A component then needs one line:  target_link_libraries(my_component PRIVATE orva::framework)
+# `cmake --build DIR --target orva_installable` builds exactly what `cmake --install`
+# copies; scripts/run.sh builds it, so that install works straight after the first run.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -35,8 +37,11 @@ install(EXPORT orva_framework_targets NAMESPACE orva:: DESTINATION ${package_fol
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/orva_framework-config.cmake
   "include(\${CMAKE_CURRENT_LIST_DIR}/orva_framework_targets.cmake)\n")
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/orva_framework-config-version.cmake
-  VERSION 4.8.6 COMPATIBILITY SameMajorVersion)
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES
     ${CMAKE_CURRENT_BINARY_DIR}/orva_framework-config.cmake
     ${CMAKE_CURRENT_BINARY_DIR}/orva_framework-config-version.cmake
   DESTINATION ${package_folder})
+
+add_custom_target(orva_installable)
+add_dependencies(orva_installable orva_framework orva_hostlib orva-validate orva-host studio_c_panel)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The run command: installs what is missing, builds orva-host and the Studio C panel
-# component in build/native, and runs the host in the folder it was called from, so
+# The run command: installs what is missing, builds in build/native what
+# `cmake --install build/native` needs (orva-host, the Studio C panel component,
+# orva-validate and the framework's libraries), and runs the host in the folder it was called from, so
 # that relative paths are the caller's. The host finds its component, panels and
 # configuration beside itself. Build output goes to standard error, so that standard
 # output is the trace alone. Arguments go to orva-host unchanged, e.g.
@@ -12,6 +13,6 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 {
   bash "$root/scripts/install-deps.sh"
   cmake -S "$root" -B "$root/build/native" -G Ninja -DCMAKE_CXX_COMPILER=g++ >/dev/null
-  cmake --build "$root/build/native" --target orva-host studio_c_panel
+  cmake --build "$root/build/native" --target orva_installable
 } >&2
 exec "$root/build/native/host/orva-host" "$@"

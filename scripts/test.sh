@@ -6,11 +6,8 @@
 #   bash scripts/test.sh                  all variants: native m32 sanitize fuzz
 #   bash scripts/test.sh native sanitize  only those
 #
-# Variants:
-#   native    g++ Release (-O3), everything, all suites
-#   m32       g++ -m32, everything as 32-bit programs, all suites but the benchmarks
-#   sanitize  clang++ with AddressSanitizer + UndefinedBehaviorSanitizer, all suites
-#   fuzz      clang++ libFuzzer targets only, each run ORVA_FUZZ_SECONDS (default 20)
+# The variants are the presets of CMakePresets.json (`cmake --list-presets` describes
+# them); the fuzz variant runs each libFuzzer target ORVA_FUZZ_SECONDS (default 20).
 #
 # A variant that fails to configure or build counts as one failure (and is named);
 # whatever of it did build is still tested. The exit status is 0 only when nothing
@@ -37,7 +34,8 @@ if [[ -x $symbolizer ]]; then
 fi
 export ORVA_FUZZ_SECONDS=${ORVA_FUZZ_SECONDS:-20}
 
-all_variants=(native m32 sanitize fuzz)
+# The variants, in the order they run: the configure presets of CMakePresets.json.
+mapfile -t all_variants < <(cmake --list-presets=configure | sed -n 's/^ *"\([^"]*\)".*/\1/p')
 variants=("$@")
 [[ ${#variants[@]} -gt 0 ]] || variants=("${all_variants[@]}")
 
@@ -81,49 +79,34 @@ count_results() {
 
 run_variant() {
   local variant=$1
-  local dir=build/$variant
-  # The project's own builds fail on any warning.
-  local configure=(-G Ninja -DORVA_WERROR=ON)
-  local target=all
-  local select=()
-  # A hung case fails after this long instead of holding up the whole run.
+  # Each variant is a preset of CMakePresets.json: compiler, options and build folder
+  # (build/<variant>) are stated there; the project's own builds fail on any warning.
+  if [[ " ${all_variants[*]} " != *" $variant "* ]]; then
+    echo "unknown variant '$variant' (known: ${all_variants[*]})" >&2
+    failed=$((failed + 1))
+    problems+=("$variant: unknown variant")
+    return
+  fi
+  # A hung case fails after this long instead of holding up the whole run; a fuzz case
+  # runs for ORVA_FUZZ_SECONDS first.
   local timeout=120
-  case $variant in
-    # Release, so that warnings only the optimiser finds are seen here too.
-    native) configure+=(-DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release) ;;
-    m32) configure+=(-DCMAKE_CXX_COMPILER=g++ -DORVA_32BIT=ON) ;;
-    sanitize) configure+=(-DCMAKE_CXX_COMPILER=clang++ -DORVA_SANITIZE=ON) ;;
-    fuzz)
-      # The unit suites already run under the sanitizers in "sanitize".
-      configure+=(-DCMAKE_CXX_COMPILER=clang++ -DORVA_FUZZ=ON)
-      target=orva_fuzzers
-      select=(-L '^fuzz$')
-      timeout=$((ORVA_FUZZ_SECONDS + 120))
-      ;;
-    *)
-      echo "unknown variant '$variant' (known: ${all_variants[*]})" >&2
-      failed=$((failed + 1))
-      problems+=("$variant: unknown variant")
-      return
-      ;;
-  esac
+  [[ $variant != fuzz ]] || timeout=$((ORVA_FUZZ_SECONDS + 120))
 
   echo "=== $variant: configure"
-  if ! cmake -S . -B "$dir" "${configure[@]}"; then
+  if ! cmake --preset "$variant"; then
     failed=$((failed + 1))
     problems+=("$variant: configure failed")
     return
   fi
   echo "=== $variant: build"
-  if ! cmake --build "$dir" --target "$target" -- -k 0; then
+  if ! cmake --build --preset "$variant" -- -k 0; then
     failed=$((failed + 1))
     problems+=("$variant: build failed")
   fi
   echo "=== $variant: test"
-  local report=$root/$dir/test-results.xml
+  local report=$root/build/$variant/test-results.xml
   rm -f "$report"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout "$timeout" \
-    --no-tests=error --output-junit "$report" "${select[@]}"
+  ctest --preset "$variant" -j "$jobs" --timeout "$timeout" --output-junit "$report"
   count_results "$report" "$variant"
 }
 
