@@ -14,6 +14,8 @@ packages=(
   g++                 # native build
   g++-multilib        # 32-bit build (-m32 libstdc++ and crt files)
   clang               # sanitizer and fuzz builds (clang++)
+  clang-format        # the house style (scripts/format.sh, the test "format")
+  clang-tidy          # the checks of .clang-tidy
   libclang-rt-14-dev  # libFuzzer and the sanitizer runtimes (libclang_rt.fuzzer-x86_64.a)
   googletest          # GoogleTest sources, compiled for the 32-bit build
   libgtest-dev        # GoogleTest
