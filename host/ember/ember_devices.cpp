@@ -158,9 +158,13 @@ void EmberDevice<Interface>::turn() {
         log_("ember: " + label() + ": " + problem);
     }
     for (const glow::Root& root : received.roots) {
-        bool listed = false;
-        const std::vector<RemoteElement::Update> updates = remote_.absorb(root, listed);
-        const bool cameIn = link_ == Link::Connecting && listed;
+        const RemoteElement::Reading reading = remote_.absorb(root);
+        if (reading.wrongKind && link_ == Link::Connecting) {
+            lost(*reading.wrongKind);
+            return;
+        }
+        const std::vector<RemoteElement::Update>& updates = reading.updates;
+        const bool cameIn = link_ == Link::Connecting && reading.listed;
         if (cameIn) {
             link_ = Link::Ready;
             retryMs_ = retryFirstMs;

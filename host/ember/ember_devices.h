@@ -8,7 +8,8 @@
 //     for every index, revertive() for the registered ones (and for each index of a
 //     poll, answered from the last state read, or once the first reading is in);
 //   - when the connection is lost (or cannot be made, or the listing gets no answer
-//     within listingTimeoutMs) the device reports that it has gone away, once, naming
+//     within listingTimeoutMs, or shows an element of the wrong kind at ember-path:
+//     "ember-path 1.1 is a node; a router needs a matrix") the device reports that it has gone away, once, naming
 //     the reason and any command that was sent but not yet confirmed, and tries again
 //     after retryFirstMs, doubling up to retryMostMs. Once the element is listed again
 //     the device is back and the registered indexes get their revertives. While it is
