@@ -155,10 +155,14 @@ glow::Root RemoteElement::valueRequest(int index, glow::Value value) const {
 
 RemoteElement::Reading RemoteElement::absorb(const glow::Root& root) const {
     Reading reading;
+    std::optional<std::string> child;
     if (const auto* elements = std::get_if<glow::RootElements>(&root)) {
         for (const glow::Element& element : elements->elements) {
-            absorbElement(element, {}, reading);
+            absorbElement(element, {}, reading, child);
         }
+    }
+    if (kind_ == DeviceKind::Router && !reading.listed && !reading.wrongKind && child) {
+        reading.wrongKind = "ember-path " + pathText(path_) + " holds " + *child + "; " + needs(kind_);
     }
     if (reading.wrongKind) {
         reading.updates.clear();
@@ -167,7 +171,8 @@ RemoteElement::Reading RemoteElement::absorb(const glow::Root& root) const {
     return reading;
 }
 
-void RemoteElement::absorbElement(const glow::Element& element, const glow::Path& parent, Reading& reading) const {
+void RemoteElement::absorbElement(const glow::Element& element, const glow::Path& parent, Reading& reading,
+                                  std::optional<std::string>& child) const {
     if (std::holds_alternative<glow::Command>(element)) {
         return;
     }
@@ -178,6 +183,9 @@ void RemoteElement::absorbElement(const glow::Element& element, const glow::Path
                 const glow::Path path = glow::qualifiedPath(each.address, parent);
                 const bool wanted = kind_ == DeviceKind::Router ? std::is_same_v<Kind, glow::Matrix>
                                                                 : std::is_same_v<Kind, glow::Node>;
+                if (isChildOf(path, path_) && !child) {
+                    child = pathText(path) + ", " + elementName<Kind>();
+                }
                 if (path == path_ && !wanted && !reading.wrongKind) {
                     reading.wrongKind = "ember-path " + pathText(path_) + " is " + elementName<Kind>() + "; " +
                                         needs(kind_);
@@ -220,7 +228,7 @@ void RemoteElement::absorbElement(const glow::Element& element, const glow::Path
                     }
                 }
                 for (const glow::Element& inner : each.children.value_or(glow::ElementCollection{})) {
-                    absorbElement(inner, path, reading);
+                    absorbElement(inner, path, reading, child);
                 }
             }
         },

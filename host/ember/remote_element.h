@@ -14,6 +14,8 @@
 // the device needs, and the message no answer:
 //   "ember-path 1.1 is a node; a router needs a matrix"
 //   "ember-path 3 holds 3.1, a string parameter; a GPI device needs booleans"
+//   "ember-path 2 holds 2.1, a parameter; a router needs a matrix" (a provider that
+//   answers a listing with the children alone)
 // (an information driver takes strings, enumerations, integers and reals; a GPI device
 // booleans and integers).
 //
@@ -57,8 +59,9 @@ public:
     Reading absorb(const ::ember::glow::Root& root) const;
 
 private:
-    void absorbElement(const ::ember::glow::Element& element, const ::ember::glow::Path& parent,
-                       Reading& reading) const;
+    // `child` names the first element seen right below the path ("2.1, a parameter").
+    void absorbElement(const ::ember::glow::Element& element, const ::ember::glow::Path& parent, Reading& reading,
+                       std::optional<std::string>& child) const;
 
     DeviceKind kind_;
     ::ember::glow::Path path_;

@@ -66,6 +66,8 @@ const AbsorbCase absorbCases[] = {
     {"SlotFromAnEnumeration", DeviceKind::Info, {2}, rootOf(holding(Path{2}, {enumerated(1, 1)})), {{1, 0, "1"}}, true},
     {"RouterAtANode", DeviceKind::Router, {1, 1}, rootOf(holding(Path{1, 1}, {})), {}, false,
      "ember-path 1.1 is a node; a router needs a matrix"},
+    {"RouterAtANodeListedByItsChildren", DeviceKind::Router, {2}, rootOf(valued(Path{2, 1}, std::string("0"))), {},
+     false, "ember-path 2 holds 2.1, a parameter; a router needs a matrix"},
     {"GpiAtAMatrix", DeviceKind::Gpi, {3}, rootOf(routed(Path{3}, 1, {1})), {}, false,
      "ember-path 3 is a matrix; a GPI device needs a node of booleans"},
     {"InfoAtAParameter", DeviceKind::Info, {2, 1}, rootOf(valued(Path{2, 1}, std::string("0"))), {}, false,
