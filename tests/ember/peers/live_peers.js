@@ -7,6 +7,7 @@
 //                            value, access, enumeration, isOnline, targetCount,
 //                            sourceCount, targets, sources, labels, connections}]
 //   value(path)              the value the consumer holds now
+//   online(path)             the isOnline the consumer holds now for a node
 //   source(path, target)     the source it holds for a matrix target now
 //   setValue(path, value)    the value the provider answered with
 //   route(path, target, src) the sources the provider answered with for the target (src a
@@ -62,6 +63,7 @@ function emberplusConnection() {
         return found;
       },
       value: (path) => at(path)?.contents.value,
+      online: (path) => at(path)?.contents.isOnline,
       source: (path, target) => (at(path)?.contents.connections?.[target]?.sources || [])[0],
       async setValue(path, value) {
         return (await answer(client.setValue(at(path), value))).contents.value;
@@ -149,6 +151,7 @@ function nodeEmberplus() {
         return found;
       },
       value: (path) => at(path)?.contents.value,
+      online: (path) => at(path)?.contents.isOnline,
       source: (path, target) => (at(path)?.connections?.[target]?.sources || [])[0],
       async setValue(path, value) {
         const type = typeof value === 'boolean' ? L.ParameterType.boolean : L.ParameterType.string;
