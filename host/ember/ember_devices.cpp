@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "host/device_text.h"
 #include "host/simulated_devices.h"
 
 namespace orva::host::emberplus {
@@ -260,9 +261,7 @@ void EmberDevice<Interface>::describe(std::ostream& out) const {
     out << label() << ' ' << kindName(config_.kind) << " \"" << config_.name << "\" registered "
         << registrations_.text() << ", over Ember+ " << where() << ", "
         << (link_ == Link::Ready ? "listed" : link_ == Link::Connecting ? "connecting" : "away") << '\n';
-    for (const auto& [index, state] : known_) {
-        out << "  " << index << ": " << state.state << " \"" << state.text << "\"\n";
-    }
+    describeState(out);
 }
 
 template class EmberDevice<RouterDevice>;
@@ -300,6 +299,18 @@ Failure EmberGpi::set(int point, bool state) {
 
 Failure EmberGpi::setFault(int, FollowFault) {
     return label() + " is reached over Ember+: its circuits are not simulated here";
+}
+
+void EmberRouter::describeState(std::ostream& out) const {
+    describeRoutes(out, destinations(), config_.sources);
+}
+
+void EmberInfoDriver::describeState(std::ostream& out) const {
+    describeSlots(out, slots());
+}
+
+void EmberGpi::describeState(std::ostream& out) const {
+    describePoints(out, config_.gpiPoints, points(), follows());
 }
 
 std::vector<RouterDestination> EmberRouter::destinations() const {

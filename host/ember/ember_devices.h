@@ -70,6 +70,9 @@ protected:
     std::string label() const { return "device " + std::to_string(config_.number); }
     // The last state read of each index the provider has told.
     const std::map<int, Revertive>& known() const { return known_; }
+    // The state lines of `devices`, as a simulated device of the kind shows them
+    // (device_text.h).
+    virtual void describeState(std::ostream& out) const = 0;
 
     DeviceConfig config_;
     RemoteElement remote_;
@@ -108,6 +111,9 @@ public:
     Failure route(std::string_view destination, std::string_view source) override;
     std::vector<RouterSource> sources() const override { return config_.sources; }
     std::vector<RouterDestination> destinations() const override;
+
+private:
+    void describeState(std::ostream& out) const override;
 };
 
 class EmberInfoDriver final : public EmberDevice<InfoDriver> {
@@ -116,6 +122,9 @@ public:
     Failure write(int index, const std::string& text) override;
     std::map<int, std::string> slots() const override;
     std::vector<RecordedWrite> writes() const override { return {}; }
+
+private:
+    void describeState(std::ostream& out) const override;
 };
 
 class EmberGpi final : public EmberDevice<GpiDevice> {
@@ -127,6 +136,9 @@ public:
     std::map<int, int> points() const override;
     // The provider's circuits are its own: no input follows here.
     std::vector<GpiFollow> follows() const override { return {}; }
+
+private:
+    void describeState(std::ostream& out) const override;
 };
 
 }  // namespace orva::host::emberplus

@@ -61,6 +61,15 @@ async function main() {
       await host.line(/host>comp revertive 301 39 state=1/, from);
     });
 
+    await check('devices shows each Ember+ device as a simulated one, with its connection', async () => {
+      const from = host.lines.length;
+      host.send('devices');
+      await host.line(/^device 201 router "Studio C Vision Router" registered 12, over Ember\+ 127\.0\.0\.1:\d+ 1\.1, listed$/, from);
+      await host.line(/^  destination 12 "STUDIO OUT" <- source 5 "CAM 5"$/, from);
+      await host.line(/^  slot 1 "0"$/, from);
+      await host.line(/^  points 1-48, on: 13,39$/, from);
+    });
+
     await check('the provider going away is announced, a command meanwhile reported, and its return read again', async () => {
       let from = host.lines.length;
       await provider.stop();
