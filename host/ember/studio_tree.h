@@ -15,8 +15,9 @@
 //              numbered by signal ("t12" = "STUDIO OUT", "s10" = "PGM")
 //   n.<index>  an information slot: a writable string "slot1"; one whose configuration
 //              names its values is an enumeration (value 0, 1, 2 for the texts "0",
-//              "1", "2"; written as a number or as one of the names), and its text is
-//              also at n.65536.<index>, a writable string below node "texts".
+//              "1", "2", -1 for a text that is no number; written as a number or as one
+//              of the names), and its text is also at n.65536.<index>, a writable
+//              string below node "texts" (for consumers that need the string form).
 //   n.<k>      a driver that records writes (the UMD driver) lists its configured slots
 //              from the start, numbered 1, 2, ... in configured order, read-only
 //              "entry<k>" holding the latest text written; a slot first written later
