@@ -302,8 +302,8 @@ glow::ParameterContents StudioTree::parameterContents(const Found& found) const 
                 names += (names.empty() ? "" : "\n") + name;
             }
             contents.enumeration = std::move(names);
-            const auto number = wholeNumber(text);
-            contents.value = number ? glow::Value{*number} : glow::Value{std::int64_t{-1}};
+            const std::int64_t number = wholeNumber(text).value_or(-1);
+            contents.value = number;
         }
         break;
     }
