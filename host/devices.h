@@ -60,9 +60,14 @@ struct RouterDestination {
     int source = 0;  // routed source number
 };
 
+// `name` says what the slot is for; `values`, when given, names the texts "0", "1", ...
+// the slot takes (the TX state: "off", "rehearse", "on air"), so the slot is an
+// enumeration.
 struct InfoSlot {
     int index = 0;
     std::string text;
+    std::string name = {};
+    std::vector<std::string> values = {};
 };
 
 // A write an information driver recorded, with the clock time it came at.

@@ -47,7 +47,7 @@ std::variant<std::unique_ptr<orva::host::emberplus::EmberProvider>, std::string>
         std::cerr << "orva-host: warning: the Ember+ provider listens on " << emberplus::endpointText(at)
                   << ", not on loopback: every machine that reaches it can change the studio\n";
     }
-    return emberplus::EmberProvider::start(session, network, readStudioConfig().config.devices, at, log);
+    return emberplus::EmberProvider::start(session, network, readStudioConfig().config, at, log);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "host/simulated_devices.h"
 
+#include "host/device_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -145,11 +147,7 @@ std::vector<RouterDestination> SimulatedRouter::destinations() const {
 }
 
 void SimulatedRouter::describeState(std::ostream& out) const {
-    for (const RouterDestination& destination : config_.destinations) {
-        const Revertive now = revertiveOf(destination.index);
-        out << "  destination " << destination.index << " \"" << destination.name << "\" <- source " << now.state
-            << " \"" << now.text << "\"\n";
-    }
+    describeRoutes(out, destinations(), config_.sources);
 }
 
 SimulatedInfoDriver::SimulatedInfoDriver(DeviceConfig config, const EventLoop& loop, DeviceEvents& events)
@@ -178,9 +176,7 @@ Revertive SimulatedInfoDriver::revertiveOf(int index) const {
 }
 
 void SimulatedInfoDriver::describeState(std::ostream& out) const {
-    for (const auto& [index, text] : slots_) {
-        out << "  slot " << index << " \"" << text << "\"\n";
-    }
+    describeSlots(out, slots_);
     if (droppedWrites_ != 0) {
         out << "  " << droppedWrites_ << " older writes dropped, the newest " << keptWrites << " kept\n";
     }
@@ -257,17 +253,7 @@ Revertive SimulatedGpi::revertiveOf(int index) const {
 }
 
 void SimulatedGpi::describeState(std::ostream& out) const {
-    std::string on;
-    for (const auto& [point, state] : points_) {
-        if (state != 0) {
-            on += (on.empty() ? "" : ",") + std::to_string(point);
-        }
-    }
-    out << "  points 1-" << config_.gpiPoints << ", on: " << (on.empty() ? "none" : on) << '\n';
-    for (const GpiFollow& follow : config_.follows) {
-        out << "  input " << follow.input << " follows output " << follow.output << " after " << follow.delayMs
-            << " ms, fault " << faultName(follow.fault) << '\n';
-    }
+    describePoints(out, config_.gpiPoints, points_, config_.follows);
 }
 
 }  // namespace orva::host

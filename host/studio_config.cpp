@@ -68,13 +68,40 @@ void readRouter(ConfigFile& file, const pugi::xml_node& element, DeviceConfig& d
     });
 }
 
+// values="off|rehearse|on air": the names of the texts "0", "1", "2".
+std::vector<std::string> slotValues(ConfigFile& file, const pugi::xml_node& slot) {
+    const std::string text = slot.attribute("values").value();
+    std::vector<std::string> values;
+    if (text.empty()) {
+        return values;
+    }
+    for (std::size_t start = 0;;) {
+        const std::size_t bar = text.find('|', start);
+        values.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (values.back().empty()) {
+            file.problem(slot, "values=\"" + text + "\" has an empty name");
+            return {};
+        }
+        if (values.size() > Limits::maxSlotValues) {
+            file.problem(slot, "values=\"" + text + "\" names more than " +
+                                   std::to_string(Limits::maxSlotValues) + " values");
+            return {};
+        }
+        if (bar == std::string::npos) {
+            return values;
+        }
+        start = bar + 1;
+    }
+}
+
 void readInfo(ConfigFile& file, const pugi::xml_node& element, DeviceConfig& device) {
     device.recordWrites = std::string(element.attribute("record-writes").value()) == "yes";
     UniqueKeys indexes(file, "index");
     forEachElement(entry(element, "slots"), [&](const pugi::xml_node& slot) {
         const auto index = file.number(slot, "index", 0, Limits::maxIndex);
         if (index && indexes.add(slot, *index)) {
-            device.slots.push_back({*index, slot.attribute("text").value()});
+            device.slots.push_back({*index, slot.attribute("text").value(), slot.attribute("name").value(),
+                                    slotValues(file, slot)});
         }
     });
 }

@@ -8,7 +8,10 @@
 //       inside a device:
 //       <sources id="sources">           router sources <source number="1" name="CAM 1"/>
 //       <destinations id="destinations"> <destination index="12" name="STUDIO OUT" source="10"/>
-//       <slots id="slots">               info slots <slot index="1" text="0"/>
+//       <slots id="slots">               info slots <slot index="1" text="0"/>, each
+//                                        may add name="..." (what it is for) and
+//                                        values="off|rehearse|on air" (the names of
+//                                        its texts "0", "1", ...: an enumeration)
 //       <follows id="follows">           <follow input="40" output="14" delay="150" fault="none"/>
 //     a device reached over Ember+ instead of simulated gives ember-port="9000", and may
 //     give ember-address="127.0.0.1" (the default) and ember-path="1.1": the path of a
@@ -26,6 +29,7 @@
 // ORVA_CONFIG_DIR (default "config") like every reader; call it on the host's thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -74,6 +78,7 @@ struct StudioLimits {
                                                 // numbers: from 0 (a source or destination from 1)
     static constexpr int maxGpiPoints = 65536;  // a GPI device's points, from 1
     static constexpr int maxDelayMs = 60000;    // a follow's delay, from 0
+    static constexpr std::size_t maxSlotValues = 256;  // names in a slot's values
 };
 
 StudioConfigResult readStudioConfig();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "host/device_text.h"
 #include "host/simulated_devices.h"
 
 namespace orva::host::emberplus {
@@ -158,9 +159,13 @@ void EmberDevice<Interface>::turn() {
         log_("ember: " + label() + ": " + problem);
     }
     for (const glow::Root& root : received.roots) {
-        bool listed = false;
-        const std::vector<RemoteElement::Update> updates = remote_.absorb(root, listed);
-        const bool cameIn = link_ == Link::Connecting && listed;
+        const RemoteElement::Reading reading = remote_.absorb(root);
+        if (reading.wrongKind && link_ == Link::Connecting) {
+            lost(*reading.wrongKind);
+            return;
+        }
+        const std::vector<RemoteElement::Update>& updates = reading.updates;
+        const bool cameIn = link_ == Link::Connecting && reading.listed;
         if (cameIn) {
             link_ = Link::Ready;
             retryMs_ = retryFirstMs;
@@ -256,9 +261,7 @@ void EmberDevice<Interface>::describe(std::ostream& out) const {
     out << label() << ' ' << kindName(config_.kind) << " \"" << config_.name << "\" registered "
         << registrations_.text() << ", over Ember+ " << where() << ", "
         << (link_ == Link::Ready ? "listed" : link_ == Link::Connecting ? "connecting" : "away") << '\n';
-    for (const auto& [index, state] : known_) {
-        out << "  " << index << ": " << state.state << " \"" << state.text << "\"\n";
-    }
+    describeState(out);
 }
 
 template class EmberDevice<RouterDevice>;
@@ -296,6 +299,18 @@ Failure EmberGpi::set(int point, bool state) {
 
 Failure EmberGpi::setFault(int, FollowFault) {
     return label() + " is reached over Ember+: its circuits are not simulated here";
+}
+
+void EmberRouter::describeState(std::ostream& out) const {
+    describeRoutes(out, destinations(), config_.sources);
+}
+
+void EmberInfoDriver::describeState(std::ostream& out) const {
+    describeSlots(out, slots());
+}
+
+void EmberGpi::describeState(std::ostream& out) const {
+    describePoints(out, config_.gpiPoints, points(), follows());
 }
 
 std::vector<RouterDestination> EmberRouter::destinations() const {

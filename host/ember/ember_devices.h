@@ -8,7 +8,8 @@
 //     for every index, revertive() for the registered ones (and for each index of a
 //     poll, answered from the last state read, or once the first reading is in);
 //   - when the connection is lost (or cannot be made, or the listing gets no answer
-//     within listingTimeoutMs) the device reports that it has gone away, once, naming
+//     within listingTimeoutMs, or shows an element of the wrong kind at ember-path:
+//     "ember-path 1.1 is a node; a router needs a matrix") the device reports that it has gone away, once, naming
 //     the reason and any command that was sent but not yet confirmed, and tries again
 //     after retryFirstMs, doubling up to retryMostMs. Once the element is listed again
 //     the device is back and the registered indexes get their revertives. While it is
@@ -69,6 +70,9 @@ protected:
     std::string label() const { return "device " + std::to_string(config_.number); }
     // The last state read of each index the provider has told.
     const std::map<int, Revertive>& known() const { return known_; }
+    // The state lines of `devices`, as a simulated device of the kind shows them
+    // (device_text.h).
+    virtual void describeState(std::ostream& out) const = 0;
 
     DeviceConfig config_;
     RemoteElement remote_;
@@ -107,6 +111,9 @@ public:
     Failure route(std::string_view destination, std::string_view source) override;
     std::vector<RouterSource> sources() const override { return config_.sources; }
     std::vector<RouterDestination> destinations() const override;
+
+private:
+    void describeState(std::ostream& out) const override;
 };
 
 class EmberInfoDriver final : public EmberDevice<InfoDriver> {
@@ -115,6 +122,9 @@ public:
     Failure write(int index, const std::string& text) override;
     std::map<int, std::string> slots() const override;
     std::vector<RecordedWrite> writes() const override { return {}; }
+
+private:
+    void describeState(std::ostream& out) const override;
 };
 
 class EmberGpi final : public EmberDevice<GpiDevice> {
@@ -126,6 +136,9 @@ public:
     std::map<int, int> points() const override;
     // The provider's circuits are its own: no input follows here.
     std::vector<GpiFollow> follows() const override { return {}; }
+
+private:
+    void describeState(std::ostream& out) const override;
 };
 
 }  // namespace orva::host::emberplus

@@ -1,24 +1,29 @@
 #include "host/ember/ember_provider.h"
 
+#include "host/ember/tree_identity.h"
+
 namespace orva::host::emberplus {
 
 std::variant<std::unique_ptr<EmberProvider>, std::string> EmberProvider::start(
-    HostSession& session, NetworkPoller& poller, const std::vector<DeviceConfig>& devices, const Endpoint& endpoint,
-    Log log) {
+    HostSession& session, NetworkPoller& poller, const StudioConfig& studio, const Endpoint& endpoint, Log log) {
     auto listener = TcpListener::open(endpoint);
     if (auto* error = std::get_if<std::string>(&listener)) {
         return "--ember: " + *error;
     }
     std::unique_ptr<EmberProvider> provider(
-        new EmberProvider(session, poller, devices, std::move(std::get<TcpListener>(listener)), std::move(log)));
+        new EmberProvider(session, poller, studio, std::move(std::get<TcpListener>(listener)), std::move(log)));
     provider->log_("ember: providing the studio at " + endpoint.address + ":" + std::to_string(provider->port()));
     return provider;
 }
 
-EmberProvider::EmberProvider(HostSession& session, NetworkPoller& poller, const std::vector<DeviceConfig>& devices,
+EmberProvider::EmberProvider(HostSession& session, NetworkPoller& poller, const StudioConfig& studio,
                              TcpListener listener, Log log)
-    : session_(session), poller_(poller), tree_(devices), listener_(std::move(listener)), log_(std::move(log)) {
-    for (const DeviceConfig& device : devices) {
+    : session_(session),
+      poller_(poller),
+      tree_(studio, hostIdentity()),
+      listener_(std::move(listener)),
+      log_(std::move(log)) {
+    for (const DeviceConfig& device : studio.devices) {
         if (device.kind == DeviceKind::Router && firstRouter_ == 0) {
             firstRouter_ = device.number;
         }
@@ -37,8 +42,12 @@ EmberProvider::~EmberProvider() {
 
 void EmberProvider::observe(const Observation& observation) {
     if (const auto* change = std::get_if<DeviceChanged>(&observation.event)) {
-        tree_.changed(change->state, outgoing_);
-        sendOutgoing();
+        tree_.changed(change->state, pending_);
+    } else if (const auto* availability = std::get_if<DeviceAvailability>(&observation.event)) {
+        tree_.setOnline(availability->device, !availability->gone, pending_);
+    }
+    if (!inTurn_) {
+        sendPending();
     }
 }
 
@@ -50,6 +59,7 @@ void EmberProvider::descriptors(std::vector<pollfd>& wanted) {
 }
 
 void EmberProvider::turn() {
+    inTurn_ = true;
     std::string peer;
     while (auto accepted = listener_.accept(peer)) {
         const int number = nextConsumer_++;
@@ -70,25 +80,33 @@ void EmberProvider::turn() {
             log_("ember: consumer " + std::to_string(number) + ": " + problem);
         }
         for (const auto& root : received.roots) {
-            tree_.request(number, root, *this, outgoing_);
-            sendOutgoing();
+            tree_.request(number, root, *this, pending_);
         }
         if (received.closed) {
             drop(number, *received.closed);
         }
     }
+    inTurn_ = false;
+    sendPending();
 }
 
-void EmberProvider::sendOutgoing() {
-    std::vector<Outgoing> sending;
-    sending.swap(outgoing_);
-    for (const Outgoing& each : sending) {
-        auto consumer = consumers_.find(each.connection);
+void EmberProvider::sendPending() {
+    TreeOutput sending;
+    std::swap(sending, pending_);
+    for (const std::string& line : sending.traced) {
+        log_("ember: " + line);
+    }
+    std::map<int, std::vector<std::shared_ptr<const ::ember::Bytes>>> batches;
+    for (Outgoing& each : sending.messages) {
+        batches[each.connection].push_back(std::move(each.framed));
+    }
+    for (const auto& [connection, batch] : batches) {
+        auto consumer = consumers_.find(connection);
         if (consumer == consumers_.end()) {
             continue;
         }
-        if (Failure broken = consumer->second.link.send(each.root)) {
-            drop(each.connection, *broken);
+        if (Failure broken = consumer->second.link.sendFramed(batch)) {
+            drop(connection, *broken);
         }
     }
 }

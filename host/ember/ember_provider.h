@@ -5,7 +5,7 @@
 // device change the session publishes (DeviceChanged, whoever caused it) goes to the
 // consumers that listen to it.
 //
-//   auto provider = EmberProvider::start(session, poller, devices, {"127.0.0.1", 0}, log);
+//   auto provider = EmberProvider::start(session, poller, studio, {"127.0.0.1", 0}, log);
 //   log: "ember: providing the studio at 127.0.0.1:40613"
 //        "ember: consumer 1 (127.0.0.1:51000) connected"
 //        "ember: consumer 1: bad CRC (frame has E594, bytes give E494) at byte 0, dropped"
@@ -41,7 +41,7 @@ public:
     // It serves its consumers in the poller's turns.
     static std::variant<std::unique_ptr<EmberProvider>, std::string> start(HostSession& session,
                                                                            NetworkPoller& poller,
-                                                                           const std::vector<DeviceConfig>& devices,
+                                                                           const StudioConfig& studio,
                                                                            const Endpoint& endpoint, Log log);
     ~EmberProvider();
     EmberProvider(const EmberProvider&) = delete;
@@ -55,14 +55,15 @@ public:
     void turn() override;
 
 private:
-    EmberProvider(HostSession& session, NetworkPoller& poller, const std::vector<DeviceConfig>& devices,
-                  TcpListener listener, Log log);
+    EmberProvider(HostSession& session, NetworkPoller& poller, const StudioConfig& studio, TcpListener listener,
+                  Log log);
 
     Failure route(int device, int destination, int source) override;
     Failure gpi(int device, int point, bool state) override;
     Failure slot(int device, int index, const std::string& text) override;
 
-    void sendOutgoing();
+    // Logs what the tree traced and sends what it made, all of one consumer's in one send.
+    void sendPending();
     void drop(int consumer, const std::string& why);
 
     HostSession& session_;
@@ -78,7 +79,8 @@ private:
         GlowLink link;
     };
     std::map<int, Consumer> consumers_;
-    std::vector<Outgoing> outgoing_;
+    TreeOutput pending_;
+    bool inTurn_ = false;  // what the tree makes is sent at the end of the turn
 };
 
 }  // namespace orva::host::emberplus

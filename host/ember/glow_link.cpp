@@ -34,6 +34,17 @@ Failure GlowLink::send(const ::ember::glow::Root& root) {
     return stream_.send(::ember::frame(root));
 }
 
+Failure GlowLink::sendFramed(const std::vector<std::shared_ptr<const ::ember::Bytes>>& messages) {
+    if (messages.size() == 1) {
+        return stream_.send(*messages.front());
+    }
+    ::ember::Bytes joined;
+    for (const auto& each : messages) {
+        joined.insert(joined.end(), each->begin(), each->end());
+    }
+    return stream_.send(joined);
+}
+
 pollfd GlowLink::waitFor() const {
     return pollfd{stream_.descriptor(), static_cast<short>(POLLIN | (stream_.wantsWrite() ? POLLOUT : 0)), 0};
 }

@@ -12,6 +12,7 @@
 
 #include <poll.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     // A Failure when the connection broke.
     Failure send(const ::ember::glow::Root& root);
     Failure sendBytes(::ember::ByteView bytes) { return stream_.send(bytes); }
+    // Messages already framed (shared with other links, never changed), in one send.
+    Failure sendFramed(const std::vector<std::shared_ptr<const ::ember::Bytes>>& messages);
 
     bool connecting() const { return stream_.connecting(); }
     // What to wait for on this link's descriptor.

@@ -46,6 +46,78 @@ std::optional<std::string> slotText(const glow::Value& value) {
     return std::nullopt;
 }
 
+// The parameter's type as the DTD derives it: a trigger, an enumeration where it names
+// its entries, else the type of its value, else its declared type.
+std::optional<glow::ParameterType> effectiveType(const glow::ParameterContents& contents) {
+    if (contents.type == glow::ParameterType::Trigger) {
+        return contents.type;
+    }
+    if (contents.enumeration || contents.enumMap) {
+        return glow::ParameterType::Enum;
+    }
+    if (contents.value) {
+        static constexpr glow::ParameterType byValue[] = {glow::ParameterType::Integer, glow::ParameterType::Real,
+                                                          glow::ParameterType::String, glow::ParameterType::Boolean,
+                                                          glow::ParameterType::Octets};
+        return byValue[contents.value->index()];
+    }
+    return contents.type;
+}
+
+const char* typeName(glow::ParameterType type) {
+    switch (type) {
+    case glow::ParameterType::Integer:
+        return "an integer";
+    case glow::ParameterType::Real:
+        return "a real";
+    case glow::ParameterType::String:
+        return "a string";
+    case glow::ParameterType::Boolean:
+        return "a boolean";
+    case glow::ParameterType::Trigger:
+        return "a trigger";
+    case glow::ParameterType::Enum:
+        return "an enumeration";
+    case glow::ParameterType::Octets:
+        break;
+    }
+    return "an octets";
+}
+
+bool takes(DeviceKind kind, glow::ParameterType type) {
+    if (kind == DeviceKind::Gpi) {
+        return type == glow::ParameterType::Boolean || type == glow::ParameterType::Integer;
+    }
+    return type == glow::ParameterType::String || type == glow::ParameterType::Enum ||
+           type == glow::ParameterType::Integer || type == glow::ParameterType::Real;
+}
+
+// What a device of the kind needs at its path.
+const char* needs(DeviceKind kind) {
+    switch (kind) {
+    case DeviceKind::Router:
+        return "a router needs a matrix";
+    case DeviceKind::Info:
+        return "an information driver needs a node of strings";
+    case DeviceKind::Gpi:
+        break;
+    }
+    return "a GPI device needs a node of booleans";
+}
+
+template <class Kind>
+const char* elementName() {
+    if constexpr (std::is_same_v<Kind, glow::Node>) {
+        return "a node";
+    } else if constexpr (std::is_same_v<Kind, glow::Parameter>) {
+        return "a parameter";
+    } else if constexpr (std::is_same_v<Kind, glow::Matrix>) {
+        return "a matrix";
+    } else {
+        return "a function";
+    }
+}
+
 }  // namespace
 
 std::string pathText(const glow::Path& path) {
@@ -81,18 +153,26 @@ glow::Root RemoteElement::valueRequest(int index, glow::Value value) const {
     return glow::Root{glow::RootElements{{glow::Parameter{path, std::move(contents), std::nullopt}}}};
 }
 
-std::vector<RemoteElement::Update> RemoteElement::absorb(const glow::Root& root, bool& listed) const {
-    std::vector<Update> updates;
+RemoteElement::Reading RemoteElement::absorb(const glow::Root& root) const {
+    Reading reading;
+    std::optional<std::string> child;
     if (const auto* elements = std::get_if<glow::RootElements>(&root)) {
         for (const glow::Element& element : elements->elements) {
-            absorbElement(element, {}, updates, listed);
+            absorbElement(element, {}, reading, child);
         }
     }
-    return updates;
+    if (kind_ == DeviceKind::Router && !reading.listed && !reading.wrongKind && child) {
+        reading.wrongKind = "ember-path " + pathText(path_) + " holds " + *child + "; " + needs(kind_);
+    }
+    if (reading.wrongKind) {
+        reading.updates.clear();
+        reading.listed = false;
+    }
+    return reading;
 }
 
-void RemoteElement::absorbElement(const glow::Element& element, const glow::Path& parent,
-                                  std::vector<Update>& updates, bool& listed) const {
+void RemoteElement::absorbElement(const glow::Element& element, const glow::Path& parent, Reading& reading,
+                                  std::optional<std::string>& child) const {
     if (std::holds_alternative<glow::Command>(element)) {
         return;
     }
@@ -101,38 +181,54 @@ void RemoteElement::absorbElement(const glow::Element& element, const glow::Path
             using Kind = std::decay_t<decltype(each)>;
             if constexpr (!std::is_same_v<Kind, glow::Command>) {
                 const glow::Path path = glow::qualifiedPath(each.address, parent);
+                const bool wanted = kind_ == DeviceKind::Router ? std::is_same_v<Kind, glow::Matrix>
+                                                                : std::is_same_v<Kind, glow::Node>;
+                if (isChildOf(path, path_) && !child) {
+                    child = pathText(path) + ", " + elementName<Kind>();
+                }
+                if (path == path_ && !wanted && !reading.wrongKind) {
+                    reading.wrongKind = "ember-path " + pathText(path_) + " is " + elementName<Kind>() + "; " +
+                                        needs(kind_);
+                }
                 if constexpr (std::is_same_v<Kind, glow::Matrix>) {
                     if (kind_ == DeviceKind::Router && path == path_) {
-                        listed = true;
+                        reading.listed = true;
                         for (const glow::Connection& connection : each.connections.value_or(std::vector<glow::Connection>{})) {
                             const int source = connection.sources.empty() ? 0 : static_cast<int>(connection.sources.back());
-                            updates.push_back({connection.target, source, ""});
+                            reading.updates.push_back({connection.target, source, ""});
                         }
                     }
                 }
                 if constexpr (std::is_same_v<Kind, glow::Node>) {
                     if (kind_ != DeviceKind::Router && path == path_) {
-                        listed = true;
+                        reading.listed = true;
                     }
                 }
                 if constexpr (std::is_same_v<Kind, glow::Parameter>) {
                     if (kind_ != DeviceKind::Router && isChildOf(path, path_) &&
                         path.back() <= static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
-                        listed = true;
+                        reading.listed = true;
                         const int index = static_cast<int>(path.back());
+                        const auto type = each.contents ? effectiveType(*each.contents) : std::nullopt;
+                        if (type && !takes(kind_, *type) && !reading.wrongKind) {
+                            reading.wrongKind = "ember-path " + pathText(path_) + " holds " + pathText(path) + ", " +
+                                                typeName(*type) + " parameter; " +
+                                                (kind_ == DeviceKind::Gpi ? "a GPI device needs booleans"
+                                                                          : "an information driver needs strings");
+                        }
                         if (each.contents && each.contents->value) {
                             if (kind_ == DeviceKind::Gpi) {
                                 if (const auto state = pointState(*each.contents->value)) {
-                                    updates.push_back({index, *state, ""});
+                                    reading.updates.push_back({index, *state, ""});
                                 }
                             } else if (const auto text = slotText(*each.contents->value)) {
-                                updates.push_back({index, 0, *text});
+                                reading.updates.push_back({index, 0, *text});
                             }
                         }
                     }
                 }
                 for (const glow::Element& inner : each.children.value_or(glow::ElementCollection{})) {
-                    absorbElement(inner, path, updates, listed);
+                    absorbElement(inner, path, reading, child);
                 }
             }
         },

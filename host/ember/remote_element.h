@@ -9,11 +9,20 @@
 // absorb() reads a message in any of the shapes providers answer with: the element
 // qualified with its children numbered inside it, each child qualified on its own, or
 // all of it nested by number from the root. `listed` is set when the message is an
-// answer to directoryRequest() (the element itself, or a child of a node).
+// answer to directoryRequest() (the element itself, or a child of a node). An element
+// of the wrong kind there makes `wrongKind` say so, naming the path, what it is and what
+// the device needs, and the message no answer:
+//   "ember-path 1.1 is a node; a router needs a matrix"
+//   "ember-path 3 holds 3.1, a string parameter; a GPI device needs booleans"
+//   "ember-path 2 holds 2.1, a parameter; a router needs a matrix" (a provider that
+//   answers a listing with the children alone)
+// (an information driver takes strings, enumerations, integers and reals; a GPI device
+// booleans and integers).
 //
 // Pure: no state beyond the kind and the path.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,11 +51,17 @@ public:
         std::string text;
         bool operator==(const Update&) const = default;
     };
-    std::vector<Update> absorb(const ::ember::glow::Root& root, bool& listed) const;
+    struct Reading {
+        std::vector<Update> updates;
+        bool listed = false;
+        std::optional<std::string> wrongKind;
+    };
+    Reading absorb(const ::ember::glow::Root& root) const;
 
 private:
-    void absorbElement(const ::ember::glow::Element& element, const ::ember::glow::Path& parent,
-                       std::vector<Update>& updates, bool& listed) const;
+    // `child` names the first element seen right below the path ("2.1, a parameter").
+    void absorbElement(const ::ember::glow::Element& element, const ::ember::glow::Path& parent, Reading& reading,
+                       std::optional<std::string>& child) const;
 
     DeviceKind kind_;
     ::ember::glow::Path path_;

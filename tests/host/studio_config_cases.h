@@ -80,6 +80,10 @@ inline const BrokenStudio brokenStudios[] = {
      studioWith("<device id=\"2\" kind=\"info\">\n<slots id=\"slots\">\n<slot index=\"65536\" text=\"\"/>"
                 "</slots></device>\n"),
      ":6: <slot> index=\"65536\" is out of range (0 to 65535)"},
+    {"SlotValueNameEmpty",
+     studioWith("<device id=\"2\" kind=\"info\">\n<slots id=\"slots\">\n<slot index=\"1\" text=\"0\" values=\"off||on\"/>"
+                "</slots></device>\n"),
+     ":6: <slot> values=\"off||on\" has an empty name"},
     {"ListTwice",
      "<studio>\n<devices id=\"devices\"/>\n<devices id=\"devices\"/></studio>",
      ":3: <devices> id=\"devices\" appears twice (first at line 2)"},

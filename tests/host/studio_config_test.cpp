@@ -52,6 +52,10 @@ TEST(StudioConfig, TheCheckedInStudioHasWhatTheComponentLooksFor) {
     }
     EXPECT_THAT(follows, ElementsAre(std::pair{39, 13}, std::pair{40, 14}, std::pair{41, 18}));
     EXPECT_TRUE(device(result.config, result.config.instances[1].device)->recordWrites);
+    const DeviceConfig* tx = device(result.config, result.config.instances[0].device);
+    ASSERT_EQ(tx->slots.size(), 1u);
+    EXPECT_EQ(tx->slots[0].name, "transmission state");
+    EXPECT_THAT(tx->slots[0].values, ElementsAre("off", "rehearse", "on air"));
 }
 
 class StudioConfigRefuses : public ::testing::TestWithParam<BrokenStudio> {};

@@ -3,12 +3,15 @@
 //
 // consumer(port) connects and gives:
 //   walk()                   every element, listed with getDirectory level by level (not
-//                            getElementByPath): [{path, kind, identifier, value, access,
-//                            targetCount, sourceCount, labels, connections}]
+//                            getElementByPath): [{path, kind, identifier, description,
+//                            value, access, enumeration, isOnline, targetCount,
+//                            sourceCount, targets, sources, labels, connections}]
 //   value(path)              the value the consumer holds now
+//   online(path)             the isOnline the consumer holds now for a node
 //   source(path, target)     the source it holds for a matrix target now
 //   setValue(path, value)    the value the provider answered with
-//   route(path, target, src) the sources the provider answered with for the target
+//   route(path, target, src) the sources the provider answered with for the target (src a
+//                            number or a list of them)
 //   close()
 // provider(port) serves a small studio (a 16 x 16 matrix at 1.1 with 12 <- 10, strings
 // at 2.1 "0", booleans 3.1 to 3.48) and gives routeOf(target), boolean(path),
@@ -49,8 +52,9 @@ function emberplusConnection() {
           const contents = element.contents;
           const kind = kindOf[contents.type] || contents.type;
           if (kind !== 'parameter') await answer(client.getDirectory(element));
-          found.push({ path, kind, identifier: contents.identifier, value: contents.value, access: access(contents.access),
-            targetCount: contents.targetCount, sourceCount: contents.sourceCount,
+          found.push({ path, kind, identifier: contents.identifier, description: contents.description, value: contents.value,
+            access: access(contents.access), enumeration: contents.enumeration, isOnline: contents.isOnline,
+            targetCount: contents.targetCount, sourceCount: contents.sourceCount, targets: contents.targets, sources: contents.sources,
             labels: (contents.labels || []).map((label) => ({ basePath: label.basePath, description: label.description })),
             connections: contents.connections && Object.values(contents.connections).map((c) => [c.target, c.sources || []]) });
           for (const child of Object.values(element.children || {})) await visit(child, `${path}.${child.number}`);
@@ -59,12 +63,13 @@ function emberplusConnection() {
         return found;
       },
       value: (path) => at(path)?.contents.value,
+      online: (path) => at(path)?.contents.isOnline,
       source: (path, target) => (at(path)?.contents.connections?.[target]?.sources || [])[0],
       async setValue(path, value) {
         return (await answer(client.setValue(at(path), value))).contents.value;
       },
       async route(path, target, source) {
-        const matrix = await answer(client.matrixSetConnection(at(path), target, [source]));
+        const matrix = await answer(client.matrixSetConnection(at(path), target, [source].flat()));
         return matrix.contents.connections[target].sources;
       },
       close: () => client.disconnect().catch(() => {}),
@@ -135,8 +140,9 @@ function nodeEmberplus() {
           if (kind !== 'parameter') await within(`listing ${path}`, client.getDirectoryAsync(element));
           const now = at(path);
           const contents = now.contents || {};
-          found.push({ path, kind, identifier: contents.identifier, value: contents.value, access: access(contents.access),
-            targetCount: contents.targetCount, sourceCount: contents.sourceCount,
+          found.push({ path, kind, identifier: contents.identifier, description: contents.description, value: contents.value,
+            access: access(contents.access), enumeration: contents.enumeration, isOnline: contents.isOnline,
+            targetCount: contents.targetCount, sourceCount: contents.sourceCount, targets: now.targets, sources: now.sources,
             labels: (contents.labels || []).map((label) => ({ basePath: label.basePath, description: label.description })),
             connections: now.connections && Object.values(now.connections).map((c) => [c.target, c.sources || []]) });
           for (const child of now.getChildren() || []) await visit(child);
@@ -145,6 +151,7 @@ function nodeEmberplus() {
         return found;
       },
       value: (path) => at(path)?.contents.value,
+      online: (path) => at(path)?.contents.isOnline,
       source: (path, target) => (at(path)?.connections?.[target]?.sources || [])[0],
       async setValue(path, value) {
         const type = typeof value === 'boolean' ? L.ParameterType.boolean : L.ParameterType.string;
@@ -152,7 +159,7 @@ function nodeEmberplus() {
         return answered.getElementByPath ? (answered.getElementByPath(path) || answered).contents.value : answered.contents.value;
       },
       async route(path, target, source) {
-        const matrix = await within('matrixConnect', client.matrixConnectAsync(at(path), target, [source]), 3500);
+        const matrix = await within('matrixConnect', client.matrixConnectAsync(at(path), target, [source].flat()), 3500);
         return matrix.connections[target].sources;
       },
       close: () => client.disconnectAsync().catch(() => {}),

@@ -15,13 +15,14 @@ const peer = livePeers[peerName]();
 
 const { check, finish } = cases(peerName);
 
-function studioXml(port) {
+// The studio with its devices at the provider's paths (by default the right ones).
+function studioXml(port, { info = '2', router = '1.1', gpi = '3' } = {}) {
   const studio = fs.readFileSync(path.join(root, 'config', 'studio.xml'), 'utf8');
   const at = (pathText) => `ember-address="127.0.0.1" ember-port="${port}" ember-path="${pathText}"`;
   return studio
-    .replace('<device id="101" kind="info"', `<device id="101" kind="info" ${at('2')}`)
-    .replace('<device id="201" kind="router"', `<device id="201" kind="router" ${at('1.1')}`)
-    .replace('<device id="301" kind="gpi"', `<device id="301" kind="gpi" ${at('3')}`);
+    .replace('<device id="101" kind="info"', `<device id="101" kind="info" ${at(info)}`)
+    .replace('<device id="201" kind="router"', `<device id="201" kind="router" ${at(router)}`)
+    .replace('<device id="301" kind="gpi"', `<device id="301" kind="gpi" ${at(gpi)}`);
 }
 
 async function main() {
@@ -60,6 +61,15 @@ async function main() {
       await host.line(/host>comp revertive 301 39 state=1/, from);
     });
 
+    await check('devices shows each Ember+ device as a simulated one, with its connection', async () => {
+      const from = host.lines.length;
+      host.send('devices');
+      await host.line(/^device 201 router "Studio C Vision Router" registered 12, over Ember\+ 127\.0\.0\.1:\d+ 1\.1, listed$/, from);
+      await host.line(/^  destination 12 "STUDIO OUT" <- source 5 "CAM 5"$/, from);
+      await host.line(/^  slot 1 "0"$/, from);
+      await host.line(/^  points 1-48, on: 13,39$/, from);
+    });
+
     await check('the provider going away is announced, a command meanwhile reported, and its return read again', async () => {
       let from = host.lines.length;
       await provider.stop();
@@ -74,6 +84,19 @@ async function main() {
       await host.line(/device 301 is back/, from, 3000);
       host.send('route 12 2');
       await eventually('the provider routing 12 <- 2', () => provider.routeOf(12) === 2);
+    });
+
+    await check('elements of the wrong kind are refused at connect, with the path, the kind found and the kind needed', async () => {
+      const wrongConfig = configWith(root, studioXml(port, { info: '3', router: '2', gpi: '2' }));
+      const wrong = new Host(program, ['--config', wrongConfig, '--panels', path.join(root, 'panels')]);
+      try {
+        await wrong.line(/device 201 has gone away: ember-path 2 (is a node|holds 2\.1, a parameter); a router needs a matrix/);
+        await wrong.line(/device 101 has gone away: ember-path 3 holds 3\.1, a boolean parameter; an information driver needs strings/);
+        await wrong.line(/device 301 has gone away: ember-path 2 holds 2\.1, a string parameter; a GPI device needs booleans/);
+      } finally {
+        await wrong.stop();
+        fs.rmSync(wrongConfig, { recursive: true, force: true });
+      }
     });
   } finally {
     const code = await host.stop();

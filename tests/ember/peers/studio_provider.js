@@ -31,6 +31,9 @@ function expect(condition, what) {
   if (!condition) throw new Error(what);
 }
 
+// The provider's trace line `text`, exactly.
+const traced = (text) => new RegExp(`^ember: ${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`);
+
 // Records when a consumer's value at `path` changes.
 function watch(consumer, at) {
   const changes = [];
@@ -52,18 +55,20 @@ async function main() {
   let walked = [];
   const byPath = () => Object.fromEntries(walked.map((element) => [element.path, element]));
 
-  await check('the tree walk matches config/studio.xml: counts, labels, access', async () => {
+  await check('the tree walk matches config/studio.xml: signals as sets, labels, access, enumerations', async () => {
     walked = await first.walk();
     const tree = byPath();
-    same(walked.filter((e) => !e.path.includes('.')).map((e) => e.identifier), devices.map((d) => `${d.kind}${d.id}`), 'device nodes');
+    const asSet = (list) => [...new Set((list || []).map(Number))].sort((a, b) => a - b);
+    same(walked.filter((e) => !e.path.includes('.')).map((e) => e.identifier), [...devices.map((d) => `${d.kind}${d.id}`), 'identity'], 'top-level nodes');
     devices.forEach((device, position) => {
       const n = position + 1;
       const under = (prefix) => walked.filter((e) => e.kind === 'parameter' && e.path.startsWith(`${prefix}.`) && e.path.split('.').length === prefix.split('.').length + 1);
       if (device.kind === 'router') {
         const matrix = tree[`${n}.1`];
         same(matrix.kind, 'matrix', 'router matrix');
-        same(matrix.targetCount, Math.max(...device.destinations.map((d) => +d.index)) + 1, 'target count');
-        same(matrix.sourceCount, Math.max(...device.sources.map((s) => +s.number)) + 1, 'source count');
+        same(asSet(matrix.targets), asSet(device.destinations.map((d) => d.index)), 'targets');
+        same(asSet(matrix.sources), asSet(device.sources.map((s) => s.number)), 'sources');
+        same([matrix.targetCount, matrix.sourceCount], [device.destinations.length, device.sources.length], 'target and source counts');
         same(matrix.labels.map((l) => l.description), ['names'], 'labels');
         same(under(`${n}.2.1`).map((p) => [p.path, p.value, p.access]), device.destinations.map((d) => [`${n}.2.1.${d.index}`, d.name, 'read']), 'target labels');
         same(under(`${n}.2.2`).map((p) => [p.path, p.value, p.access]), device.sources.map((s) => [`${n}.2.2.${s.number}`, s.name, 'read']), 'source labels');
@@ -76,21 +81,48 @@ async function main() {
           const number = +point.path.split('.')[1];
           same([point.value, point.access], [false, inputs.has(number) ? 'read' : 'readWrite'], `point ${number}`);
         }
+        for (const follow of device.follows) {
+          same(tree[`${n}.${follow.input}`].description, `input ${follow.input}: follows output ${follow.output} after ${follow.delay} ms`, `input ${follow.input}`);
+        }
       } else {
         const access = device['record-writes'] === 'yes' ? 'read' : 'readWrite';
-        same(under(String(n)).map((p) => [p.path, p.value, p.access]), device.slots.map((s) => [`${n}.${s.index}`, s.text, access]), `slots of ${device.id}`);
+        const slots = under(String(n)).map((p) => [p.path, p.value, p.access, p.enumeration]);
+        same(slots, device.slots.map((s) => (s.values && device['record-writes'] !== 'yes'
+          ? [`${n}.${s.index}`, Number(s.text), access, s.values.split('|').join('\n')]
+          : [`${n}.${s.index}`, s.text, access, undefined])), `slots of ${device.id}`);
+        for (const slot of device.slots.filter((s) => s.values)) {
+          same(tree[`${n}.65536.${slot.index}`].value, slot.text, `the text of slot ${slot.index}`);
+        }
       }
     });
+    const identity = devices.length + 1;
+    same(tree[`${identity}.1`].value, 'orva-host', 'the product');
+    const undescribed = walked.filter((e) => e.kind === 'parameter' && !e.description).map((e) => e.path);
+    same(undescribed, [], 'parameters without a description');
   });
 
   const routerNode = devices.findIndex((d) => d.kind === 'router') + 1;
   const gpiNode = devices.findIndex((d) => d.kind === 'gpi') + 1;
   const matrix = `${routerNode}.1`;
 
-  await check('a matrix connection changes the route: the component\'s revertive, the consumer\'s new connection', async () => {
+  await check('a matrix connection changes the route: the component\'s revertive, the consumer\'s new connection, a trace line', async () => {
     const from = host.lines.length;
     same(await first.route(matrix, 12, 3), [3], 'answered sources');
     await host.line(/host>comp revertive 201 12 state=3 text="CAM 3"/, from);
+    await host.line(traced(`consumer 1 took ${matrix} target 12 "STUDIO OUT": source 10 "PGM" -> source 3 "CAM 3"`), from);
+    same(first.source(matrix, 12), 3, 'the consumer\'s connection');
+  });
+
+  await check('a take of an unregistered destination is traced too', async () => {
+    const from = host.lines.length;
+    same(await first.route(matrix, 3, 9), [9], 'answered sources');
+    await host.line(traced(`consumer 1 took ${matrix} target 3 "MV 3": source 3 "CAM 3" -> source 9 "GFX 2"`), from);
+  });
+
+  await check('a take of two sources is refused with the current state', async () => {
+    const from = host.lines.length;
+    same(await first.route(matrix, 12, [4, 5]), [3], 'answered sources');
+    await host.line(traced(`consumer 1: take ${matrix} target 12 "STUDIO OUT" <- 4,5 refused (at most 1 source per target); stays source 3 "CAM 3"`), from);
     same(first.source(matrix, 12), 3, 'the consumer\'s connection');
   });
 
@@ -189,7 +221,7 @@ async function main() {
       const consumer = await peer.consumer(bigPort);
       const tree = await consumer.walk();
       const bigMatrix = tree.find((e) => e.path === '1.1');
-      same([bigMatrix.targetCount, bigMatrix.connections.length], [401, 400], 'targets and connections');
+      same([bigMatrix.targetCount, bigMatrix.connections.length], [400, 400], 'targets and connections');
       same(consumer.source('1.1', 400), 400, 'the last connection');
       await consumer.close();
       const counted = await rawListing(bigPort);

@@ -1,11 +1,10 @@
 // A consumer's message, any bytes, read as Glow: the studio's tree answers it (every
-// answer can be written), and each kind of Ember+ device reads it; the bytes as text
-// are also an --ember address.
+// answer reads back as one Glow root), a device goes away and back, and each kind of
+// Ember+ device reads the message; the bytes as text are also an --ember address.
 #include <cstdint>
 #include <string>
 
 #include "ember/glow_decoder.h"
-#include "ember/glow_encoder.h"
 #include "host/ember/remote_element.h"
 #include "host/ember/tcp.h"
 #include "tests/host/ember/studio_tree_cases.h"
@@ -18,18 +17,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (root == nullptr) {
         return 0;
     }
-    emberplus::StudioTree tree(emberplus::test::smallStudio());
-    std::vector<emberplus::Outgoing> out;
+    emberplus::StudioTree tree(emberplus::test::smallStudio(), emberplus::test::smallIdentity());
+    emberplus::TreeOutput out;
     emberplus::test::StudioDouble studio(tree, out);
     tree.request(1, *root, studio, out);
+    tree.setOnline(201, false, out);
     tree.request(2, *root, studio, out);
-    for (const emberplus::Outgoing& each : out) {
-        ::ember::glow::encode(each.root);
+    tree.setOnline(201, true, out);
+    for (const std::string& answer : emberplus::test::messageTexts(out)) {
+        if (answer.find("not one root") != std::string::npos) {
+            __builtin_trap();
+        }
     }
     for (const auto kind : {DeviceKind::Router, DeviceKind::Info, DeviceKind::Gpi}) {
-        bool listed = false;
-        emberplus::RemoteElement(kind, {1, 1}).absorb(*root, listed);
-        emberplus::RemoteElement(kind, {4}).absorb(*root, listed);
+        emberplus::RemoteElement(kind, {1, 1}).absorb(*root);
+        emberplus::RemoteElement(kind, {4}).absorb(*root);
     }
     return 0;
 }

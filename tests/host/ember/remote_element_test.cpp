@@ -32,7 +32,20 @@ struct AbsorbCase {
     glow::Root root;
     std::vector<Update> updates;
     bool listed;
+    std::optional<std::string> wrongKind = std::nullopt;
 };
+
+glow::Parameter typed(glow::Address address, glow::ParameterType type) {
+    glow::ParameterContents contents;
+    contents.type = type;
+    return glow::Parameter{std::move(address), std::move(contents), std::nullopt};
+}
+glow::Parameter enumerated(glow::Address address, std::int64_t value) {
+    glow::ParameterContents contents;
+    contents.value = value;
+    contents.enumeration = "off\non";
+    return glow::Parameter{std::move(address), std::move(contents), std::nullopt};
+}
 
 const AbsorbCase absorbCases[] = {
     {"QualifiedMatrix", DeviceKind::Router, {1, 1}, rootOf(routed(Path{1, 1}, 12, {3})), {{12, 3, ""}}, true},
@@ -45,19 +58,39 @@ const AbsorbCase absorbCases[] = {
     {"NestedFromTheRoot", DeviceKind::Gpi, {3}, rootOf(holding(3, {valued(7, std::int64_t{1})})), {{7, 1, ""}}, true},
     {"AnEmptyNodeIsListed", DeviceKind::Gpi, {3}, rootOf(holding(Path{3}, {})), {}, true},
     {"GrandchildrenAreNotPoints", DeviceKind::Gpi, {3}, rootOf(valued(Path{3, 1, 1}, true)), {}, false},
-    {"APointWithAStringIsSkipped", DeviceKind::Gpi, {3}, rootOf(valued(Path{3, 2}, std::string("on"))), {}, true},
+    {"AQualifiedPointWithAStringIsOfTheWrongKind", DeviceKind::Gpi, {3}, rootOf(valued(Path{3, 2}, std::string("on"))),
+     {}, false, "ember-path 3 holds 3.2, a string parameter; a GPI device needs booleans"},
     {"SlotText", DeviceKind::Info, {2}, rootOf(valued(Path{2, 1}, std::string("1"))), {{1, 0, "1"}}, true},
     {"SlotFromAnInteger", DeviceKind::Info, {2}, rootOf(valued(Path{2, 1}, std::int64_t{5})), {{1, 0, "5"}}, true},
     {"AStreamIsNoAnswer", DeviceKind::Info, {2}, glow::Root{glow::StreamCollection{}}, {}, false},
+    {"SlotFromAnEnumeration", DeviceKind::Info, {2}, rootOf(holding(Path{2}, {enumerated(1, 1)})), {{1, 0, "1"}}, true},
+    {"RouterAtANode", DeviceKind::Router, {1, 1}, rootOf(holding(Path{1, 1}, {})), {}, false,
+     "ember-path 1.1 is a node; a router needs a matrix"},
+    {"RouterAtANodeListedByItsChildren", DeviceKind::Router, {2}, rootOf(valued(Path{2, 1}, std::string("0"))), {},
+     false, "ember-path 2 holds 2.1, a parameter; a router needs a matrix"},
+    {"GpiAtAMatrix", DeviceKind::Gpi, {3}, rootOf(routed(Path{3}, 1, {1})), {}, false,
+     "ember-path 3 is a matrix; a GPI device needs a node of booleans"},
+    {"InfoAtAParameter", DeviceKind::Info, {2, 1}, rootOf(valued(Path{2, 1}, std::string("0"))), {}, false,
+     "ember-path 2.1 is a parameter; an information driver needs a node of strings"},
+    {"GpiAtStrings", DeviceKind::Gpi, {2},
+     rootOf(holding(Path{2}, {valued(1, true), valued(2, std::string("x"))})), {}, false,
+     "ember-path 2 holds 2.2, a string parameter; a GPI device needs booleans"},
+    {"InfoAtBooleans", DeviceKind::Info, {3}, rootOf(holding(Path{3}, {valued(1, false)})), {}, false,
+     "ember-path 3 holds 3.1, a boolean parameter; an information driver needs strings"},
+    {"GpiAtAnEnumeration", DeviceKind::Gpi, {3}, rootOf(holding(Path{3}, {enumerated(1, 1)})), {}, false,
+     "ember-path 3 holds 3.1, an enumeration parameter; a GPI device needs booleans"},
+    {"TypeWithoutValueCounts", DeviceKind::Info, {3}, rootOf(holding(Path{3}, {typed(1, glow::ParameterType::Octets)})),
+     {}, false, "ember-path 3 holds 3.1, an octets parameter; an information driver needs strings"},
 };
 
 class AbsorbTest : public testing::TestWithParam<AbsorbCase> {};
 
 TEST_P(AbsorbTest, ReadsTheUpdates) {
     const AbsorbCase& row = GetParam();
-    bool listed = false;
-    EXPECT_EQ(RemoteElement(row.kind, row.path).absorb(row.root, listed), row.updates);
-    EXPECT_EQ(listed, row.listed);
+    const RemoteElement::Reading reading = RemoteElement(row.kind, row.path).absorb(row.root);
+    EXPECT_EQ(reading.updates, row.updates);
+    EXPECT_EQ(reading.listed, row.listed);
+    EXPECT_EQ(reading.wrongKind, row.wrongKind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AbsorbTest, testing::ValuesIn(absorbCases), rowName);
