@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <unordered_set>
+#include <utility>
 
 #include <pugixml.hpp>
+
+#include "hostlib/regular_file.h"
 
 namespace orva::host {
 
@@ -16,7 +20,12 @@ std::string quotedName(const std::string& text) {
 
 std::variant<pugi::xml_node, std::string> loadRoot(pugi::xml_document& document, const std::string& path,
                                                    const char* rootName) {
-    const pugi::xml_parse_result result = document.load_file(path.c_str());
+    auto content = readRegularFile(path);
+    if (auto* refusal = std::get_if<FileRefusal>(&content)) {
+        return std::move(refusal->message);
+    }
+    const std::string& text = std::get<std::string>(content);
+    const pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
     if (!result) {
         return "cannot read " + quotedName(path) + ": " + result.description();
     }
@@ -43,6 +52,7 @@ std::variant<PanelFile, std::string> loadPanelFile(const std::string& path) {
     }
     const pugi::xml_node panel = std::get<pugi::xml_node>(root);
     PanelFile file;
+    std::unordered_set<std::string> ids;
     if (!readNumber(panel, "width", file.width) || !readNumber(panel, "height", file.height)) {
         return quotedName(path) + ": the panel needs a numeric width and height";
     }
@@ -71,10 +81,8 @@ std::variant<PanelFile, std::string> loadPanelFile(const std::string& path) {
                 control.properties[name] = attribute.value();
             }
         }
-        for (const ControlDefinition& earlier : file.controls) {
-            if (earlier.id == control.id) {
-                return quotedName(path) + ": control " + quotedName(control.id) + " appears twice";
-            }
+        if (!ids.insert(control.id).second) {
+            return quotedName(path) + ": control " + quotedName(control.id) + " appears twice";
         }
         file.controls.push_back(std::move(control));
     }
