@@ -204,9 +204,9 @@ const BrokenStart brokenStarts[] = {
      "in the temporary folder '/nonexistent' (TMPDIR): No such file or directory"},
     {"ScriptIsAFolder",
      [](const HostProgram& host, auto& args, auto&) { args = {"--script", host.panels().string()}; },
-     "it is a folder"},
+     "is a folder, not a regular file"},
     {"ScriptMissing", [](const HostProgram&, auto& args, auto&) { args = {"--script", "/nowhere/x"}; },
-     "cannot read script '/nowhere/x'"},
+     "--script: cannot open '/nowhere/x': No such file or directory"},
 };
 
 class HostProgramRefuses : public ::testing::TestWithParam<BrokenStart> {};
