@@ -141,6 +141,9 @@ int main(int argc, char** argv) {
         }
         browser = std::move(std::get<std::unique_ptr<orva::web::BrowserConsole>>(started));
     }
+    for (const std::string& warning : configurationWarnings(options.configFolder, workstation)) {
+        std::cerr << "orva-host: warning: " << warning << '\n';
+    }
     if (Failure failure = session.start()) {
         std::cerr << "orva-host: " << *failure << '\n';
         return 2;

@@ -29,6 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -320,6 +321,55 @@ TEST(HostProgram, AKilledRunLeavesTheTemporaryFolderEmpty) {
     EXPECT_EQ(host.finish(), 128 + SIGKILL);
     EXPECT_TRUE(host.temporaryFolderEmpty());
 }
+
+// What the component would quietly do without is a warning naming the file; the run
+// goes on.
+struct ConfigurationWarning {
+    const char* name;
+    std::function<void(const HostProgram&, std::vector<std::string>&, std::vector<std::string>&)> spoil;
+    const char* warning;  // in the standard error; "$" stands for the configuration folder; "" for none
+};
+
+const ConfigurationWarning configurationWarnings[] = {
+    {"ShippedConfigurationHasNone", [](const HostProgram&, auto&, auto&) {}, ""},
+    {"UnknownWorkstation", [](const HostProgram&, auto& args, auto&) { args = {"--workstation", "99"}; },
+     "orva-host: warning: workstation 99 is not in '$/workstations.xml' (it has 0, 1, 2, 3, 12)"},
+    {"UnknownWorkstationInTheVariable", [](const HostProgram&, auto&, auto& env) { env = {"CC_WORKSTATION=7"}; },
+     "orva-host: warning: workstation 7 is not in '$/workstations.xml'"},
+    {"MissingWorkstations", [](const HostProgram& host, auto&, auto&) { fs::remove(host.config() / "workstations.xml"); },
+     "orva-host: warning: '$/workstations.xml' is missing: no workstation has a name"},
+    {"WorkstationsLinkedToNowhere",
+     [](const HostProgram& host, auto&, auto&) {
+         fs::remove(host.config() / "workstations.xml");
+         fs::create_symlink("../nowhere/workstations.xml", host.config() / "workstations.xml");
+     },
+     "orva-host: warning: '$/workstations.xml' is missing"},
+    {"MissingGallery", [](const HostProgram& host, auto&, auto&) { fs::remove(host.config() / "stc_mv_layout.xml"); },
+     "orva-host: warning: '$/stc_mv_layout.xml' is missing: every multiviewer layout stays disabled"},
+    {"GalleryWithoutItsElement",
+     [](const HostProgram& host, auto&, auto&) { writeFile(host.config() / "stc_mv_layout.xml", "<stc_mv_layout/>"); },
+     "orva-host: warning: '$/stc_mv_layout.xml' has no element with id=\"gallery\""},
+};
+
+class HostProgramWarns : public ::testing::TestWithParam<ConfigurationWarning> {};
+
+TEST_P(HostProgramWarns, OfWhatTheComponentWouldDoWithout) {
+    HostProgram host;
+    std::vector<std::string> arguments, environment;
+    GetParam().spoil(host, arguments, environment);
+    host.start(arguments, environment);
+    host.send("quit\n");
+    EXPECT_EQ(host.finish(), 0) << host.errors();
+    std::string warning = GetParam().warning;
+    if (warning.empty()) {
+        EXPECT_THAT(host.errors(), Not(HasSubstr("warning")));
+        return;
+    }
+    warning.replace(warning.find('$'), 1, host.config().string());
+    EXPECT_THAT(host.errors(), HasSubstr(warning));
+}
+
+INSTANTIATE_TEST_SUITE_P(Configurations, HostProgramWarns, ::testing::ValuesIn(configurationWarnings), rowName);
 
 // A component that fails is named with the step it failed in, and the host ends with
 // the status of that failure; one that hangs ends at the second stop signal.
