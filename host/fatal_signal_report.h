@@ -2,8 +2,9 @@
 // with the step it was in, and a stop signal that comes again while the first is still
 // being handled ends the process at once.
 //
-// Once armComponentCrashReport() has run, a crash signal (SIGSEGV, SIGBUS, SIGILL,
-// SIGFPE, SIGABRT) while a ComponentStep lives prints one line to standard error:
+// Once armComponentCrashReport() has run (orva-host arms it; tests and fuzzers keep
+// their own handlers), a crash signal (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) while
+// a ComponentStep lives prints one line to standard error:
 //   orva-host: the component '/opt/libx.so' crashed with SIGSEGV (invalid memory access) in: button 20 Page_1
 // and the signal's default action then ends the process, so the exit status (128 + N
 // in a shell) and the core dump are the usual ones. A crash outside every step is left

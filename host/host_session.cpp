@@ -141,7 +141,6 @@ Failure HostSession::start() {
     if (Failure failure = debugOutput_.start()) {
         return failure;
     }
-    armComponentCrashReport();
     if (Failure failure = loader_.open(options_.componentPath)) {
         return failure;
     }

@@ -20,6 +20,7 @@
 #include "host/console.h"
 #include "host/ember/ember_devices.h"
 #include "host/ember/ember_provider.h"
+#include "host/fatal_signal_report.h"
 #include "host/host_session.h"
 #include "host/interruption.h"
 #include "host/operator_input.h"
@@ -144,6 +145,9 @@ int main(int argc, char** argv) {
     for (const std::string& warning : configurationWarnings(options.configFolder, workstation)) {
         std::cerr << "orva-host: warning: " << warning << '\n';
     }
+    // A crash inside the component is named (not in the tests and fuzzers, whose own
+    // handlers report it there).
+    armComponentCrashReport();
     if (Failure failure = session.start()) {
         std::cerr << "orva-host: " << *failure << '\n';
         return 2;
