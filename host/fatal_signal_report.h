@@ -43,12 +43,14 @@ public:
     ComponentStep& operator=(const ComponentStep&) = delete;
     ~ComponentStep();
 
+    // What a step keeps: the library (at most half of it) and the words together.
+    static constexpr std::size_t capacity = 640;
+
     // For the handlers: "'LIBRARY'" and the step's words, cut to fit.
     std::string_view library() const noexcept { return {text_, wordsAt_}; }
     std::string_view words() const noexcept { return {text_ + wordsAt_, length_ - wordsAt_}; }
 
 private:
-    static constexpr std::size_t capacity = 640;
     char text_[capacity];
     std::size_t wordsAt_ = 0;
     std::size_t length_ = 0;

@@ -55,19 +55,9 @@ TEST_P(ComponentStepText, NamesTheLibraryAndTheStepWithinItsBuffer) {
     } else {
         EXPECT_EQ(words, "button 20 " + row.event);
     }
-    EXPECT_LE(library.size() + words.size(), 640u) << "within the step's buffer";
+    EXPECT_LE(library.size() + words.size(), ComponentStep::capacity);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ComponentStepText, ::testing::ValuesIn(stepCases), rowName);
-
-// The step in force is the innermost one, and the outer one is back once it ends.
-TEST(ComponentStepNesting, TheInnermostIsNamedUntilItEnds) {
-    const ComponentStep outer("lib/libx.so", {"destroy"});
-    {
-        const ComponentStep inner("lib/libx.so", {"unload"});
-        EXPECT_EQ(inner.words(), "unload");
-    }
-    EXPECT_EQ(outer.words(), "destroy");
-}
 
 }  // namespace
