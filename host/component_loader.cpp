@@ -12,9 +12,16 @@
 namespace orva::host {
 
 namespace {
-std::string loaderMessage() {
+// The dynamic loader's message, with the name it knows the file by ("/proc/self/fd/N")
+// given back as the path the operator named.
+std::string loaderMessage(const std::string& knownAs = {}, const std::string& path = {}) {
     const char* message = dlerror();
-    return message == nullptr ? "no message" : message;
+    std::string text = message == nullptr ? "no message" : message;
+    for (std::size_t at = knownAs.empty() ? std::string::npos : text.find(knownAs); at != std::string::npos;
+         at = text.find(knownAs, at + path.size())) {
+        text.replace(at, knownAs.size(), path);
+    }
+    return text;
 }
 
 // What the symbol at `address` is when it is no function ("a data object"), or null.
@@ -71,7 +78,7 @@ Failure ComponentLoader::open(const std::string& path) {
         handle = dlopen(file.descriptorPath().c_str(), RTLD_NOW | RTLD_LOCAL);
     }
     if (handle == nullptr) {
-        return "cannot load component library '" + path + "': " + loaderMessage();
+        return "cannot load component library '" + path + "': " + loaderMessage(file.descriptorPath(), path);
     }
     dlerror();  // clear, so that the message read below is the lookup's own
     void* symbol = dlsym(handle, orva_factory_symbol);
