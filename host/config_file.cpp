@@ -2,23 +2,21 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <variant>
 
-#include <sys/stat.h>
+#include "hostlib/regular_file.h"
 
 namespace orva::host {
 
 ConfigFile::ConfigFile(std::string path, std::vector<std::string>& problems)
     : path_(std::move(path)), problems_(problems) {
-    struct stat status {};
-    std::ifstream in(path_, std::ios::binary);
-    if (stat(path_.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || !in) {
-        problems_.push_back("cannot read '" + path_ + "'");
+    auto content = readRegularFile(path_);
+    if (auto* refusal = std::get_if<FileRefusal>(&content)) {
+        problems_.push_back(std::move(refusal->message));
         return;
     }
-    content_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    content_ = std::move(std::get<std::string>(content));
     const pugi::xml_parse_result result = document_.load_buffer(content_.data(), content_.size());
     if (!result) {
         const std::size_t offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0));

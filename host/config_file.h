@@ -20,8 +20,9 @@ namespace orva::host {
 
 class ConfigFile {
 public:
-    // Reads and parses the file; a file that is missing, unreadable, not well-formed or
-    // without a root element is one problem.
+    // Reads and parses the file; a file that is missing, unreadable, no regular file
+    // (hostlib/regular_file.h: "'config/studio.xml' is a FIFO (named pipe), not a regular
+    // file"), not well-formed or without a root element is one problem.
     ConfigFile(std::string path, std::vector<std::string>& problems);
 
     bool ok() const { return ok_; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/configuration_check.h"
+#include "host/fatal_signal_report.h"
 #include "host/internal/near_names.h"
 #include "host/studio_config.h"
 #include "hostlib/orva_debug_output.h"
@@ -104,9 +105,10 @@ void HostSession::hostDebugOutput(const char* text, void* session) {
 }
 
 template <typename Call>
-void HostSession::callComponent(Call&& call) {
+void HostSession::callComponent(std::initializer_list<std::string_view> step, Call&& call) {
     // A component must not throw; one that does is reported and the host goes on.
     try {
+        const ComponentStep crashNames(loader_.path(), step);
         call();
     } catch (const std::exception& error) {
         publisher_.publish<Diagnostic>(std::string("the component threw an exception: ") + error.what());
@@ -143,7 +145,7 @@ Failure HostSession::start() {
         return failure;
     }
     loop_.post([this] {
-        callComponent([this] { component_ = loader_.factory()(&callback_, options_.panelFolder.c_str()); });
+        callComponent({"factory"}, [this] { component_ = loader_.factory()(&callback_, options_.panelFolder.c_str()); });
     });
     advance();
     if (component_ == nullptr) {
@@ -160,7 +162,9 @@ void HostSession::revertive(const Revertive& revertive) {
         publisher_.publish<RevertiveSent>(revertive);
         const orva::interface::RevertiveRecord record(revertive.device, revertive.index, revertive.state,
                                                       revertive.text);
-        callComponent([&] { component_->notify(record.data(), orva_revertive); });
+        callComponent({"revertive ", StepNumber(revertive.device), " ", StepNumber(revertive.index), " state=",
+                       StepNumber(revertive.state), " text=\"", revertive.text, "\""},
+                      [&] { component_->notify(record.data(), orva_revertive); });
     });
 }
 
@@ -180,7 +184,7 @@ void HostSession::deliverTimer(int timer) {
         return;
     }
     publisher_.publish<TimerSent>(timer);
-    callComponent([&] { component_->notify(static_cast<intptr_t>(timer), orva_timer); });
+    callComponent({"timer ", StepNumber(timer)}, [&] { component_->notify(static_cast<intptr_t>(timer), orva_timer); });
 }
 
 template <typename Action>
@@ -220,21 +224,24 @@ Failure HostSession::press(const std::string& panel, const std::string& control,
         publisher_.publish<ButtonSent>(panel, control, key, value);
         const orva::interface::ButtonRecord record(panel, control, key,
                                                    key.empty() ? std::nullopt : std::optional<std::string>(value));
-        callComponent([&] { component_->notify(record.data(), orva_button); });
+        callComponent({"button ", panel, " ", control, key.empty() ? "" : " ", key, key.empty() ? "" : "=", value},
+                      [&] { component_->notify(record.data(), orva_button); });
     });
 }
 
 Failure HostSession::parent(const std::string& text) {
     return whileAlive([this, text] {
         intptr_t reply = 0;
-        callComponent([&] { reply = component_->notify(reinterpret_cast<intptr_t>(text.c_str()), orva_parent); });
+        callComponent({"parent \"", text, "\""},
+                      [&] { reply = component_->notify(reinterpret_cast<intptr_t>(text.c_str()), orva_parent); });
         std::optional<std::string> answer;
         if (reply != 0) {
             answer = reinterpret_cast<const char*>(reply);
         }
         publisher_.publish<ParentSent>(text, std::move(answer));
         if (reply != 0) {
-            callComponent([&] { component_->notify(reply, orva_release); });
+            callComponent({"release of the reply to parent \"", text, "\""},
+                          [&] { component_->notify(reply, orva_release); });
         }
     });
 }
@@ -242,7 +249,7 @@ Failure HostSession::parent(const std::string& text) {
 Failure HostSession::destroy() {
     return whileAlive([this] {
         publisher_.publish<DestroySent>();
-        callComponent([this] {
+        callComponent({"destroy"}, [this] {
             delete component_;
             component_ = nullptr;
         });

@@ -33,10 +33,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/clock.h"
@@ -142,9 +144,10 @@ private:
     void availability(int device, const Failure& gone) override;
 
     // Runs one call into the component, then publishes its debug output and the
-    // replies it kept. An exception out of the call is reported, not passed on.
+    // replies it kept. An exception out of the call is reported, not passed on; a crash
+    // names `step` (fatal_signal_report.h).
     template <typename Call>
-    void callComponent(Call&& call);
+    void callComponent(std::initializer_list<std::string_view> step, Call&& call);
     // Publishes what the component wrote to its debug output since the last call.
     void followDebugOutput();
     void deliverTimer(int timer);

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "host/fatal_signal_report.h"
+
 namespace orva::host {
 
 namespace {
@@ -15,6 +17,9 @@ Interruption* routedTo = nullptr;
 void raiseRouted(int signal) {
     const int saved = errno;  // the handler may run inside any call that sets errno
     if (routedTo != nullptr) {
+        if (routedTo->raised() && (signal == SIGINT || signal == SIGTERM)) {
+            endAtOnce(signal);  // the first is not handled yet: a hung component must not keep the host
+        }
         routedTo->raise(signal);
     }
     errno = saved;

@@ -5,15 +5,14 @@
 // not be written; 2 for a bad command line or a failed start; 128 + the signal when
 // SIGINT, SIGTERM or SIGHUP stopped it (after the component was torn down). The
 // console's own typos do not count: each was answered at once.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include <CLI/CLI.hpp>
 
@@ -21,6 +20,7 @@
 #include "host/console.h"
 #include "host/ember/ember_devices.h"
 #include "host/ember/ember_provider.h"
+#include "host/fatal_signal_report.h"
 #include "host/host_session.h"
 #include "host/interruption.h"
 #include "host/operator_input.h"
@@ -28,6 +28,7 @@
 #include "host/script_interpreter.h"
 #include "host/simulated_devices.h"
 #include "host/text_trace.h"
+#include "hostlib/regular_file.h"
 #include "web/browser_console.h"
 
 namespace {
@@ -95,16 +96,20 @@ int main(int argc, char** argv) {
     }
     options.workstation = workstation;
 
-    std::ifstream scriptFile;
+    // A script file is read through the descriptor that was found to be a regular file.
+    std::optional<orva::RegularFile> scriptFile;
+    std::ifstream scriptStream;
     if (!script.empty() && script != "-") {
-        std::error_code notAFolder;
-        if (std::filesystem::is_directory(script, notAFolder)) {
-            std::cerr << "orva-host: cannot read script '" << script << "': it is a folder\n";
+        auto opened = orva::RegularFile::open(script, orva::RegularFile::textLimit);
+        if (const auto* refusal = std::get_if<orva::FileRefusal>(&opened)) {
+            std::cerr << "orva-host: --script: " << refusal->message << '\n';
             return 2;
         }
-        scriptFile.open(script);
-        if (!scriptFile) {
-            std::cerr << "orva-host: cannot read script '" << script << "'\n";
+        scriptFile = std::move(std::get<orva::RegularFile>(opened));
+        scriptStream.open(scriptFile->descriptorPath());
+        if (!scriptStream) {
+            std::cerr << "orva-host: --script: cannot read '" << script << "' through " << scriptFile->descriptorPath()
+                      << '\n';
             return 2;
         }
     }
@@ -137,6 +142,12 @@ int main(int argc, char** argv) {
         }
         browser = std::move(std::get<std::unique_ptr<orva::web::BrowserConsole>>(started));
     }
+    for (const std::string& warning : configurationWarnings(options.configFolder, workstation)) {
+        std::cerr << "orva-host: warning: " << warning << '\n';
+    }
+    // A crash inside the component is named (not in the tests and fuzzers, whose own
+    // handlers report it there).
+    armComponentCrashReport();
     if (Failure failure = session.start()) {
         std::cerr << "orva-host: " << *failure << '\n';
         return 2;
@@ -157,13 +168,10 @@ int main(int argc, char** argv) {
     } else if (!served.empty()) {
         // With Ember+ or the browser console the lines are read as they come, and the
         // companions served meanwhile and after they end.
-        const int input = scriptFile.is_open() ? open(script.c_str(), O_RDONLY | O_CLOEXEC) : STDIN_FILENO;
-        failures = serveScript(input, session, trace, interruption, served);
-        if (input != STDIN_FILENO && input >= 0) {
-            close(input);
-        }
-    } else if (scriptFile.is_open()) {
-        failures = runScript(scriptFile, session, trace, &interruption);
+        failures = serveScript(scriptFile ? scriptFile->descriptor() : STDIN_FILENO, session, trace, interruption,
+                               served);
+    } else if (scriptFile) {
+        failures = runScript(scriptStream, session, trace, &interruption);
     } else {
         failures = runScript(std::cin, session, trace, &interruption);
     }

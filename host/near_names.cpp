@@ -13,35 +13,57 @@ char folded(char c) {
 }
 
 // Edits from a to b, case ignored: insertions, deletions, changes and swaps of
-// neighbours (optimal string alignment).
-std::size_t distance(std::string_view a, std::string_view b) {
-    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-    for (std::size_t i = 0; i <= a.size(); ++i) {
-        d[i][0] = i;
-    }
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        d[0][j] = j;
+// neighbours (optimal string alignment), or allowed + 1 when it is more. A row at a
+// time, each only in the band within `allowed` of the diagonal (a cell outside it is
+// more than `allowed` already), and it stops once a whole row is over; a swap looks
+// two rows back, so three rows of |b| + 1 are kept.
+std::size_t distance(std::string_view a, std::string_view b, std::size_t allowed) {
+    const std::size_t beyond = allowed + 1;
+    std::vector<std::size_t> twoBack(b.size() + 1, beyond), previous(b.size() + 1, beyond), row(b.size() + 1, beyond);
+    for (std::size_t j = 0; j <= std::min(b.size(), allowed); ++j) {
+        previous[j] = j;
     }
     for (std::size_t i = 1; i <= a.size(); ++i) {
-        for (std::size_t j = 1; j <= b.size(); ++j) {
+        const std::size_t from = i > allowed ? i - allowed : 1;
+        const std::size_t to = std::min(b.size(), i + allowed);
+        std::fill(row.begin(), row.end(), beyond);
+        row[0] = i <= allowed ? i : beyond;
+        std::size_t least = row[0];
+        for (std::size_t j = from; j <= to; ++j) {
             const std::size_t change = folded(a[i - 1]) == folded(b[j - 1]) ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            std::size_t cell = std::min({previous[j] + 1, row[j - 1] + 1, previous[j - 1] + change});
             if (i > 1 && j > 1 && folded(a[i - 1]) == folded(b[j - 2]) && folded(a[i - 2]) == folded(b[j - 1])) {
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+                cell = std::min(cell, twoBack[j - 2] + 1);
             }
+            row[j] = std::min(cell, beyond);
+            least = std::min(least, row[j]);
         }
+        if (least > allowed) {
+            return beyond;  // every way on costs more
+        }
+        std::swap(twoBack, previous);
+        std::swap(previous, row);
     }
-    return d[a.size()][b.size()];
+    return previous[b.size()];
 }
 
 }  // namespace
 
 std::vector<std::string> nearNames(std::string_view word, const std::vector<std::string>& candidates) {
+    std::vector<std::string> nearest;
+    if (word.size() > nearNameLimit) {
+        return nearest;
+    }
     const std::size_t allowed = std::max<std::size_t>(2, word.size() / 3);
     std::size_t best = std::numeric_limits<std::size_t>::max();
-    std::vector<std::string> nearest;
     for (const std::string& candidate : candidates) {
-        const std::size_t edits = distance(word, candidate);
+        // Each added or dropped letter is an edit of its own.
+        const std::size_t apart = candidate.size() > word.size() ? candidate.size() - word.size()
+                                                                 : word.size() - candidate.size();
+        if (apart > allowed || apart > best) {
+            continue;
+        }
+        const std::size_t edits = distance(word, candidate, std::min(allowed, best));
         if (edits > allowed || edits > best) {
             continue;
         }

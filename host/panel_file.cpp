@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <pugixml.hpp>
+
+#include "hostlib/regular_file.h"
 
 namespace orva::host {
 
@@ -16,7 +22,12 @@ std::string quotedName(const std::string& text) {
 
 std::variant<pugi::xml_node, std::string> loadRoot(pugi::xml_document& document, const std::string& path,
                                                    const char* rootName) {
-    const pugi::xml_parse_result result = document.load_file(path.c_str());
+    auto content = readRegularFile(path);
+    if (auto* refusal = std::get_if<FileRefusal>(&content)) {
+        return std::move(refusal->message);
+    }
+    const std::string& text = std::get<std::string>(content);
+    const pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
     if (!result) {
         return "cannot read " + quotedName(path) + ": " + result.description();
     }
@@ -25,6 +36,20 @@ std::variant<pugi::xml_node, std::string> loadRoot(pugi::xml_document& document,
         return quotedName(path) + " has no <" + rootName + "> root element";
     }
     return root;
+}
+
+// The position of the first id, in document order, that an earlier one already had.
+// Sorted rather than hashed: n log n over one contiguous array stays in proportion for
+// panels of hundreds of thousands of controls, where a node per id would not.
+std::optional<std::size_t> firstRepeated(std::vector<std::pair<std::string_view, std::size_t>>& ids) {
+    std::sort(ids.begin(), ids.end());
+    std::optional<std::size_t> first;
+    for (std::size_t i = 1; i < ids.size(); ++i) {
+        if (ids[i].first == ids[i - 1].first && (!first || ids[i].second < *first)) {
+            first = ids[i].second;
+        }
+    }
+    return first;
 }
 
 bool readNumber(const pugi::xml_node& node, const char* name, int& into) {
@@ -43,6 +68,8 @@ std::variant<PanelFile, std::string> loadPanelFile(const std::string& path) {
     }
     const pugi::xml_node panel = std::get<pugi::xml_node>(root);
     PanelFile file;
+    // The ids as the document holds them (it outlives the loop), with their positions.
+    std::vector<std::pair<std::string_view, std::size_t>> ids;
     if (!readNumber(panel, "width", file.width) || !readNumber(panel, "height", file.height)) {
         return quotedName(path) + ": the panel needs a numeric width and height";
     }
@@ -71,12 +98,11 @@ std::variant<PanelFile, std::string> loadPanelFile(const std::string& path) {
                 control.properties[name] = attribute.value();
             }
         }
-        for (const ControlDefinition& earlier : file.controls) {
-            if (earlier.id == control.id) {
-                return quotedName(path) + ": control " + quotedName(control.id) + " appears twice";
-            }
-        }
+        ids.emplace_back(node.attribute("id").value(), ids.size());
         file.controls.push_back(std::move(control));
+    }
+    if (const auto twice = firstRepeated(ids)) {
+        return quotedName(path) + ": control " + quotedName(file.controls[*twice].id) + " appears twice";
     }
     return file;
 }

@@ -14,7 +14,8 @@
 // Setting a control's "statesheet" property to a sheet's name applies the sheet's
 // values to the control's properties; a later property set overrides them again.
 //
-// Both readers name the path in every problem they report.
+// Both readers take only a regular file (hostlib/regular_file.h: a FIFO or a folder in
+// its place is a problem, not a wait) and name the path in every problem they report.
 #pragma once
 
 #include <map>

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "host/internal/near_names.h"
+#include "host/script_limits.h"
 #include "host/text_trace.h"
 
 namespace orva::host {
@@ -242,6 +243,9 @@ LineResult ScriptInterpreter::execute(std::string_view line) {
     }
     std::vector<std::string> words;
     if (Failure failure = splitWords(line, words)) {
+        return {false, std::move(failure), {}, {}};
+    }
+    if (Failure failure = checkScriptLimits(line, words)) {
         return {false, std::move(failure), {}, {}};
     }
     if (words.empty() || words[0].starts_with('#')) {

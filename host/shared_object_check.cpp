@@ -3,11 +3,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include <elf.h>
-#include <fcntl.h>
 #include <link.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orva::host {
@@ -24,52 +23,30 @@ constexpr unsigned char hostByteOrder = ELFDATA2MSB;
 #endif
 constexpr unsigned char hostClass = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
 
-class OpenFile {
-public:
-    explicit OpenFile(const std::string& path) : descriptor_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~OpenFile() {
-        if (descriptor_ >= 0) {
-            close(descriptor_);
+// The whole of [offset, offset + size) of the file, or false.
+bool readAt(const orva::RegularFile& file, void* into, std::size_t size, std::uint64_t offset) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = pread(file.descriptor(), static_cast<char*>(into) + done, size - done,
+                                  static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
         }
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    bool isOpen() const { return descriptor_ >= 0; }
-    int descriptor() const { return descriptor_; }
-    // The whole of [offset, offset + size) or false.
-    bool readAt(void* into, std::size_t size, std::uint64_t offset) const {
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t got = pread(descriptor_, static_cast<char*>(into) + done, size - done,
-                                      static_cast<off_t>(offset + done));
-            if (got <= 0) {
-                return false;
-            }
-            done += static_cast<std::size_t>(got);
+        if (got <= 0) {
+            return false;
         }
-        return true;
+        done += static_cast<std::size_t>(got);
     }
-
-private:
-    int descriptor_;
-};
+    return true;
+}
 
 }  // namespace
 
-Failure checkSharedObject(const std::string& path) {
-    const std::string named = "'" + path + "'";
-    const OpenFile file(path);
-    if (!file.isOpen()) {
-        return "cannot open " + named + ": " + std::strerror(errno);
-    }
-    struct stat status {};
-    if (fstat(file.descriptor(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return named + " is not a regular file";
-    }
-    const auto size = static_cast<std::uint64_t>(status.st_size);
+Failure checkSharedObject(const orva::RegularFile& file) {
+    const std::string named = "'" + file.path() + "'";
+    const std::uint64_t size = file.size();
     Header header{};
-    if (size < sizeof header || !file.readAt(&header, sizeof header, 0)) {
+    if (size < sizeof header || !readAt(file, &header, sizeof header, 0)) {
         return named + " is too short for an ELF header (" + std::to_string(size) + " bytes)";
     }
     if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
@@ -91,7 +68,7 @@ Failure checkSharedObject(const std::string& path) {
     }
     for (unsigned index = 0; index < header.e_phnum; ++index) {
         ProgramHeader segment{};
-        if (!file.readAt(&segment, sizeof segment, header.e_phoff + std::uint64_t{index} * sizeof segment)) {
+        if (!readAt(file, &segment, sizeof segment, header.e_phoff + std::uint64_t{index} * sizeof segment)) {
             return "cannot read the program headers of " + named;
         }
         const std::uint64_t offset = segment.p_offset;

@@ -4,11 +4,13 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include <pugixml.hpp>
 
 #include "hostlib/orva_debug_output.h"
+#include "hostlib/regular_file.h"
 
 namespace {
 
@@ -42,17 +44,23 @@ std::string configFolder() {
 }
 
 Document parse(const std::string& path) {
+    auto content = orva::readRegularFile(path);
+    if (const auto* refusal = std::get_if<orva::FileRefusal>(&content)) {
+        // A missing file is an ordinary missing entry; anything else is worth a line.
+        if (!refusal->missing) {
+            OutputDebugStringA(("orva_config: " + refusal->message + "\n").c_str());
+        }
+        return nullptr;
+    }
+    const std::string& text = std::get<std::string>(content);
     auto document = std::make_shared<pugi::xml_document>();
-    const pugi::xml_parse_result result = document->load_file(path.c_str());
+    const pugi::xml_parse_result result = document->load_buffer(text.data(), text.size());
     if (result) {
         return document;
     }
-    // A missing file is an ordinary missing entry; anything else is worth a line.
-    if (result.status != pugi::status_file_not_found) {
-        const std::string line = "orva_config: " + path + ": " + result.description() +
-                                 " at offset " + std::to_string(result.offset) + "\n";
-        OutputDebugStringA(line.c_str());
-    }
+    const std::string line = "orva_config: " + path + ": " + result.description() + " at offset " +
+                             std::to_string(result.offset) + "\n";
+    OutputDebugStringA(line.c_str());
     return nullptr;
 }
 

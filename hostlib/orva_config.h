@@ -22,6 +22,8 @@
 //   XML is a missing entry too, and one line on the debug output, once per parse,
 //   names the file and what is wrong:
 //     "orva_config: config/x.xml: Start-end tags mismatch at offset 8\n"
+//   So is anything but a regular file, opened without blocking (hostlib/regular_file.h):
+//     "orva_config: 'config/x.xml' is a FIFO (named pipe), not a regular file\n"
 // - Parsed files are cached for the whole process until clearCache(). A reader reads
 //   its file at its first use (attr, isChildValid, childAttr, nextChild), not at its
 //   construction, so that a reader constructed before a clearCache() sees the file as

@@ -48,6 +48,13 @@ TEST(ComponentLoader, ALibraryWithoutTheFactoryIsAnErrorNamingSymbolAndPath) {
     expectRefused(ORVA_NO_FACTORY_LIBRARY, {"'load_orva_client_script'", ORVA_NO_FACTORY_LIBRARY});
 }
 
+// The loader maps the checked descriptor, but its message names the file as given.
+TEST(ComponentLoader, ALibraryTheLoaderRefusesIsNamedByItsPath) {
+    expectRefused(ORVA_UNDEFINED_SYMBOL_LIBRARY,
+                  {"cannot load component library '" ORVA_UNDEFINED_SYMBOL_LIBRARY "': " ORVA_UNDEFINED_SYMBOL_LIBRARY
+                   ": undefined symbol: orva_nowhere_defined"});
+}
+
 TEST(ComponentLoader, FindsTheFactoryOfAnyComponent) {
     ComponentLoader loader;
     ASSERT_FALSE(loader.open(ORVA_RUDE_COMPONENT));

@@ -13,8 +13,23 @@ struct NearCase {
     const char* name;
     const char* word;
     std::vector<std::string> candidates;
-    const char* suggestion;
+    std::string suggestion;
 };
+
+// A word of `size` letters, and the same with its middle letter changed.
+std::string letters(std::size_t size) {
+    std::string word;
+    for (std::size_t i = 0; i < size; ++i) {
+        word += static_cast<char>('a' + i % 26);
+    }
+    return word;
+}
+std::string middleChanged(std::string word) {
+    word[word.size() / 2] = '_';
+    return word;
+}
+const std::string atTheLimit = letters(nearNameLimit);
+const std::string overTheLimit = letters(nearNameLimit + 1);
 
 class NearNames : public ::testing::TestWithParam<NearCase> {};
 
@@ -31,7 +46,14 @@ INSTANTIATE_TEST_SUITE_P(
                       NearCase{"ThreeEquallyNear", "ab", {"abc", "abd", "abe"}, "; did you mean 'abc', 'abd' or 'abe'?"},
                       NearCase{"TooFar", "Lights", {"Page_1"}, ""},
                       NearCase{"LongWordsAllowMore", "StC_FL_Onnnn", {"StC_FL_On"}, "; did you mean 'StC_FL_On'?"},
-                      NearCase{"NoCandidates", "x", {}, ""}),
+                      NearCase{"NoCandidates", "x", {}, ""},
+                      NearCase{"TwoAddedLettersAtTheEnd", "abcdef", {"abcdefgh"}, "; did you mean 'abcdefgh'?"},
+                      NearCase{"ThreeAddedLettersAreTooMany", "abcdef", {"abcdefghi"}, ""},
+                      NearCase{"SwapOfTheLastTwo", "Confrim", {"Confirm"}, "; did you mean 'Confirm'?"},
+                      NearCase{"ACloserLaterOneWins", "Confirn", {"Confirms", "Confirm"}, "; did you mean 'Confirm'?"},
+                      NearCase{"WordAtTheLengthLimit", atTheLimit.c_str(), {middleChanged(atTheLimit)},
+                               "; did you mean '" + middleChanged(atTheLimit) + "'?"},
+                      NearCase{"WordOverTheLengthLimitHasNone", overTheLimit.c_str(), {middleChanged(overTheLimit)}, ""}),
     rowName);
 
 TEST(Listed, JoinsWithCommasOrSaysNone) {

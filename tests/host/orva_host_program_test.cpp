@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -76,6 +79,8 @@ public:
         pid_ = fork();
         ASSERT_GE(pid_, 0);
         if (pid_ == 0) {
+            const rlimit noCore{0, 0};  // the crashing rows leave no core behind
+            setrlimit(RLIMIT_CORE, &noCore);
             dup2(input[0], STDIN_FILENO);
             close(input[0]);
             close(input[1]);
@@ -100,14 +105,23 @@ public:
 
     void send(const std::string& text) const { ASSERT_EQ(write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
 
-    // Closes standard input and waits; the exit status, or 128 + the signal.
+    // Closes standard input and waits, at most 20 s (then it kills the host, and the
+    // row fails on its status); the exit status, or 128 + the signal.
     int finish() {
         if (input_ >= 0) {
             close(input_);
             input_ = -1;
         }
         int status = 0;
-        waitpid(pid_, &status, 0);
+        for (int tries = 0; waitpid(pid_, &status, WNOHANG) == 0; ++tries) {
+            if (tries == 2000) {
+                ADD_FAILURE() << "orva-host still runs after 20 s";
+                ::kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
@@ -122,7 +136,23 @@ public:
         return false;
     }
 
+    // Waits (bounded) until the standard error holds `text`.
+    bool waitForErrors(const std::string& text) const {
+        for (int tries = 0; tries < 500; ++tries) {
+            if (errors().find(text) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
     void kill(int signal) const { ::kill(pid_, signal); }
+    // Whether it still runs (it is left to finish() to collect).
+    bool running() const {
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    }
     std::string output() const { return readAll(work_.path() / "out.txt"); }
     std::string errors() const { return readAll(work_.path() / "err.txt"); }
     bool temporaryFolderEmpty() const { return fs::is_empty(temporary()); }
@@ -142,6 +172,12 @@ struct BrokenStart {
 
 void writeFile(const fs::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
+}
+
+// A FIFO that nobody writes, in place of the file at `path`.
+void makeFifo(const fs::path& path) {
+    fs::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
 }
 
 const BrokenStart brokenStarts[] = {
@@ -204,9 +240,40 @@ const BrokenStart brokenStarts[] = {
      "in the temporary folder '/nonexistent' (TMPDIR): No such file or directory"},
     {"ScriptIsAFolder",
      [](const HostProgram& host, auto& args, auto&) { args = {"--script", host.panels().string()}; },
-     "it is a folder"},
+     "is a folder, not a regular file"},
+    // Special files in place of what the host reads: each refused at once, none waited on.
+    {"StudioIsAFifo", [](const HostProgram& host, auto&, auto&) { makeFifo(host.config() / "studio.xml"); },
+     "studio.xml' is a FIFO (named pipe), not a regular file"},
+    {"WorkstationsIsAFifo", [](const HostProgram& host, auto&, auto&) { makeFifo(host.config() / "workstations.xml"); },
+     "workstations.xml' is a FIFO (named pipe), not a regular file"},
+    {"GalleryIsAFifo", [](const HostProgram& host, auto&, auto&) { makeFifo(host.config() / "stc_mv_layout.xml"); },
+     "stc_mv_layout.xml' is a FIFO (named pipe), not a regular file"},
+    {"PanelFileIsAFifo", [](const HostProgram& host, auto&, auto&) { makeFifo(host.panels() / "Home_Page.orva_ui"); },
+     "Home_Page.orva_ui' is a FIFO (named pipe), not a regular file"},
+    {"StateSheetsIsAFifo", [](const HostProgram& host, auto&, auto&) { makeFifo(host.panels() / "statesheets.xml"); },
+     "statesheets.xml' is a FIFO (named pipe), not a regular file"},
+    {"PanelFileIsAFolder",
+     [](const HostProgram& host, auto&, auto&) {
+         fs::remove(host.panels() / "Home_Page.orva_ui");
+         fs::create_directory(host.panels() / "Home_Page.orva_ui");
+     },
+     "Home_Page.orva_ui' is a folder, not a regular file"},
+    {"ComponentIsAFifo",
+     [](const HostProgram& host, auto& args, auto&) {
+         makeFifo(host.work().path() / "c.so");
+         args = {"--component", (host.work().path() / "c.so").string()};
+     },
+     "c.so' is a FIFO (named pipe), not a regular file"},
+    {"ComponentIsADevice", [](const HostProgram&, auto& args, auto&) { args = {"--component", "/dev/zero"}; },
+     "'/dev/zero' is a character device, not a regular file"},
+    {"ScriptIsAFifo",
+     [](const HostProgram& host, auto& args, auto&) {
+         makeFifo(host.work().path() / "s.scenario");
+         args = {"--script", (host.work().path() / "s.scenario").string()};
+     },
+     "s.scenario' is a FIFO (named pipe), not a regular file"},
     {"ScriptMissing", [](const HostProgram&, auto& args, auto&) { args = {"--script", "/nowhere/x"}; },
-     "cannot read script '/nowhere/x'"},
+     "--script: cannot open '/nowhere/x': No such file or directory"},
 };
 
 class HostProgramRefuses : public ::testing::TestWithParam<BrokenStart> {};
@@ -254,5 +321,109 @@ TEST(HostProgram, AKilledRunLeavesTheTemporaryFolderEmpty) {
     EXPECT_EQ(host.finish(), 128 + SIGKILL);
     EXPECT_TRUE(host.temporaryFolderEmpty());
 }
+
+// What the component would quietly do without is a warning naming the file; the run
+// goes on.
+struct ConfigurationWarning {
+    const char* name;
+    std::function<void(const HostProgram&, std::vector<std::string>&, std::vector<std::string>&)> spoil;
+    const char* warning;  // in the standard error; "$" stands for the configuration folder; "" for none
+};
+
+const ConfigurationWarning configurationWarnings[] = {
+    {"ShippedConfigurationHasNone", [](const HostProgram&, auto&, auto&) {}, ""},
+    {"UnknownWorkstation", [](const HostProgram&, auto& args, auto&) { args = {"--workstation", "99"}; },
+     "orva-host: warning: workstation 99 is not in '$/workstations.xml' (it has 0, 1, 2, 3, 12)"},
+    {"UnknownWorkstationInTheVariable", [](const HostProgram&, auto&, auto& env) { env = {"CC_WORKSTATION=7"}; },
+     "orva-host: warning: workstation 7 is not in '$/workstations.xml'"},
+    {"MissingWorkstations", [](const HostProgram& host, auto&, auto&) { fs::remove(host.config() / "workstations.xml"); },
+     "orva-host: warning: '$/workstations.xml' is missing: no workstation has a name"},
+    {"WorkstationsLinkedToNowhere",
+     [](const HostProgram& host, auto&, auto&) {
+         fs::remove(host.config() / "workstations.xml");
+         fs::create_symlink("../nowhere/workstations.xml", host.config() / "workstations.xml");
+     },
+     "orva-host: warning: '$/workstations.xml' is missing"},
+    {"MissingGallery", [](const HostProgram& host, auto&, auto&) { fs::remove(host.config() / "stc_mv_layout.xml"); },
+     "orva-host: warning: '$/stc_mv_layout.xml' is missing: every multiviewer layout stays disabled"},
+    {"GalleryWithoutItsElement",
+     [](const HostProgram& host, auto&, auto&) { writeFile(host.config() / "stc_mv_layout.xml", "<stc_mv_layout/>"); },
+     "orva-host: warning: '$/stc_mv_layout.xml' has no element with id=\"gallery\""},
+};
+
+class HostProgramWarns : public ::testing::TestWithParam<ConfigurationWarning> {};
+
+TEST_P(HostProgramWarns, OfWhatTheComponentWouldDoWithout) {
+    HostProgram host;
+    std::vector<std::string> arguments, environment;
+    GetParam().spoil(host, arguments, environment);
+    host.start(arguments, environment);
+    host.send("quit\n");
+    EXPECT_EQ(host.finish(), 0) << host.errors();
+    std::string warning = GetParam().warning;
+    if (warning.empty()) {
+        EXPECT_THAT(host.errors(), Not(HasSubstr("warning")));
+        return;
+    }
+    warning.replace(warning.find('$'), 1, host.config().string());
+    EXPECT_THAT(host.errors(), HasSubstr(warning));
+}
+
+INSTANTIATE_TEST_SUITE_P(Configurations, HostProgramWarns, ::testing::ValuesIn(configurationWarnings), rowName);
+
+// A component that fails is named with the step it failed in, and the host ends with
+// the status of that failure; one that hangs ends at the second stop signal.
+struct Misbehaviour {
+    const char* name;
+    const char* library;
+    const char* behaviour;  // ORVA_MISBEHAVE
+    const char* input;
+    int stopSignal;  // sent twice once the component says it hangs; 0 for none
+    const char* line;  // in the standard error; "$" stands for the library's path
+    int status;
+};
+
+const Misbehaviour misbehaviours[] = {
+    {"CrashingConstructor", ORVA_MISBEHAVING_COMPONENT, "constructor", "", 0,
+     "'$' crashed with SIGSEGV (invalid memory access) in: load (its static constructors)", 128 + SIGSEGV},
+    {"CrashingFactory", ORVA_MISBEHAVING_COMPONENT, "factory", "", 0,
+     "'$' crashed with SIGSEGV (invalid memory access) in: factory", 128 + SIGSEGV},
+    {"CrashingCall", ORVA_MISBEHAVING_COMPONENT, "call", "parent crash\n", 0,
+     "'$' crashed with SIGSEGV (invalid memory access) in: parent \"crash\"", 128 + SIGSEGV},
+    {"AbortingCall", ORVA_MISBEHAVING_COMPONENT, "abort", "parent abort\n", 0,
+     "'$' crashed with SIGABRT (aborted) in: parent \"abort\"", 128 + SIGABRT},
+    {"DividingByZero", ORVA_MISBEHAVING_COMPONENT, "divide", "parent divide\n", 0,
+     "'$' crashed with SIGFPE (arithmetic error) in: parent \"divide\"", 128 + SIGFPE},
+    {"CrashingDestructor", ORVA_MISBEHAVING_COMPONENT, "destroy", "quit\n", 0,
+     "'$' crashed with SIGSEGV (invalid memory access) in: destroy", 128 + SIGSEGV},
+    {"HangingFactoryTwoTerms", ORVA_MISBEHAVING_COMPONENT, "hang", "", SIGTERM,
+     "SIGTERM again while stopping: ending at once (the component '$' is in: factory)", 128 + SIGTERM},
+    {"HangingFactoryTwoInts", ORVA_MISBEHAVING_COMPONENT, "hang", "", SIGINT,
+     "SIGINT again while stopping: ending at once (the component '$' is in: factory)", 128 + SIGINT},
+    {"DataSymbol", ORVA_DATA_SYMBOL_LIBRARY, "", "", 0,
+     "'$': its symbol 'load_orva_client_script' is a data object, not a function", 2},
+};
+
+class HostProgramNames : public ::testing::TestWithParam<Misbehaviour> {};
+
+TEST_P(HostProgramNames, AComponentThatFails) {
+    const Misbehaviour& row = GetParam();
+    HostProgram host;
+    host.start({"--component", row.library}, {std::string("ORVA_MISBEHAVE=") + row.behaviour});
+    host.send(row.input);
+    if (row.stopSignal != 0) {
+        ASSERT_TRUE(host.waitForErrors("misbehaving: hanging"));
+        host.kill(row.stopSignal);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(host.running()) << "the first signal waits for the hung call";
+        host.kill(row.stopSignal);
+    }
+    EXPECT_EQ(host.finish(), row.status) << host.errors();
+    std::string line = row.line;
+    line.replace(line.find('$'), 1, row.library);
+    EXPECT_THAT(host.errors(), HasSubstr(line));
+}
+
+INSTANTIATE_TEST_SUITE_P(Components, HostProgramNames, ::testing::ValuesIn(misbehaviours), rowName);
 
 }  // namespace

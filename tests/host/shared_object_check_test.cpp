@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <variant>
 
 #include "tests/host/scratch_folder.h"
 #include "tests/support/row_name.h"
@@ -22,6 +23,15 @@ using ::testing::HasSubstr;
 std::string realLibrary() {
     std::ifstream in(ORVA_NO_FACTORY_LIBRARY, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The check of the file at `path`, opened as the loader opens it.
+Failure checkFile(const std::string& path) {
+    auto opened = orva::RegularFile::open(path, componentSizeLimit);
+    if (const auto* refusal = std::get_if<orva::FileRefusal>(&opened)) {
+        return refusal->message;
+    }
+    return checkSharedObject(std::get<orva::RegularFile>(opened));
 }
 
 struct BrokenLibrary {
@@ -55,7 +65,7 @@ class SharedObjectCheck : public ::testing::TestWithParam<BrokenLibrary> {};
 TEST_P(SharedObjectCheck, RefusesNamingTheFile) {
     const host_test::ScratchFolder folder("elf-check");
     const std::string path = folder.write("t.so", GetParam().spoil(realLibrary()));
-    const Failure failure = checkSharedObject(path);
+    const Failure failure = checkFile(path);
     ASSERT_TRUE(failure);
     EXPECT_THAT(*failure, HasSubstr("'" + path + "'"));
     EXPECT_THAT(*failure, HasSubstr(GetParam().failure));
@@ -64,14 +74,8 @@ TEST_P(SharedObjectCheck, RefusesNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(Files, SharedObjectCheck, ::testing::ValuesIn(brokenLibraries), rowName);
 
 TEST(SharedObjectCheckTakes, AWholeLibrary) {
-    const Failure failure = checkSharedObject(ORVA_NO_FACTORY_LIBRARY);
+    const Failure failure = checkFile(ORVA_NO_FACTORY_LIBRARY);
     EXPECT_FALSE(failure) << *failure;
-}
-
-TEST(SharedObjectCheckRefuses, AFolderAndAMissingFile) {
-    const host_test::ScratchFolder folder("elf-check");
-    EXPECT_THAT(*checkSharedObject(folder.path().string()), HasSubstr("is not a regular file"));
-    EXPECT_THAT(*checkSharedObject("/nowhere/lib.so"), HasSubstr("cannot open '/nowhere/lib.so'"));
 }
 
 }  // namespace

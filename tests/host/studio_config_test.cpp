@@ -126,7 +126,7 @@ TEST(StudioConfig, TheCheckedInEmberConsumerStudioReads) {
 TEST(StudioConfig, AMissingStudioIsOneProblemNamingTheFile) {
     setenv("ORVA_CONFIG_DIR", "/nowhere", 1);
     const StudioConfigResult result = readStudioConfig();
-    EXPECT_THAT(result.problems, ElementsAre("cannot read '/nowhere/studio.xml'"));
+    EXPECT_THAT(result.problems, ElementsAre("cannot open '/nowhere/studio.xml': No such file or directory"));
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// What the host says when the process ends under it: a component that crashes is named
+// with the step it was in, and a stop signal that comes again while the first is still
+// being handled ends the process at once.
+//
+// Once armComponentCrashReport() has run (orva-host arms it; tests and fuzzers keep
+// their own handlers), a crash signal (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) while
+// a ComponentStep lives prints one line to standard error:
+//   orva-host: the component '/opt/libx.so' crashed with SIGSEGV (invalid memory access) in: button 20 Page_1
+// and the signal's default action then ends the process, so the exit status (128 + N
+// in a shell) and the core dump are the usual ones. A crash outside every step is left
+// to the disposition that was there before (the default, or a sanitizer's report).
+// The line is formatted when the step begins, into the step's own buffer, so that the
+// handler only copies and writes (async-signal-safe). A step is its parts put
+// together as they are, cut to fit the line with "..." at the cut.
+//
+//   armComponentCrashReport();
+//   {
+//       const ComponentStep step(libraryPath, {"button ", panel, " ", control});
+//       component->notify(record, orva_button);
+//   }
+//
+// A component that ends the process itself (exit, _Exit) runs no handler: that cannot
+// be caught inside the process; orva-validate runs each check in a child and does.
+//
+// Steps nest (the innermost is named until it ends). Host thread only, except
+// endAtOnce, which a signal handler calls.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
+
+namespace orva::host {
+
+// Installs the crash handlers (and an alternate signal stack where none is, so that a
+// stack overflow is reported too), once per process; later calls do nothing.
+void armComponentCrashReport();
+
+class ComponentStep {
+public:
+    ComponentStep(std::string_view library, std::initializer_list<std::string_view> parts) noexcept;
+    ComponentStep(const ComponentStep&) = delete;
+    ComponentStep& operator=(const ComponentStep&) = delete;
+    ~ComponentStep();
+
+    // What a step keeps: the library (at most half of it) and the words together.
+    static constexpr std::size_t capacity = 640;
+
+    // For the handlers: "'LIBRARY'" and the step's words, cut to fit.
+    std::string_view library() const noexcept { return {text_, wordsAt_}; }
+    std::string_view words() const noexcept { return {text_ + wordsAt_, length_ - wordsAt_}; }
+
+private:
+    char text_[capacity];
+    std::size_t wordsAt_ = 0;
+    std::size_t length_ = 0;
+    const ComponentStep* outer_;
+};
+
+// A number as a part of a step, without allocating: {"timer ", StepNumber(4)}.
+class StepNumber {
+public:
+    explicit StepNumber(long long value) noexcept;
+    operator std::string_view() const noexcept { return {text_, size_}; }
+
+private:
+    char text_[24];
+    std::size_t size_;
+};
+
+// For a stop-signal handler that sees its second SIGINT or SIGTERM: writes
+//   orva-host: SIGTERM again while stopping: ending at once (the component '/opt/libx.so' is in: factory)
+// (the part in brackets only while a ComponentStep lives), then ends the process by the
+// signal's default action. Async-signal-safe.
+[[noreturn]] void endAtOnce(int signal) noexcept;
+
+}  // namespace orva::host
