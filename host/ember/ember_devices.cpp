@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
+#include <boost/asio/connect.hpp>
+#include <boost/asio/post.hpp>
+
 #include "host/simulated_devices.h"
+#include "net/limits.h"
 
 namespace orva::host::emberplus {
 
@@ -33,29 +37,33 @@ std::optional<int> signalNumber(const std::vector<Named>& named, std::string_vie
     return std::nullopt;
 }
 
-std::unique_ptr<Device> emberDevice(DeviceConfig config, EventLoop& loop, DeviceEvents& events,
-                                    NetworkPoller& poller, const Log& log) {
+std::unique_ptr<Device> emberDevice(DeviceConfig config, DeviceEvents& events, boost::asio::io_context& io,
+                                    const Log& log) {
     switch (config.kind) {
     case DeviceKind::Router:
-        return std::make_unique<EmberRouter>(std::move(config), loop, events, poller, log);
+        return std::make_unique<EmberRouter>(std::move(config), events, io, log);
     case DeviceKind::Info:
-        return std::make_unique<EmberInfoDriver>(std::move(config), loop, events, poller, log);
+        return std::make_unique<EmberInfoDriver>(std::move(config), events, io, log);
     case DeviceKind::Gpi:
         break;
     }
-    return std::make_unique<EmberGpi>(std::move(config), loop, events, poller, log);
+    return std::make_unique<EmberGpi>(std::move(config), events, io, log);
+}
+
+std::chrono::milliseconds ms(std::int64_t count) {
+    return std::chrono::milliseconds(count);
 }
 
 }  // namespace
 
-DeviceProvider emberOrSimulatedDevices(NetworkPoller& poller, Log log) {
-    return [&poller, log](Studio& studio, std::vector<DeviceConfig> devices, EventLoop& loop, DeviceEvents& events) {
+DeviceProvider emberOrSimulatedDevices(boost::asio::io_context& io, Log log) {
+    return [&io, log](Studio& studio, std::vector<DeviceConfig> devices, EventLoop& loop, DeviceEvents& events) {
         std::vector<std::string> problems;
         for (DeviceConfig& config : devices) {
             if (!config.ember) {
                 std::vector<std::string> simulated = addSimulatedDevices(studio, {std::move(config)}, loop, events);
                 problems.insert(problems.end(), simulated.begin(), simulated.end());
-            } else if (Failure failure = studio.add(emberDevice(std::move(config), loop, events, poller, log))) {
+            } else if (Failure failure = studio.add(emberDevice(std::move(config), events, io, log))) {
                 problems.push_back(*failure + "; the first is kept");
             }
         }
@@ -64,126 +72,228 @@ DeviceProvider emberOrSimulatedDevices(NetworkPoller& poller, Log log) {
 }
 
 template <class Interface>
-EmberDevice<Interface>::EmberDevice(DeviceConfig config, EventLoop& loop, DeviceEvents& events,
-                                    NetworkPoller& poller, Log log)
+EmberDevice<Interface>::EmberDevice(DeviceConfig config, DeviceEvents& events, boost::asio::io_context& io, Log log)
     : config_(std::move(config)),
       remote_(config_.kind, config_.ember->path),
-      loop_(loop),
       events_(events),
-      poller_(poller),
+      io_(io),
       log_(std::move(log)),
-      self_(std::make_shared<EmberDevice*>(this)) {
-    poller_.add(*this);
+      resolver_(io),
+      deadline_(io),
+      keepAlive_(io),
+      silence_(io) {
     // Not from here: a connection refused at once is reported, and the studio must
     // hold the device by then.
-    loop_.post([self = std::weak_ptr<EmberDevice*>(self_)] {
-        if (const auto alive = self.lock(); alive && *alive != nullptr) {
-            (*alive)->connect();
-        }
-    });
+    boost::asio::post(io_, guard_.guarded([this] { connect(); }));
 }
 
 template <class Interface>
 EmberDevice<Interface>::~EmberDevice() {
-    *self_ = nullptr;
-    poller_.remove(*this);
+    if (glow_) {
+        glow_->close();
+    }
 }
 
 template <class Interface>
 std::string EmberDevice<Interface>::where() const {
-    return endpointText(Endpoint{config_.ember->address, config_.ember->port}) + " " + pathText(remote_.path());
+    return net::endpointText(config_.ember->at) + " " + pathText(remote_.path());
 }
 
 template <class Interface>
 void EmberDevice<Interface>::connect() {
+    using boost::asio::ip::tcp;
     const std::uint64_t attempt = ++attempt_;
     link_ = Link::Connecting;
-    auto stream = TcpStream::connect(Endpoint{config_.ember->address, config_.ember->port});
-    if (auto* error = std::get_if<std::string>(&stream)) {
-        lost(*error);
-        return;
-    }
-    glow_.emplace(std::move(std::get<TcpStream>(stream)));
-    glow_->send(remote_.directoryRequest());
-    loop_.schedule(listingTimeoutMs, [self = std::weak_ptr<EmberDevice*>(self_), attempt] {
-        const auto alive = self.lock();
-        if (alive && *alive != nullptr && (*alive)->attempt_ == attempt && (*alive)->link_ == Link::Connecting) {
-            (*alive)->lost("no answer to the listing of " + (*alive)->where() + " within " +
-                           std::to_string(listingTimeoutMs) + " ms");
+    deadline_.expires_after(ms(listingTimeoutMs));
+    deadline_.async_wait(guard_.guarded([this, attempt](boost::system::error_code error) {
+        if (!error && attempt_ == attempt && link_ == Link::Connecting) {
+            lost("no answer to the listing of " + where() + " within " + std::to_string(listingTimeoutMs) + " ms");
         }
-    });
+    }));
+    const net::Endpoint& at = config_.ember->at;
+    resolver_.async_resolve(
+        at.host, std::to_string(at.port), tcp::resolver::numeric_service,
+        guard_.guarded([this, attempt](boost::system::error_code error, const tcp::resolver::results_type& found) {
+            if (attempt_ != attempt || link_ != Link::Connecting) {
+                return;
+            }
+            if (error) {
+                lost("cannot resolve '" + config_.ember->at.host + "': " + error.message());
+                return;
+            }
+            connecting_.emplace(io_);
+            boost::asio::async_connect(
+                *connecting_, found,
+                guard_.guarded([this, attempt](boost::system::error_code failed, const tcp::endpoint&) {
+                    if (attempt_ != attempt || link_ != Link::Connecting) {
+                        return;
+                    }
+                    if (failed) {
+                        lost("cannot connect to " + net::endpointText(config_.ember->at) + ": " + failed.message());
+                        return;
+                    }
+                    tcp::socket socket = std::move(*connecting_);
+                    connecting_.reset();
+                    connected(std::move(socket));
+                }));
+        }));
+}
+
+template <class Interface>
+void EmberDevice<Interface>::connected(boost::asio::ip::tcp::socket socket) {
+    glow_ = GlowLink::start(std::move(socket),
+                            {
+                                .root = [this](::ember::glow::Root root) { received(root); },
+                                .problem = [this](const std::string& why) { log_("ember: " + label() + ": " + why); },
+                                .keepAliveAnswered = [this] { keepAliveAnswered(); },
+                                .closed = [this](const std::string& why) { lost(why); },
+                            });
+    glow_->send(remote_.directoryRequest());
+    sendKeepAlive();
+    tick();
 }
 
 template <class Interface>
 void EmberDevice<Interface>::lost(const std::string& why) {
-    glow_.reset();
+    resolver_.cancel();
+    if (connecting_) {
+        boost::system::error_code ignored;
+        connecting_->close(ignored);
+        connecting_.reset();
+    }
+    if (glow_) {
+        glow_->close();
+        glow_.reset();
+    }
+    keepAlive_.cancel();
+    silence_.cancel();
+    unanswered_.clear();
+    answered_ = asked_;  // the next connection's answers count from here
+    probeComing_ = false;
     link_ = Link::Away;
     std::string reason = why;
-    for (const auto& [index, command] : unconfirmed_) {
-        reason += "; not confirmed: " + command;
+    for (const auto& [id, command] : commands_) {
+        reason += "; not confirmed: " + command.what;
     }
     if (!pendingPolls_.empty()) {
         reason += "; " + std::to_string(pendingPolls_.size()) + " poll(s) not answered";
     }
-    unconfirmed_.clear();
+    commands_.clear();
     pendingPolls_.clear();
     if (!announcedAway_) {
         announcedAway_ = true;
         events_.availability(config_.number, reason + " (Ember+ " + where() + "); retrying");
     }
     const std::uint64_t attempt = ++attempt_;
-    loop_.schedule(retryMs_, [self = std::weak_ptr<EmberDevice*>(self_), attempt] {
-        const auto alive = self.lock();
-        if (alive && *alive != nullptr && (*alive)->attempt_ == attempt) {
-            (*alive)->connect();
+    deadline_.expires_after(ms(retryMs_));
+    deadline_.async_wait(guard_.guarded([this, attempt](boost::system::error_code error) {
+        if (!error && attempt_ == attempt) {
+            connect();
         }
-    });
+    }));
     retryMs_ = std::min(retryMs_ * 2, retryMostMs);
 }
 
 template <class Interface>
-void EmberDevice<Interface>::descriptors(std::vector<pollfd>& wanted) {
-    if (glow_) {
-        wanted.push_back(glow_->waitFor());
+void EmberDevice<Interface>::sendKeepAlive() {
+    glow_->sendKeepAlive();
+    ++asked_;
+    unanswered_.push_back(Clock::now());
+    if (unanswered_.size() == 1) {
+        watchSilence();
     }
 }
 
 template <class Interface>
-void EmberDevice<Interface>::turn() {
-    if (!glow_) {
+void EmberDevice<Interface>::watchSilence() {
+    silence_.expires_at(unanswered_.front() + ms(silenceTimeoutMs));
+    const std::uint64_t attempt = attempt_;
+    silence_.async_wait(guard_.guarded([this, attempt](boost::system::error_code error) {
+        if (!error && attempt_ == attempt && glow_) {
+            lost("no answer to a keep-alive within " + std::to_string(silenceTimeoutMs) + " ms");
+        }
+    }));
+}
+
+template <class Interface>
+void EmberDevice<Interface>::keepAliveAnswered() {
+    if (unanswered_.empty()) {
+        return;  // one it did not ask for
+    }
+    ++answered_;
+    unanswered_.pop_front();
+    if (unanswered_.empty()) {
+        silence_.cancel();
+    } else {
+        watchSilence();
+    }
+    for (auto& [id, command] : commands_) {
+        if (!command.sent && command.afterAnswer <= answered_) {
+            command.sent = true;
+            glow_->send(command.root);
+        }
+    }
+}
+
+template <class Interface>
+void EmberDevice<Interface>::tick() {
+    keepAlive_.expires_after(ms(keepAliveIntervalMs));
+    keepAlive_.async_wait(guard_.guarded([this](boost::system::error_code error) {
+        if (error || !glow_) {
+            return;
+        }
+        if (unanswered_.empty()) {
+            sendKeepAlive();
+        }
+        tick();
+    }));
+}
+
+template <class Interface>
+void EmberDevice<Interface>::sendProbe() {
+    probeComing_ = false;
+    if (glow_) {
+        sendKeepAlive();
+    }
+}
+
+template <class Interface>
+void EmberDevice<Interface>::notConfirmed(std::uint64_t id) {
+    const auto found = commands_.find(id);
+    if (found == commands_.end()) {
         return;
     }
-    GlowLink::Received received = glow_->receive();
-    for (const std::string& problem : received.problems) {
-        log_("ember: " + label() + ": " + problem);
-    }
-    for (const glow::Root& root : received.roots) {
-        bool listed = false;
-        const std::vector<RemoteElement::Update> updates = remote_.absorb(root, listed);
-        const bool cameIn = link_ == Link::Connecting && listed;
-        if (cameIn) {
-            link_ = Link::Ready;
-            retryMs_ = retryFirstMs;
-            if (announcedAway_) {
-                announcedAway_ = false;
-                events_.availability(config_.number, std::nullopt);
-            }
-        }
-        for (const RemoteElement::Update& update : updates) {
-            // A poll waiting for this reading answers for its indexes.
-            const bool polled = cameIn && std::any_of(pendingPolls_.begin(), pendingPolls_.end(), [&](const auto& range) {
-                                    return update.index >= range.first && update.index <= range.second;
-                                });
-            apply(update, !polled);
-        }
-        if (cameIn) {
-            for (const auto& [first, last] : std::exchange(pendingPolls_, {})) {
-                poll(first, last);
-            }
+    log_("ember: " + found->second.what + " on " + label() + " was not confirmed within " +
+         std::to_string(confirmTimeoutMs) + " ms" +
+         (found->second.sent ? "" : "; not sent: the provider answered no keep-alive meanwhile"));
+    commands_.erase(found);
+}
+
+template <class Interface>
+void EmberDevice<Interface>::received(const glow::Root& root) {
+    bool listed = false;
+    const std::vector<RemoteElement::Update> updates = remote_.absorb(root, listed);
+    const bool cameIn = link_ == Link::Connecting && listed;
+    if (cameIn) {
+        link_ = Link::Ready;
+        retryMs_ = retryFirstMs;
+        deadline_.cancel();
+        if (announcedAway_) {
+            announcedAway_ = false;
+            events_.availability(config_.number, std::nullopt);
         }
     }
-    if (received.closed) {
-        lost(*received.closed);
+    for (const RemoteElement::Update& update : updates) {
+        // A poll waiting for this reading answers for its indexes.
+        const bool polled = cameIn && std::any_of(pendingPolls_.begin(), pendingPolls_.end(), [&](const auto& range) {
+                                return update.index >= range.first && update.index <= range.second;
+                            });
+        apply(update, !polled);
+    }
+    if (cameIn) {
+        for (const auto& [first, last] : std::exchange(pendingPolls_, {})) {
+            poll(first, last);
+        }
     }
 }
 
@@ -198,7 +308,7 @@ void EmberDevice<Interface>::apply(const RemoteElement::Update& update, bool rev
         }
     }
     known_[update.index] = state;
-    unconfirmed_.erase(update.index);
+    std::erase_if(commands_, [&](const auto& entry) { return entry.second.sent && entry.second.index == update.index; });
     events_.changed(state);
     if (revertive && isRegistered(update.index)) {
         events_.revertive(state);
@@ -243,11 +353,27 @@ Failure EmberDevice<Interface>::request(const glow::Root& root, int index, std::
     if (link_ != Link::Ready) {
         return label() + " is not connected to its Ember+ provider " + where() + " yet: " + what + " not sent";
     }
-    if (Failure broken = glow_->send(root)) {
-        lost(*broken);
-        return label() + " has gone away: " + *broken + ": " + what + " not sent";
+    if (commands_.size() >= net::Limits::commandsInFlight) {
+        return label() + " has " + std::to_string(net::Limits::commandsInFlight) +
+               " commands not yet confirmed: " + what + " not sent";
     }
-    unconfirmed_[index] = std::move(what);
+    const std::uint64_t id = nextCommand_++;
+    Command& command = commands_[id];
+    command.root = root;
+    command.index = index;
+    command.what = std::move(what);
+    // Answered by a keep-alive asked from here on: the next probe (one per turn).
+    command.afterAnswer = asked_ + 1;
+    command.deadline = std::make_unique<boost::asio::steady_timer>(io_, ms(confirmTimeoutMs));
+    command.deadline->async_wait(guard_.guarded([this, id](boost::system::error_code error) {
+        if (!error) {
+            notConfirmed(id);
+        }
+    }));
+    if (!probeComing_) {
+        probeComing_ = true;
+        boost::asio::post(io_, guard_.guarded([this] { sendProbe(); }));
+    }
     return std::nullopt;
 }
 

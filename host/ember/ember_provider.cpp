@@ -1,23 +1,33 @@
 #include "host/ember/ember_provider.h"
 
+#include "net/limits.h"
+#include "net/listener.h"
+
 namespace orva::host::emberplus {
 
+using boost::asio::ip::tcp;
+
 std::variant<std::unique_ptr<EmberProvider>, std::string> EmberProvider::start(
-    HostSession& session, NetworkPoller& poller, const std::vector<DeviceConfig>& devices, const Endpoint& endpoint,
-    Log log) {
-    auto listener = TcpListener::open(endpoint);
-    if (auto* error = std::get_if<std::string>(&listener)) {
+    HostSession& session, boost::asio::io_context& io, const std::vector<DeviceConfig>& devices,
+    const net::Endpoint& endpoint, Log log) {
+    auto acceptor = net::listenAt(io, endpoint);
+    if (auto* error = std::get_if<std::string>(&acceptor)) {
         return "--ember: " + *error;
     }
     std::unique_ptr<EmberProvider> provider(
-        new EmberProvider(session, poller, devices, std::move(std::get<TcpListener>(listener)), std::move(log)));
-    provider->log_("ember: providing the studio at " + endpoint.address + ":" + std::to_string(provider->port()));
+        new EmberProvider(session, devices, std::move(std::get<tcp::acceptor>(acceptor)), std::move(log)));
+    provider->log_("ember: providing the studio at " + net::boundText(provider->bound_));
+    provider->accept();
     return provider;
 }
 
-EmberProvider::EmberProvider(HostSession& session, NetworkPoller& poller, const std::vector<DeviceConfig>& devices,
-                             TcpListener listener, Log log)
-    : session_(session), poller_(poller), tree_(devices), listener_(std::move(listener)), log_(std::move(log)) {
+EmberProvider::EmberProvider(HostSession& session, const std::vector<DeviceConfig>& devices, tcp::acceptor acceptor,
+                             Log log)
+    : session_(session),
+      tree_(devices),
+      acceptor_(std::move(acceptor)),
+      bound_(acceptor_.local_endpoint()),
+      log_(std::move(log)) {
     for (const DeviceConfig& device : devices) {
         if (device.kind == DeviceKind::Router && firstRouter_ == 0) {
             firstRouter_ = device.number;
@@ -27,12 +37,55 @@ EmberProvider::EmberProvider(HostSession& session, NetworkPoller& poller, const 
         }
     }
     session_.subscribe(*this);
-    poller_.add(*this);
 }
 
 EmberProvider::~EmberProvider() {
-    poller_.remove(*this);
+    boost::system::error_code ignored;
+    acceptor_.close(ignored);
+    for (const auto& [number, link] : consumers_) {
+        link->close();
+    }
     session_.unsubscribe(*this);
+}
+
+void EmberProvider::accept() {
+    acceptor_.async_accept(guard_.guarded([this](boost::system::error_code error, tcp::socket socket) {
+        if (error == boost::asio::error::operation_aborted) {
+            return;
+        }
+        if (!error) {
+            admit(std::move(socket));
+        }
+        accept();
+    }));
+}
+
+void EmberProvider::admit(tcp::socket socket) {
+    boost::system::error_code ignored;
+    const std::string peer = net::boundText(socket.remote_endpoint(ignored));
+    if (consumers_.size() >= net::Limits::connections) {
+        log_("ember: refused consumer " + peer + ": " + std::to_string(net::Limits::connections) + " are connected");
+        socket.close(ignored);
+        return;
+    }
+    const int number = nextConsumer_++;
+    const std::string label = "ember: consumer " + std::to_string(number);
+    consumers_.emplace(number, GlowLink::start(std::move(socket),
+                                               {
+                                                   .root =
+                                                       [this, number](::ember::glow::Root root) {
+                                                           tree_.request(number, root, *this, outgoing_);
+                                                           sendOutgoing();
+                                                       },
+                                                   .problem = [this, label](const std::string& why) {
+                                                       log_(label + ": " + why);
+                                                   },
+                                                   .keepAliveAnswered = [] {},
+                                                   .closed = [this, number](const std::string& why) {
+                                                       drop(number, why);
+                                                   },
+                                               }));
+    log_(label + " (" + peer + ") connected");
 }
 
 void EmberProvider::observe(const Observation& observation) {
@@ -42,62 +95,25 @@ void EmberProvider::observe(const Observation& observation) {
     }
 }
 
-void EmberProvider::descriptors(std::vector<pollfd>& wanted) {
-    wanted.push_back(pollfd{listener_.descriptor(), POLLIN, 0});
-    for (const auto& [number, consumer] : consumers_) {
-        wanted.push_back(consumer.link.waitFor());
-    }
-}
-
-void EmberProvider::turn() {
-    std::string peer;
-    while (auto accepted = listener_.accept(peer)) {
-        const int number = nextConsumer_++;
-        consumers_.emplace(number, Consumer{peer, GlowLink(TcpStream(std::move(*accepted)))});
-        log_("ember: consumer " + std::to_string(number) + " (" + peer + ") connected");
-    }
-    std::vector<int> numbers;
-    for (const auto& [number, consumer] : consumers_) {
-        numbers.push_back(number);
-    }
-    for (const int number : numbers) {
-        auto found = consumers_.find(number);
-        if (found == consumers_.end()) {
-            continue;
-        }
-        GlowLink::Received received = found->second.link.receive();
-        for (const std::string& problem : received.problems) {
-            log_("ember: consumer " + std::to_string(number) + ": " + problem);
-        }
-        for (const auto& root : received.roots) {
-            tree_.request(number, root, *this, outgoing_);
-            sendOutgoing();
-        }
-        if (received.closed) {
-            drop(number, *received.closed);
-        }
-    }
-}
-
 void EmberProvider::sendOutgoing() {
     std::vector<Outgoing> sending;
     sending.swap(outgoing_);
     for (const Outgoing& each : sending) {
-        auto consumer = consumers_.find(each.connection);
-        if (consumer == consumers_.end()) {
-            continue;
-        }
-        if (Failure broken = consumer->second.link.send(each.root)) {
-            drop(each.connection, *broken);
+        if (const auto consumer = consumers_.find(each.connection); consumer != consumers_.end()) {
+            consumer->second->send(each.root);
         }
     }
 }
 
 void EmberProvider::drop(int consumer, const std::string& why) {
-    if (consumers_.erase(consumer) > 0) {
-        tree_.disconnected(consumer);
-        log_("ember: consumer " + std::to_string(consumer) + " gone: " + why);
+    const auto found = consumers_.find(consumer);
+    if (found == consumers_.end()) {
+        return;
     }
+    found->second->close();
+    consumers_.erase(found);
+    tree_.disconnected(consumer);
+    log_("ember: consumer " + std::to_string(consumer) + " gone: " + why);
 }
 
 Failure EmberProvider::route(int device, int destination, int source) {

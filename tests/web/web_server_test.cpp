@@ -155,7 +155,7 @@ class WebServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(session.start());
-        auto listening = WebServer::listen(ListenAddress{"127.0.0.1", 0}, console);
+        auto listening = WebServer::listen(orva::net::Endpoint{"127.0.0.1", 0}, console);
         ASSERT_TRUE(std::holds_alternative<std::unique_ptr<WebServer>>(listening)) << std::get<std::string>(listening);
         server = std::move(std::get<std::unique_ptr<WebServer>>(listening));
         port = server->port();
@@ -312,10 +312,10 @@ TEST(WebServerListen, NamesTheAddressItCannotListenAt) {
     HostSession session(web_test::studioWithComponent());
     std::ostringstream diagnostics;
     WebConsole console(session, diagnostics);
-    auto first = WebServer::listen(ListenAddress{"127.0.0.1", 0}, console);
+    auto first = WebServer::listen(orva::net::Endpoint{"127.0.0.1", 0}, console);
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<WebServer>>(first));
     const std::uint16_t taken = std::get<std::unique_ptr<WebServer>>(first)->port();
-    auto second = WebServer::listen(ListenAddress{"127.0.0.1", taken}, console);
+    auto second = WebServer::listen(orva::net::Endpoint{"127.0.0.1", taken}, console);
     ASSERT_TRUE(std::holds_alternative<std::string>(second));
     EXPECT_THAT(std::get<std::string>(second), HasSubstr("cannot listen at 127.0.0.1:" + std::to_string(taken)));
 }

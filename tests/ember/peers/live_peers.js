@@ -178,7 +178,13 @@ function nodeEmberplus() {
       boolean: (path) => server.tree.getElementByPath(path).contents.value,
       setRoute: (target, source) => server.matrixSet('1.1', target, [source]),
       setBoolean: (path, state) => server.setValue(server.tree.getElementByPath(path), state),
-      stop: () => server.closeAsync(),
+      // closeAsync() waits for the connections to end: end them too, as a provider that dies would.
+      stop: async () => {
+        const clients = [...server.clients];
+        const closed = server.closeAsync();
+        await Promise.all(clients.map((client) => client.disconnectAsync().catch(() => {})));
+        await closed;
+      },
     };
   }
   return { consumer, provider };
