@@ -3,20 +3,21 @@
 // A raw consumer lists the router's matrix (so every route is sent to it), then reads
 // no more. The operator makes 400000 routes. The consumer must be dropped with one
 // diagnostic once its send limit is reached, the host's memory must stay bounded, and
-// another consumer must be served meanwhile. Prints each case "ok" or "FAIL" and the
+// another consumer must be served meanwhile. Consumers beyond the limit are refused. Prints each case "ok" or "FAIL" and the
 // host's memory; exits 0 only when all passed. Everything is on 127.0.0.1.
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { eventually, Host, rawConnection, frames, cases, same } = require('./live_support');
+const { eventually, within, Host, rawConnection, frames, cases, same } = require('./live_support');
 const codec = require('./emberplus-connection.js');
 
 const [program, root] = process.argv.slice(2);
 const { check, finish } = cases('slow consumer');
 
 const changes = 400000;
-// net/limits.h: what may wait to be sent on one connection.
+// net/limits.h: what may wait to be sent on one connection, connections at once.
 const sendLimit = 1024 * 1024;
+const maxConsumers = 64;
 // The host's growth allowed over the changes: the limit and room for the allocator,
 // far below what an unbounded queue grows by (about 16 MB over these changes).
 const allowedGrowth = 4 * sendLimit;
@@ -79,9 +80,25 @@ async function main() {
       const other = await rawConnection(port);
       other.socket.write(codec.matrixListingRequest(matrix));
       await eventually('the listing for the other consumer', () => frames(other.bytes()).some((f) => f.flags === 0x40 || f.flags === 0xc0));
+      const from = host.lines.length;
       other.close();
+      await host.line(/^ember: consumer 2 gone/, from);
     });
     slow.close();
+
+    await check(`consumers beyond ${maxConsumers} are refused with a diagnostic, the others kept`, async () => {
+      const from = host.lines.length;
+      const kept = [];
+      for (let i = 0; i < maxConsumers; i += 1) kept.push(await rawConnection(port));
+      await host.line(new RegExp(`^ember: consumer \\d+ \\(127\\.0\\.0\\.1:${kept[maxConsumers - 1].socket.localPort}\\) connected$`), from);
+      const refused = await rawConnection(port);
+      const ended = new Promise((resolve) => refused.socket.on('close', resolve));
+      await host.line(new RegExp(`^ember: refused consumer 127\\.0\\.0\\.1:${refused.socket.localPort}: ${maxConsumers} are connected$`), from);
+      await within('the refused connection closing', ended);
+      kept[0].socket.write(codec.matrixListingRequest(matrix));
+      await eventually('an answer to a kept consumer', () => frames(kept[0].bytes()).length > 0);
+      kept.forEach((each) => each.close());
+    });
   } finally {
     const code = await host.stop();
     await check('the host quits cleanly', async () => same(code, 0, 'exit status'));
