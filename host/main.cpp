@@ -84,11 +84,12 @@ int main(int argc, char** argv) {
     app.add_flag("--virtual-time", options.virtualTime, "jump the clock to the next due event instead of waiting");
     app.add_flag("--quiet", quiet, "print only diagnostics, debug output and what show and devices ask for");
     app.add_option("--web", web,
-                   "also serve the browser console at [ADDR:]PORT (ADDR 127.0.0.1 unless given; port 0 lets the "
-                   "system choose); it runs until quit, Ctrl-C or SIGTERM");
+                   "also serve the browser console at [ADDR:]PORT (ADDR an IPv4 address, [IPv6] or a host name, "
+                   "127.0.0.1 unless given; port 0 lets the system choose); it runs until quit, Ctrl-C or SIGTERM");
     app.add_option("--ember", emberAt,
-                   "also provide the studio to Ember+ consumers at [ADDR:]PORT (ADDR 127.0.0.1 unless given; port 0 "
-                   "lets the system choose); it runs until quit, Ctrl-C or SIGTERM");
+                   "also provide the studio to Ember+ consumers at [ADDR:]PORT (ADDR an IPv4 address, [IPv6] or a "
+                   "host name, 127.0.0.1 unless given; port 0 lets the system choose); it runs until quit, Ctrl-C "
+                   "or SIGTERM");
     app.footer("Relative paths are taken from the current folder. Exit status: 0, 1 when a script line "
                "failed,\n2 for a bad command line or a failed start, 128 + N after signal N.");
     try {
