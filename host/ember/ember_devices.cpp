@@ -169,7 +169,6 @@ void EmberDevice<Interface>::lost(const std::string& why) {
     silence_.cancel();
     unanswered_.clear();
     answered_ = asked_;  // the next connection's answers count from here
-    probeComing_ = false;
     link_ = Link::Away;
     std::string reason = why;
     for (const auto& [id, command] : commands_) {
@@ -209,7 +208,9 @@ void EmberDevice<Interface>::watchSilence() {
     silence_.expires_at(unanswered_.front() + ms(silenceTimeoutMs));
     const std::uint64_t attempt = attempt_;
     silence_.async_wait(guard_.guarded([this, attempt](boost::system::error_code error) {
-        if (!error && attempt_ == attempt && glow_) {
+        // The answer may have been read in the same turn, after the timer expired.
+        if (!error && attempt_ == attempt && glow_ && !unanswered_.empty() &&
+            Clock::now() - unanswered_.front() >= ms(silenceTimeoutMs)) {
             lost("no answer to a keep-alive within " + std::to_string(silenceTimeoutMs) + " ms");
         }
     }));
@@ -227,8 +228,11 @@ void EmberDevice<Interface>::keepAliveAnswered() {
     } else {
         watchSilence();
     }
+    // One whose deadline has passed (its report may be waiting in this very turn) is
+    // never sent: it would be carried out after it was reported.
+    const Clock::time_point now = Clock::now();
     for (auto& [id, command] : commands_) {
-        if (!command.sent && command.afterAnswer <= answered_) {
+        if (!command.sent && command.afterAnswer <= answered_ && now < command.due) {
             command.sent = true;
             glow_->send(command.root);
         }
@@ -250,14 +254,6 @@ void EmberDevice<Interface>::tick() {
 }
 
 template <class Interface>
-void EmberDevice<Interface>::sendProbe() {
-    probeComing_ = false;
-    if (glow_) {
-        sendKeepAlive();
-    }
-}
-
-template <class Interface>
 void EmberDevice<Interface>::notConfirmed(std::uint64_t id) {
     const auto found = commands_.find(id);
     if (found == commands_.end()) {
@@ -265,7 +261,7 @@ void EmberDevice<Interface>::notConfirmed(std::uint64_t id) {
     }
     log_("ember: " + found->second.what + " on " + label() + " was not confirmed within " +
          std::to_string(confirmTimeoutMs) + " ms" +
-         (found->second.sent ? "" : "; not sent: the provider answered no keep-alive meanwhile"));
+         (found->second.sent ? "" : "; not sent: no keep-alive answer from the provider was read in time"));
     commands_.erase(found);
 }
 
@@ -362,18 +358,16 @@ Failure EmberDevice<Interface>::request(const glow::Root& root, int index, std::
     command.root = root;
     command.index = index;
     command.what = std::move(what);
-    // Answered by a keep-alive asked from here on: the next probe (one per turn).
+    // Sent once the keep-alive asked now is answered.
     command.afterAnswer = asked_ + 1;
-    command.deadline = std::make_unique<boost::asio::steady_timer>(io_, ms(confirmTimeoutMs));
+    command.due = Clock::now() + ms(confirmTimeoutMs);
+    command.deadline = std::make_unique<boost::asio::steady_timer>(io_, command.due);
     command.deadline->async_wait(guard_.guarded([this, id](boost::system::error_code error) {
         if (!error) {
             notConfirmed(id);
         }
     }));
-    if (!probeComing_) {
-        probeComing_ = true;
-        boost::asio::post(io_, guard_.guarded([this] { sendProbe(); }));
-    }
+    sendKeepAlive();
     return std::nullopt;
 }
 

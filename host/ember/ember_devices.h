@@ -101,6 +101,7 @@ private:
         std::string what;
         std::uint64_t afterAnswer = 0;  // sent once this many keep-alives were answered
         bool sent = false;
+        Clock::time_point due;  // to be confirmed by then
         std::unique_ptr<boost::asio::steady_timer> deadline;
     };
 
@@ -112,7 +113,6 @@ private:
     void keepAliveAnswered();
     void tick();
     void watchSilence();
-    void sendProbe();
     void notConfirmed(std::uint64_t id);
     // Records the index's new state: changed(), and revertive() when it is registered
     // and `revertive`; confirms the commands sent for it.
@@ -130,10 +130,11 @@ private:
     boost::asio::steady_timer deadline_;   // the listing's, then the next attempt's
     boost::asio::steady_timer keepAlive_;  // the next keep-alive request
     boost::asio::steady_timer silence_;    // the oldest unanswered keep-alive's
-    std::deque<Clock::time_point> unanswered_;  // when each unanswered keep-alive was asked
+    // When each unanswered keep-alive was asked: one a second and one per command (of
+    // at most net::Limits::commandsInFlight at once), none older than silenceTimeoutMs.
+    std::deque<Clock::time_point> unanswered_;
     std::uint64_t asked_ = 0;
     std::uint64_t answered_ = 0;
-    bool probeComing_ = false;
     bool announcedAway_ = false;
     std::int64_t retryMs_ = retryFirstMs;
     std::uint64_t attempt_ = 0;
