@@ -32,15 +32,17 @@ async function startProvider(port) {
     child.on('exit', (code) => reject(new Error(`the provider process ended with ${code}`)));
   }), 10000);
   let next = 1;
+  const ask = (request) => within('the provider process answering', new Promise((resolve) => {
+    const id = next++;
+    const take = (message) => {
+      if (message.id === id) { child.off('message', take); resolve(message.value); }
+    };
+    child.on('message', take);
+    child.send({ id, ...request });
+  }));
   return {
-    routeOf: (target) => within('the provider process answering', new Promise((resolve) => {
-      const id = next++;
-      const take = (message) => {
-        if (message.id === id) { child.off('message', take); resolve(message.value); }
-      };
-      child.on('message', take);
-      child.send({ id, routeOf: target });
-    })),
+    routeOf: (target) => ask({ routeOf: target }),
+    ignoreRoutes: (on) => ask({ ignoreRoutes: on }),
     signal: (name) => child.kill(name),
     stop: () => { child.kill('SIGCONT'); child.kill('SIGKILL'); },
   };
@@ -62,15 +64,30 @@ async function main() {
       same(host.has(/device 201 has gone away/), false, 'device 201 reported gone');
     });
 
+    await check('a route the provider never confirms is reported once its deadline passes, the device staying listed', async () => {
+      await provider.ignoreRoutes(true);
+      const from = host.lines.length;
+      host.send('route 12 6');
+      const unconfirmed = await host.line(/ember: route 12 <- 6 on device 201 was not confirmed within (\d+) ms(.*)$/, from,
+        confirmMs + 2000);
+      same([Number(unconfirmed[1]), unconfirmed[2]], [confirmMs, ''], 'the deadline named, the route sent');
+      await provider.ignoreRoutes(false);
+      same(await provider.routeOf(12), 10, 'the provider\'s source for 12');
+      const shown = host.lines.length;
+      host.send('devices');
+      await host.line(/device 201 router .*, listed$/, shown);
+      same(host.has(/device 201 has gone away/, from), false, 'device 201 reported gone');
+    });
+
     let stoppedAt = 0;
     await check('a stopped provider is noticed, and a route made meanwhile is reported not confirmed', async () => {
       const from = host.lines.length;
       provider.signal('SIGSTOP');
       stoppedAt = Date.now();
       host.send('route 12 4');
-      const unconfirmed = await host.line(/ember: route 12 <- 4 on device 201 was not confirmed within (\d+) ms/, from,
+      const unconfirmed = await host.line(/ember: route 12 <- 4 on device 201 was not confirmed within (\d+) ms(.*)$/, from,
         confirmMs + 2000);
-      same(Number(unconfirmed[1]), confirmMs, 'the confirmation deadline named');
+      same([Number(unconfirmed[1]), unconfirmed[2].includes('not sent')], [confirmMs, true], 'the deadline named, the route kept back');
       await host.line(new RegExp(`device 201 has gone away: no answer to a keep-alive within ${silenceMs} ms`), from,
         silenceMs + 4000);
       const noticedMs = Date.now() - stoppedAt;
