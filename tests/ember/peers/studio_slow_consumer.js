@@ -1,5 +1,5 @@
 // orva-host --ember with a consumer that stops reading while the studio changes:
-//   node studio_slow_consumer.js ORVA_HOST ROOT
+//   node studio_slow_consumer.js ORVA_HOST ROOT [--memory-unbounded]
 // A raw consumer lists the router's matrix (so every route is sent to it), then reads
 // no more. The operator makes 400000 routes. The consumer must be dropped with one
 // diagnostic once its send limit is reached, the host's memory must stay bounded, and
@@ -11,7 +11,9 @@ const path = require('path');
 const { eventually, within, Host, rawConnection, frames, cases, same } = require('./live_support');
 const codec = require('./emberplus-connection.js');
 
-const [program, root] = process.argv.slice(2);
+const [program, root, ...flags] = process.argv.slice(2);
+// A sanitizer's allocator holds freed memory back: there the memory is shown, not bounded.
+const bounded = !flags.includes('--memory-unbounded');
 const { check, finish } = cases('slow consumer');
 
 const changes = 400000;
@@ -71,7 +73,7 @@ async function main() {
         `peak ${(after.peak / 1048576).toFixed(1)} MiB, ${(after.rss / 1048576).toFixed(1)} MiB after ${changes} changes`);
       const dropped = host.lines.slice(from).filter((line) => /^ember: consumer 1 gone/.test(line));
       same(dropped, [`ember: consumer 1 gone: stopped reading: over ${sendLimit} bytes wait to be sent`], 'the diagnostics');
-      if (after.peak - before.rss > allowedGrowth) {
+      if (bounded && after.peak - before.rss > allowedGrowth) {
         throw new Error(`the host grew by ${after.peak - before.rss} bytes, more than ${allowedGrowth}`);
       }
     });
