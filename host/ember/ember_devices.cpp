@@ -9,6 +9,11 @@
 #include "host/simulated_devices.h"
 #include "net/limits.h"
 
+// A host name is looked up on a thread of Asio's own (the answer comes back on the loop).
+#if !defined(BOOST_ASIO_HAS_THREADS)
+#error "Ember+ devices resolve host names with Asio's resolver, which needs Asio's threads"
+#endif
+
 namespace orva::host::emberplus {
 
 namespace glow = ::ember::glow;
@@ -111,6 +116,11 @@ void EmberDevice<Interface>::connect() {
         }
     }));
     const net::Endpoint& at = config_.ember->at;
+    boost::system::error_code notNumeric;
+    if (const auto address = boost::asio::ip::make_address(at.host, notNumeric); !notNumeric) {
+        connectTo(attempt, {tcp::endpoint(address, at.port)});
+        return;
+    }
     resolver_.async_resolve(
         at.host, std::to_string(at.port), tcp::resolver::numeric_service,
         guard_.guarded([this, attempt](boost::system::error_code error, const tcp::resolver::results_type& found) {
@@ -121,21 +131,30 @@ void EmberDevice<Interface>::connect() {
                 lost("cannot resolve '" + config_.ember->at.host + "': " + error.message());
                 return;
             }
-            connecting_.emplace(io_);
-            boost::asio::async_connect(
-                *connecting_, found,
-                guard_.guarded([this, attempt](boost::system::error_code failed, const tcp::endpoint&) {
-                    if (attempt_ != attempt || link_ != Link::Connecting) {
-                        return;
-                    }
-                    if (failed) {
-                        lost("cannot connect to " + net::endpointText(config_.ember->at) + ": " + failed.message());
-                        return;
-                    }
-                    tcp::socket socket = std::move(*connecting_);
-                    connecting_.reset();
-                    connected(std::move(socket));
-                }));
+            std::vector<tcp::endpoint> endpoints;
+            for (const auto& each : found) {
+                endpoints.push_back(each.endpoint());
+            }
+            connectTo(attempt, std::move(endpoints));
+        }));
+}
+
+template <class Interface>
+void EmberDevice<Interface>::connectTo(std::uint64_t attempt, std::vector<boost::asio::ip::tcp::endpoint> endpoints) {
+    using boost::asio::ip::tcp;
+    connecting_.emplace(io_);
+    boost::asio::async_connect(
+        *connecting_, endpoints, guard_.guarded([this, attempt](boost::system::error_code failed, const tcp::endpoint&) {
+            if (attempt_ != attempt || link_ != Link::Connecting) {
+                return;
+            }
+            if (failed) {
+                lost("cannot connect to " + net::endpointText(config_.ember->at) + ": " + failed.message());
+                return;
+            }
+            tcp::socket socket = std::move(*connecting_);
+            connecting_.reset();
+            connected(std::move(socket));
         }));
 }
 

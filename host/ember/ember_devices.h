@@ -106,6 +106,8 @@ private:
     };
 
     void connect();
+    // Tries the endpoints in turn.
+    void connectTo(std::uint64_t attempt, std::vector<boost::asio::ip::tcp::endpoint> endpoints);
     void connected(boost::asio::ip::tcp::socket socket);
     void received(const ::ember::glow::Root& root);
     void lost(const std::string& why);
