@@ -10,12 +10,13 @@
 //   - liveness: while connected the device asks the provider for a keep-alive every
 //     keepAliveIntervalMs; a provider that leaves one unanswered for silenceTimeoutMs
 //     (stopped, hung, its machine gone) is gone, as if it had closed the connection;
-//   - a command is sent only once the provider has answered a keep-alive asked after
-//     the command was made, so a provider that has fallen silent never receives it and
-//     cannot carry it out late; every command has confirmTimeoutMs from when it was
-//     made to be confirmed (the provider reporting the index), else it is reported
-//     ("ember: route 12 <- 3 on device 201 was not confirmed within 2000 ms") and
-//     forgotten: a later report of that index is just the provider's state. At most
+//   - a command asks for a keep-alive and is sent once the provider has answered it
+//     (and before its deadline), so a provider that has fallen silent never receives
+//     it and cannot carry it out late; every command has confirmTimeoutMs from when it
+//     was made to be confirmed (the provider reporting the index), else it is reported
+//     ("ember: route 12 <- 3 on device 201 was not confirmed within 2000 ms", with
+//     "; not sent: ..." when it was kept back) and forgotten: a later report of that
+//     index is just the provider's state. At most
 //     net::Limits::commandsInFlight wait at once; one more is refused;
 //   - when the connection is lost (or cannot be made, or the listing gets no answer
 //     within listingTimeoutMs) the device reports that it has gone away, once, naming
