@@ -112,7 +112,9 @@ void EmberDevice<Interface>::connect() {
     deadline_.expires_after(ms(listingTimeoutMs));
     deadline_.async_wait(guard_.guarded([this, attempt](boost::system::error_code error) {
         if (!error && attempt_ == attempt && link_ == Link::Connecting) {
-            lost("no answer to the listing of " + where() + " within " + std::to_string(listingTimeoutMs) + " ms");
+            const std::string within = " within " + std::to_string(listingTimeoutMs) + " ms";
+            lost(glow_ ? "no answer to the listing of " + where() + within
+                       : "cannot connect to " + net::endpointText(config_.ember->at) + within);
         }
     }));
     const net::Endpoint& at = config_.ember->at;
