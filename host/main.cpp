@@ -7,6 +7,7 @@
 // console's own typos do not count: each was answered at once.
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -15,11 +16,13 @@
 #include <variant>
 
 #include <CLI/CLI.hpp>
+#include <boost/asio/io_context.hpp>
 
 #include "host/configuration_check.h"
 #include "host/console.h"
 #include "host/ember/ember_devices.h"
 #include "host/ember/ember_provider.h"
+#include "host/ember/network_companion.h"
 #include "host/fatal_signal_report.h"
 #include "host/host_session.h"
 #include "host/interruption.h"
@@ -29,6 +32,7 @@
 #include "host/simulated_devices.h"
 #include "host/text_trace.h"
 #include "hostlib/regular_file.h"
+#include "net/listener.h"
 #include "web/browser_console.h"
 
 namespace {
@@ -36,19 +40,21 @@ namespace {
 // --ember [ADDR:]PORT: the provider, announced; an address other than loopback with a
 // warning, since any machine that reaches it can then change the studio.
 std::variant<std::unique_ptr<orva::host::emberplus::EmberProvider>, std::string> startEmberProvider(
-    orva::host::HostSession& session, orva::host::emberplus::NetworkPoller& network, const std::string& where,
+    orva::host::HostSession& session, boost::asio::io_context& io, const std::string& where,
     const orva::host::emberplus::Log& log) {
     using namespace orva::host;
-    auto endpoint = emberplus::parseEndpoint(where);
+    auto endpoint = orva::net::parseEndpoint(where);
     if (auto* error = std::get_if<std::string>(&endpoint)) {
-        return "--ember: " + *error;
+        return "--ember " + *error;
     }
-    const emberplus::Endpoint& at = std::get<emberplus::Endpoint>(endpoint);
-    if (!at.address.starts_with("127.")) {
-        std::cerr << "orva-host: warning: the Ember+ provider listens on " << emberplus::endpointText(at)
-                  << ", not on loopback: every machine that reaches it can change the studio\n";
+    auto started = emberplus::EmberProvider::start(session, io, readStudioConfig().config,
+                                                   std::get<orva::net::Endpoint>(endpoint), log);
+    if (const auto* provider = std::get_if<std::unique_ptr<emberplus::EmberProvider>>(&started)) {
+        if (const auto warning = orva::net::loopbackWarning("the Ember+ provider", (*provider)->bound())) {
+            std::cerr << "orva-host: " << *warning << '\n';
+        }
     }
-    return emberplus::EmberProvider::start(session, network, readStudioConfig().config, at, log);
+    return started;
 }
 
 }  // namespace
@@ -79,11 +85,12 @@ int main(int argc, char** argv) {
     app.add_flag("--virtual-time", options.virtualTime, "jump the clock to the next due event instead of waiting");
     app.add_flag("--quiet", quiet, "print only diagnostics, debug output and what show and devices ask for");
     app.add_option("--web", web,
-                   "also serve the browser console at [ADDR:]PORT (ADDR 127.0.0.1 unless given; port 0 lets the "
-                   "system choose); it runs until quit, Ctrl-C or SIGTERM");
+                   "also serve the browser console at [ADDR:]PORT (ADDR an IPv4 address, [IPv6] or a host name, "
+                   "127.0.0.1 unless given; port 0 lets the system choose); it runs until quit, Ctrl-C or SIGTERM");
     app.add_option("--ember", emberAt,
-                   "also provide the studio to Ember+ consumers at [ADDR:]PORT (ADDR 127.0.0.1 unless given; port 0 "
-                   "lets the system choose); it runs until quit, Ctrl-C or SIGTERM");
+                   "also provide the studio to Ember+ consumers at [ADDR:]PORT (ADDR an IPv4 address, [IPv6] or a "
+                   "host name, 127.0.0.1 unless given; port 0 lets the system choose); it runs until quit, Ctrl-C "
+                   "or SIGTERM");
     app.footer("Relative paths are taken from the current folder. Exit status: 0, 1 when a script line "
                "failed,\n2 for a bad command line or a failed start, 128 + N after signal N.");
     try {
@@ -118,15 +125,25 @@ int main(int argc, char** argv) {
     Interruption interruption;
     const StopSignals signals(interruption);
     TextTrace trace(std::cout, quiet);
-    // Ember+ devices and the provider are served on the operator's loop.
-    emberplus::NetworkPoller network;
+    // Ember+ devices and the provider run on one io_context, served on the operator's
+    // loop; it outlives them.
+    boost::asio::io_context io;
+    std::optional<emberplus::NetworkCompanion> network;
     const emberplus::Log log = [&trace](const std::string& line) { trace.show(line + "\n"); };
-    options.devices = emberplus::emberOrSimulatedDevices(network, log);
+    options.devices = [&network, &io, inner = emberplus::emberOrSimulatedDevices(io, log)](
+                          Studio& studio, std::vector<DeviceConfig> devices, EventLoop& loop, DeviceEvents& events) {
+        if (std::ranges::any_of(devices, [](const DeviceConfig& device) { return device.ember.has_value(); })) {
+            network.emplace(io);
+        }
+        return inner(studio, std::move(devices), loop, events);
+    };
     HostSession session(options, {&trace});
-    network.settle(&session);
     std::unique_ptr<emberplus::EmberProvider> provider;
     if (!emberAt.empty()) {
-        auto started = startEmberProvider(session, network, emberAt, log);
+        if (!network) {
+            network.emplace(io);
+        }
+        auto started = startEmberProvider(session, io, emberAt, log);
         if (auto* failure = std::get_if<std::string>(&started)) {
             std::cerr << "orva-host: " << *failure << '\n';
             return 2;
@@ -154,8 +171,9 @@ int main(int argc, char** argv) {
     }
     // What shares the operator's loop: the Ember+ network, the browser console.
     LoopCompanions served;
-    if (!network.empty()) {
-        served.add(network);
+    if (network) {
+        network->settle(&session);
+        served.add(*network);
     }
     if (browser != nullptr) {
         served.add(*browser);

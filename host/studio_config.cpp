@@ -7,6 +7,7 @@
 #include <set>
 
 #include "host/config_file.h"
+#include "net/resolve.h"
 
 namespace orva::host {
 
@@ -151,9 +152,18 @@ void readEmberEndpoint(ConfigFile& file, const pugi::xml_node& element, DeviceCo
         return;
     }
     EmberEndpoint endpoint;
-    endpoint.port = file.number(element, "ember-port", 1, 65535).value_or(0);
+    endpoint.at.port = static_cast<std::uint16_t>(file.number(element, "ember-port", 1, 65535).value_or(0));
     if (const pugi::xml_attribute address = element.attribute("ember-address")) {
-        endpoint.address = address.value();
+        const auto host = net::parseHost(address.value());
+        if (host.index() == 1) {
+            file.problem(element, "ember-address=\"" + std::string(address.value()) + "\": " + std::get<1>(host));
+        } else {
+            endpoint.at.host = std::get<0>(host);
+            // A name that resolves to nothing now would be retried forever.
+            if (const auto resolved = net::resolveNow(endpoint.at); std::holds_alternative<std::string>(resolved)) {
+                file.problem(element, "ember-address=\"" + endpoint.at.host + "\": " + std::get<std::string>(resolved));
+            }
+        }
     }
     const std::string path = element.attribute("ember-path").value();
     if (const auto parsed = dottedPath(path)) {

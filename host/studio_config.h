@@ -13,8 +13,9 @@
 //                                        values="off|rehearse|on air" (the names of
 //                                        its texts "0", "1", ...: an enumeration)
 //       <follows id="follows">           <follow input="40" output="14" delay="150" fault="none"/>
-//     a device reached over Ember+ instead of simulated gives ember-port="9000", and may
-//     give ember-address="127.0.0.1" (the default) and ember-path="1.1": the path of a
+//     a device reached over Ember+ instead of simulated gives ember-port="9000" (1 to
+//     65535), and may give ember-address="127.0.0.1" (the default; an IPv4 or IPv6
+//     address or a host name, which must resolve) and ember-path="1.1": the path of a
 //     router's matrix, of the node whose booleans are a GPI device's points, or of the
 //     node whose strings are an information driver's slots (each numbered by its index)
 //
@@ -38,13 +39,13 @@
 
 #include "host/devices.h"
 #include "host/studio.h"
+#include "net/endpoint.h"
 
 namespace orva::host {
 
 // Where an Ember+ device is: its provider and the element that holds its state.
 struct EmberEndpoint {
-    std::string address = "127.0.0.1";
-    int port = 0;
+    net::Endpoint at;
     std::vector<std::uint32_t> path;  // "1.1" gives {1, 1}
 };
 

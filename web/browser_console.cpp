@@ -1,29 +1,29 @@
 #include "web/browser_console.h"
 
+#include "net/listener.h"
+
 namespace orva::web {
 
 std::variant<std::unique_ptr<BrowserConsole>, std::string> BrowserConsole::start(host::HostSession& session,
                                                                                  std::string_view address,
                                                                                  std::ostream& out,
                                                                                  std::ostream& diagnostics) {
-    auto parsed = parseListenAddress(address);
+    auto parsed = net::parseEndpoint(address);
     if (auto* error = std::get_if<std::string>(&parsed)) {
-        return std::move(*error);
+        return "--web " + *error + " (give [ADDR:]PORT, e.g. 8080 or 0.0.0.0:8080)";
     }
-    const ListenAddress& listen = std::get<ListenAddress>(parsed);
+    const net::Endpoint& listen = std::get<net::Endpoint>(parsed);
     std::unique_ptr<BrowserConsole> browser(new BrowserConsole(session, diagnostics));
     auto server = WebServer::listen(listen, browser->console_);
     if (auto* error = std::get_if<std::string>(&server)) {
         return std::move(*error);
     }
     browser->server_ = std::move(std::get<std::unique_ptr<WebServer>>(server));
-    if (!listen.loopback()) {
-        diagnostics << "orva-host: warning: the browser console listens at " << listen.urlHost() << ':'
-                    << browser->server_->port()
-                    << ", not on loopback only: anyone who can reach it can operate the studio\n";
+    if (const auto warning = net::loopbackWarning("the browser console", browser->server_->bound())) {
+        diagnostics << "orva-host: " << *warning << '\n';
     }
-    out << "orva-host: the browser console is at http://" << listen.urlHost() << ':' << browser->server_->port()
-        << "/\n"
+    out << "orva-host: the browser console is at http://" << net::hostText(listen.host) << ':'
+        << browser->server_->port() << "/\n"
         << std::flush;
     return browser;
 }

@@ -12,6 +12,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "net/listener.h"
+#include "net/send_queue.h"
 #include "web/embedded_files.h"
 #include "web/served_host.h"
 
@@ -46,8 +48,9 @@ public:
         }
     }
 
-    // Starts writing the console's next message for this client, if there is one and
-    // nothing is being written; closes a client the console dropped.
+    // Moves the console's messages for this client into its send queue and starts
+    // writing the next one if nothing is being written; closes a client the console
+    // dropped, or one that has stopped reading (its queue would pass the limit).
     void flush() {
         if (closed_ || !client_) {
             return;
@@ -56,22 +59,26 @@ public:
             close();
             return;
         }
-        if (writing_) {
-            return;
+        while (std::optional<std::string> next = console_.take(*client_)) {
+            if (!sending_.push(std::move(*next))) {
+                console_.report("client " + std::to_string(*client_) + " stopped reading: over " +
+                                std::to_string(sending_.limit()) + " bytes wait to be sent; it is closed");
+                close();
+                return;
+            }
         }
-        std::optional<std::string> next = console_.take(*client_);
-        if (!next) {
+        if (writing_ || sending_.empty()) {
             return;
         }
         writing_ = true;
-        sending_ = std::move(*next);
         ws_->text(true);
-        ws_->async_write(net::buffer(sending_), [self = shared_from_this()](ErrorCode error, std::size_t) {
+        ws_->async_write(net::buffer(sending_.front()), [self = shared_from_this()](ErrorCode error, std::size_t) {
             self->writing_ = false;
             if (error) {
                 self->close();
                 return;
             }
+            self->sending_.pop();
             self->flush();
         });
     }
@@ -237,7 +244,7 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::empty_body>> parser_;
     http::response<http::string_body> response_;
-    std::string sending_;
+    orva::net::SendQueue<std::string> sending_;
     std::optional<WebConsole::ClientId> client_;
     bool reading_ = false;
     bool writing_ = false;
@@ -256,11 +263,11 @@ struct WebServer::Impl {
             }
             if (!error) {
                 std::erase_if(connections, [](const auto& connection) { return connection->closed(); });
-                if (connections.size() < maxConnections) {
+                if (connections.size() < orva::net::Limits::connections) {
                     connections.push_back(std::make_shared<Connection>(std::move(socket), console, port));
                     connections.back()->start();
                 } else {
-                    console.report("refused a connection: " + std::to_string(maxConnections) + " are open");
+                    console.report("refused a connection: " + std::to_string(orva::net::Limits::connections) + " are open");
                 }
             }
             accept();
@@ -279,26 +286,14 @@ struct WebServer::Impl {
     std::vector<std::shared_ptr<Connection>> connections;
 };
 
-std::variant<std::unique_ptr<WebServer>, std::string> WebServer::listen(const ListenAddress& address,
+std::variant<std::unique_ptr<WebServer>, std::string> WebServer::listen(const orva::net::Endpoint& endpoint,
                                                                          WebConsole& console) {
     auto impl = std::make_unique<Impl>(console);
-    ErrorCode error;
-    const tcp::endpoint endpoint(net::ip::make_address(address.address, error), address.port);
-    if (!error) {
-        impl->acceptor.open(endpoint.protocol(), error);
+    auto acceptor = orva::net::listenAt(impl->io, endpoint);
+    if (auto* error = std::get_if<std::string>(&acceptor)) {
+        return std::move(*error);
     }
-    if (!error) {
-        impl->acceptor.set_option(net::socket_base::reuse_address(true), error);
-    }
-    if (!error) {
-        impl->acceptor.bind(endpoint, error);
-    }
-    if (!error) {
-        impl->acceptor.listen(net::socket_base::max_listen_connections, error);
-    }
-    if (error) {
-        return "cannot listen at " + address.urlHost() + ":" + std::to_string(address.port) + ": " + error.message();
-    }
+    impl->acceptor = std::move(std::get<tcp::acceptor>(acceptor));
     impl->port = impl->acceptor.local_endpoint().port();
     impl->accept();
     return std::unique_ptr<WebServer>(new WebServer(std::move(impl)));
@@ -322,6 +317,10 @@ WebServer::~WebServer() {
 
 std::uint16_t WebServer::port() const {
     return impl_->port;
+}
+
+tcp::endpoint WebServer::bound() const {
+    return impl_->acceptor.local_endpoint();
 }
 
 void WebServer::descriptors(std::vector<pollfd>& wanted) {

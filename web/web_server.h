@@ -11,10 +11,12 @@
 //   served host) becomes a client of the WebConsole; any other Origin gets 403.
 //   Messages from a client may be at most maxMessageBytes; a longer one closes its
 //   connection (close code 1009). Request headers may be at most maxHeaderBytes.
-// - At most maxConnections connections at once; more are closed at once.
+// - At most net::Limits::connections connections at once; more are closed at once.
 // - Each turn: what the sockets have ready is done (requests served, messages handed
 //   to the console), the console's turn ends (WebConsole::endTurn), and every client's
-//   queued messages are written; a client the console dropped is closed.
+//   queued messages are written; a client the console dropped is closed. A client
+//   with more than net::Limits::sendBytes waiting to be sent has stopped reading: it
+//   is closed, and the console told once.
 // - Destroying the server closes every connection, WebSocket clients with close code
 //   1001 (going away) where the socket takes it at once, and the listener.
 //
@@ -28,8 +30,11 @@
 #include <variant>
 #include <vector>
 
+#include <boost/asio/ip/tcp.hpp>
+
 #include "host/loop_companion.h"
-#include "web/listen_address.h"
+#include "net/endpoint.h"
+#include "net/limits.h"
 #include "web/web_console.h"
 
 namespace orva::web {
@@ -38,11 +43,10 @@ class WebServer final : public host::LoopCompanion {
 public:
     static constexpr std::size_t maxMessageBytes = 64 * 1024;
     static constexpr std::size_t maxHeaderBytes = 8 * 1024;
-    static constexpr std::size_t maxConnections = 64;
 
-    // Listens at the address; the failure names it ("cannot listen at 127.0.0.1:8080:
-    // Address already in use").
-    static std::variant<std::unique_ptr<WebServer>, std::string> listen(const ListenAddress& address,
+    // Listens at the endpoint (net/listener.h); the failure names it ("cannot listen at
+    // 127.0.0.1:8080: Address already in use").
+    static std::variant<std::unique_ptr<WebServer>, std::string> listen(const net::Endpoint& endpoint,
                                                                          WebConsole& console);
     WebServer(const WebServer&) = delete;
     WebServer& operator=(const WebServer&) = delete;
@@ -50,6 +54,8 @@ public:
 
     // The port it listens at (the one the system chose for port 0).
     std::uint16_t port() const;
+    // The address and port it listens at, as bound.
+    boost::asio::ip::tcp::endpoint bound() const;
 
     void descriptors(std::vector<pollfd>& wanted) override;
     void turn() override;

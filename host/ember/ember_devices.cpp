@@ -3,8 +3,17 @@
 #include <algorithm>
 #include <charconv>
 
+#include <boost/asio/connect.hpp>
+#include <boost/asio/post.hpp>
+
 #include "host/device_text.h"
 #include "host/simulated_devices.h"
+#include "net/limits.h"
+
+// A host name is looked up on a thread of Asio's own (the answer comes back on the loop).
+#if !defined(BOOST_ASIO_HAS_THREADS)
+#error "Ember+ devices resolve host names with Asio's resolver, which needs Asio's threads"
+#endif
 
 namespace orva::host::emberplus {
 
@@ -34,29 +43,33 @@ std::optional<int> signalNumber(const std::vector<Named>& named, std::string_vie
     return std::nullopt;
 }
 
-std::unique_ptr<Device> emberDevice(DeviceConfig config, EventLoop& loop, DeviceEvents& events,
-                                    NetworkPoller& poller, const Log& log) {
+std::unique_ptr<Device> emberDevice(DeviceConfig config, DeviceEvents& events, boost::asio::io_context& io,
+                                    const Log& log) {
     switch (config.kind) {
     case DeviceKind::Router:
-        return std::make_unique<EmberRouter>(std::move(config), loop, events, poller, log);
+        return std::make_unique<EmberRouter>(std::move(config), events, io, log);
     case DeviceKind::Info:
-        return std::make_unique<EmberInfoDriver>(std::move(config), loop, events, poller, log);
+        return std::make_unique<EmberInfoDriver>(std::move(config), events, io, log);
     case DeviceKind::Gpi:
         break;
     }
-    return std::make_unique<EmberGpi>(std::move(config), loop, events, poller, log);
+    return std::make_unique<EmberGpi>(std::move(config), events, io, log);
+}
+
+std::chrono::milliseconds ms(std::int64_t count) {
+    return std::chrono::milliseconds(count);
 }
 
 }  // namespace
 
-DeviceProvider emberOrSimulatedDevices(NetworkPoller& poller, Log log) {
-    return [&poller, log](Studio& studio, std::vector<DeviceConfig> devices, EventLoop& loop, DeviceEvents& events) {
+DeviceProvider emberOrSimulatedDevices(boost::asio::io_context& io, Log log) {
+    return [&io, log](Studio& studio, std::vector<DeviceConfig> devices, EventLoop& loop, DeviceEvents& events) {
         std::vector<std::string> problems;
         for (DeviceConfig& config : devices) {
             if (!config.ember) {
                 std::vector<std::string> simulated = addSimulatedDevices(studio, {std::move(config)}, loop, events);
                 problems.insert(problems.end(), simulated.begin(), simulated.end());
-            } else if (Failure failure = studio.add(emberDevice(std::move(config), loop, events, poller, log))) {
+            } else if (Failure failure = studio.add(emberDevice(std::move(config), events, io, log))) {
                 problems.push_back(*failure + "; the first is kept");
             }
         }
@@ -65,130 +78,244 @@ DeviceProvider emberOrSimulatedDevices(NetworkPoller& poller, Log log) {
 }
 
 template <class Interface>
-EmberDevice<Interface>::EmberDevice(DeviceConfig config, EventLoop& loop, DeviceEvents& events,
-                                    NetworkPoller& poller, Log log)
+EmberDevice<Interface>::EmberDevice(DeviceConfig config, DeviceEvents& events, boost::asio::io_context& io, Log log)
     : config_(std::move(config)),
       remote_(config_.kind, config_.ember->path),
-      loop_(loop),
       events_(events),
-      poller_(poller),
+      io_(io),
       log_(std::move(log)),
-      self_(std::make_shared<EmberDevice*>(this)) {
-    poller_.add(*this);
+      resolver_(io),
+      deadline_(io),
+      keepAlive_(io),
+      silence_(io) {
     // Not from here: a connection refused at once is reported, and the studio must
     // hold the device by then.
-    loop_.post([self = std::weak_ptr<EmberDevice*>(self_)] {
-        if (const auto alive = self.lock(); alive && *alive != nullptr) {
-            (*alive)->connect();
-        }
-    });
+    boost::asio::post(io_, guard_.guarded([this] { connect(); }));
 }
 
 template <class Interface>
 EmberDevice<Interface>::~EmberDevice() {
-    *self_ = nullptr;
-    poller_.remove(*this);
+    if (glow_) {
+        glow_->close();
+    }
 }
 
 template <class Interface>
 std::string EmberDevice<Interface>::where() const {
-    return endpointText(Endpoint{config_.ember->address, config_.ember->port}) + " " + pathText(remote_.path());
+    return net::endpointText(config_.ember->at) + " " + pathText(remote_.path());
 }
 
 template <class Interface>
 void EmberDevice<Interface>::connect() {
+    using boost::asio::ip::tcp;
     const std::uint64_t attempt = ++attempt_;
     link_ = Link::Connecting;
-    auto stream = TcpStream::connect(Endpoint{config_.ember->address, config_.ember->port});
-    if (auto* error = std::get_if<std::string>(&stream)) {
-        lost(*error);
+    deadline_.expires_after(ms(listingTimeoutMs));
+    deadline_.async_wait(guard_.guarded([this, attempt](boost::system::error_code error) {
+        if (!error && attempt_ == attempt && link_ == Link::Connecting) {
+            const std::string within = " within " + std::to_string(listingTimeoutMs) + " ms";
+            lost(glow_ ? "no answer to the listing of " + where() + within
+                       : "cannot connect to " + net::endpointText(config_.ember->at) + within);
+        }
+    }));
+    const net::Endpoint& at = config_.ember->at;
+    boost::system::error_code notNumeric;
+    if (const auto address = boost::asio::ip::make_address(at.host, notNumeric); !notNumeric) {
+        connectTo(attempt, {tcp::endpoint(address, at.port)});
         return;
     }
-    glow_.emplace(std::move(std::get<TcpStream>(stream)));
+    resolver_.async_resolve(
+        at.host, std::to_string(at.port), tcp::resolver::numeric_service,
+        guard_.guarded([this, attempt](boost::system::error_code error, const tcp::resolver::results_type& found) {
+            if (attempt_ != attempt || link_ != Link::Connecting) {
+                return;
+            }
+            if (error) {
+                lost("cannot resolve '" + config_.ember->at.host + "': " + error.message());
+                return;
+            }
+            std::vector<tcp::endpoint> endpoints;
+            for (const auto& each : found) {
+                endpoints.push_back(each.endpoint());
+            }
+            connectTo(attempt, std::move(endpoints));
+        }));
+}
+
+template <class Interface>
+void EmberDevice<Interface>::connectTo(std::uint64_t attempt, std::vector<boost::asio::ip::tcp::endpoint> endpoints) {
+    using boost::asio::ip::tcp;
+    connecting_.emplace(io_);
+    boost::asio::async_connect(
+        *connecting_, endpoints, guard_.guarded([this, attempt](boost::system::error_code failed, const tcp::endpoint&) {
+            if (attempt_ != attempt || link_ != Link::Connecting) {
+                return;
+            }
+            if (failed) {
+                lost("cannot connect to " + net::endpointText(config_.ember->at) + ": " + failed.message());
+                return;
+            }
+            tcp::socket socket = std::move(*connecting_);
+            connecting_.reset();
+            connected(std::move(socket));
+        }));
+}
+
+template <class Interface>
+void EmberDevice<Interface>::connected(boost::asio::ip::tcp::socket socket) {
+    glow_ = GlowLink::start(std::move(socket),
+                            {
+                                .root = [this](::ember::glow::Root root) { received(root); },
+                                .problem = [this](const std::string& why) { log_("ember: " + label() + ": " + why); },
+                                .keepAliveAnswered = [this] { keepAliveAnswered(); },
+                                .closed = [this](const std::string& why) { lost(why); },
+                            });
     glow_->send(remote_.directoryRequest());
-    loop_.schedule(listingTimeoutMs, [self = std::weak_ptr<EmberDevice*>(self_), attempt] {
-        const auto alive = self.lock();
-        if (alive && *alive != nullptr && (*alive)->attempt_ == attempt && (*alive)->link_ == Link::Connecting) {
-            (*alive)->lost("no answer to the listing of " + (*alive)->where() + " within " +
-                           std::to_string(listingTimeoutMs) + " ms");
-        }
-    });
+    sendKeepAlive();
+    tick();
 }
 
 template <class Interface>
 void EmberDevice<Interface>::lost(const std::string& why) {
-    glow_.reset();
+    resolver_.cancel();
+    if (connecting_) {
+        boost::system::error_code ignored;
+        connecting_->close(ignored);
+        connecting_.reset();
+    }
+    if (glow_) {
+        glow_->close();
+        glow_.reset();
+    }
+    keepAlive_.cancel();
+    silence_.cancel();
+    unanswered_.clear();
+    answered_ = asked_;  // the next connection's answers count from here
     link_ = Link::Away;
     std::string reason = why;
-    for (const auto& [index, command] : unconfirmed_) {
-        reason += "; not confirmed: " + command;
+    for (const auto& [id, command] : commands_) {
+        reason += "; not confirmed: " + command.what;
     }
     if (!pendingPolls_.empty()) {
         reason += "; " + std::to_string(pendingPolls_.size()) + " poll(s) not answered";
     }
-    unconfirmed_.clear();
+    commands_.clear();
     pendingPolls_.clear();
     if (!announcedAway_) {
         announcedAway_ = true;
         events_.availability(config_.number, reason + " (Ember+ " + where() + "); retrying");
     }
     const std::uint64_t attempt = ++attempt_;
-    loop_.schedule(retryMs_, [self = std::weak_ptr<EmberDevice*>(self_), attempt] {
-        const auto alive = self.lock();
-        if (alive && *alive != nullptr && (*alive)->attempt_ == attempt) {
-            (*alive)->connect();
+    deadline_.expires_after(ms(retryMs_));
+    deadline_.async_wait(guard_.guarded([this, attempt](boost::system::error_code error) {
+        if (!error && attempt_ == attempt) {
+            connect();
         }
-    });
+    }));
     retryMs_ = std::min(retryMs_ * 2, retryMostMs);
 }
 
 template <class Interface>
-void EmberDevice<Interface>::descriptors(std::vector<pollfd>& wanted) {
-    if (glow_) {
-        wanted.push_back(glow_->waitFor());
+void EmberDevice<Interface>::sendKeepAlive() {
+    glow_->sendKeepAlive();
+    ++asked_;
+    unanswered_.push_back(Clock::now());
+    if (unanswered_.size() == 1) {
+        watchSilence();
     }
 }
 
 template <class Interface>
-void EmberDevice<Interface>::turn() {
-    if (!glow_) {
-        return;
+void EmberDevice<Interface>::watchSilence() {
+    silence_.expires_at(unanswered_.front() + ms(silenceTimeoutMs));
+    const std::uint64_t attempt = attempt_;
+    silence_.async_wait(guard_.guarded([this, attempt](boost::system::error_code error) {
+        // The answer may have been read in the same turn, after the timer expired.
+        if (!error && attempt_ == attempt && glow_ && !unanswered_.empty() &&
+            Clock::now() - unanswered_.front() >= ms(silenceTimeoutMs)) {
+            lost("no answer to a keep-alive within " + std::to_string(silenceTimeoutMs) + " ms");
+        }
+    }));
+}
+
+template <class Interface>
+void EmberDevice<Interface>::keepAliveAnswered() {
+    if (unanswered_.empty()) {
+        return;  // one it did not ask for
     }
-    GlowLink::Received received = glow_->receive();
-    for (const std::string& problem : received.problems) {
-        log_("ember: " + label() + ": " + problem);
+    ++answered_;
+    unanswered_.pop_front();
+    if (unanswered_.empty()) {
+        silence_.cancel();
+    } else {
+        watchSilence();
     }
-    for (const glow::Root& root : received.roots) {
-        const RemoteElement::Reading reading = remote_.absorb(root);
-        if (reading.wrongKind && link_ == Link::Connecting) {
-            lost(*reading.wrongKind);
+    // One whose deadline has passed (its report may be waiting in this very turn) is
+    // never sent: it would be carried out after it was reported.
+    const Clock::time_point now = Clock::now();
+    for (auto& [id, command] : commands_) {
+        if (!command.sent && command.afterAnswer <= answered_ && now < command.due) {
+            command.sent = true;
+            glow_->send(command.root);
+        }
+    }
+}
+
+template <class Interface>
+void EmberDevice<Interface>::tick() {
+    keepAlive_.expires_after(ms(keepAliveIntervalMs));
+    keepAlive_.async_wait(guard_.guarded([this](boost::system::error_code error) {
+        if (error || !glow_) {
             return;
         }
-        const std::vector<RemoteElement::Update>& updates = reading.updates;
-        const bool cameIn = link_ == Link::Connecting && reading.listed;
-        if (cameIn) {
-            link_ = Link::Ready;
-            retryMs_ = retryFirstMs;
-            if (announcedAway_) {
-                announcedAway_ = false;
-                events_.availability(config_.number, std::nullopt);
-            }
+        if (unanswered_.empty()) {
+            sendKeepAlive();
         }
-        for (const RemoteElement::Update& update : updates) {
-            // A poll waiting for this reading answers for its indexes.
-            const bool polled = cameIn && std::any_of(pendingPolls_.begin(), pendingPolls_.end(), [&](const auto& range) {
-                                    return update.index >= range.first && update.index <= range.second;
-                                });
-            apply(update, !polled);
-        }
-        if (cameIn) {
-            for (const auto& [first, last] : std::exchange(pendingPolls_, {})) {
-                poll(first, last);
-            }
+        tick();
+    }));
+}
+
+template <class Interface>
+void EmberDevice<Interface>::notConfirmed(std::uint64_t id) {
+    const auto found = commands_.find(id);
+    if (found == commands_.end()) {
+        return;
+    }
+    log_("ember: " + found->second.what + " on " + label() + " was not confirmed within " +
+         std::to_string(confirmTimeoutMs) + " ms" +
+         (found->second.sent ? "" : "; not sent: no keep-alive answer from the provider was read in time"));
+    commands_.erase(found);
+}
+
+template <class Interface>
+void EmberDevice<Interface>::received(const glow::Root& root) {
+    const RemoteElement::Reading reading = remote_.absorb(root);
+    if (reading.wrongKind && link_ == Link::Connecting) {
+        lost(*reading.wrongKind);
+        return;
+    }
+    const std::vector<RemoteElement::Update>& updates = reading.updates;
+    const bool cameIn = link_ == Link::Connecting && reading.listed;
+    if (cameIn) {
+        link_ = Link::Ready;
+        retryMs_ = retryFirstMs;
+        deadline_.cancel();
+        if (announcedAway_) {
+            announcedAway_ = false;
+            events_.availability(config_.number, std::nullopt);
         }
     }
-    if (received.closed) {
-        lost(*received.closed);
+    for (const RemoteElement::Update& update : updates) {
+        // A poll waiting for this reading answers for its indexes.
+        const bool polled = cameIn && std::any_of(pendingPolls_.begin(), pendingPolls_.end(), [&](const auto& range) {
+                                return update.index >= range.first && update.index <= range.second;
+                            });
+        apply(update, !polled);
+    }
+    if (cameIn) {
+        for (const auto& [first, last] : std::exchange(pendingPolls_, {})) {
+            poll(first, last);
+        }
     }
 }
 
@@ -203,7 +330,7 @@ void EmberDevice<Interface>::apply(const RemoteElement::Update& update, bool rev
         }
     }
     known_[update.index] = state;
-    unconfirmed_.erase(update.index);
+    std::erase_if(commands_, [&](const auto& entry) { return entry.second.sent && entry.second.index == update.index; });
     events_.changed(state);
     if (revertive && isRegistered(update.index)) {
         events_.revertive(state);
@@ -248,11 +375,25 @@ Failure EmberDevice<Interface>::request(const glow::Root& root, int index, std::
     if (link_ != Link::Ready) {
         return label() + " is not connected to its Ember+ provider " + where() + " yet: " + what + " not sent";
     }
-    if (Failure broken = glow_->send(root)) {
-        lost(*broken);
-        return label() + " has gone away: " + *broken + ": " + what + " not sent";
+    if (commands_.size() >= net::Limits::commandsInFlight) {
+        return label() + " has " + std::to_string(net::Limits::commandsInFlight) +
+               " commands not yet confirmed: " + what + " not sent";
     }
-    unconfirmed_[index] = std::move(what);
+    const std::uint64_t id = nextCommand_++;
+    Command& command = commands_[id];
+    command.root = root;
+    command.index = index;
+    command.what = std::move(what);
+    // Sent once the keep-alive asked now is answered.
+    command.afterAnswer = asked_ + 1;
+    command.due = Clock::now() + ms(confirmTimeoutMs);
+    command.deadline = std::make_unique<boost::asio::steady_timer>(io_, command.due);
+    command.deadline->async_wait(guard_.guarded([this, id](boost::system::error_code error) {
+        if (!error) {
+            notConfirmed(id);
+        }
+    }));
+    sendKeepAlive();
     return std::nullopt;
 }
 

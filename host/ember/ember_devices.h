@@ -7,21 +7,38 @@
 //   - the provider's answers and its own changes come back as DeviceEvents: changed()
 //     for every index, revertive() for the registered ones (and for each index of a
 //     poll, answered from the last state read, or once the first reading is in);
+//   - liveness: while connected the device asks the provider for a keep-alive every
+//     keepAliveIntervalMs; a provider that leaves one unanswered for silenceTimeoutMs
+//     (stopped, hung, its machine gone) is gone, as if it had closed the connection;
+//   - a command asks for a keep-alive and is sent once the provider has answered it
+//     (and before its deadline), so a provider that has fallen silent never receives
+//     it and cannot carry it out late; every command has confirmTimeoutMs from when it
+//     was made to be confirmed (the provider reporting the index), else it is reported
+//     ("ember: route 12 <- 3 on device 201 was not confirmed within 2000 ms", with
+//     "; not sent: ..." when it was kept back) and forgotten: a later report of that
+//     index is just the provider's state. At most
+//     net::Limits::commandsInFlight wait at once; one more is refused;
 //   - when the connection is lost (or cannot be made, or the listing gets no answer
 //     within listingTimeoutMs, or shows an element of the wrong kind at ember-path:
-//     "ember-path 1.1 is a node; a router needs a matrix") the device reports that it has gone away, once, naming
-//     the reason and any command that was sent but not yet confirmed, and tries again
-//     after retryFirstMs, doubling up to retryMostMs. Once the element is listed again
-//     the device is back and the registered indexes get their revertives. While it is
-//     away the studio refuses commands for it (the executor reports each one); one sent
-//     before the first listing is in is refused the same way.
+//     "ember-path 1.1 is a node; a router needs a matrix") the device reports that it
+//     has gone away, once, naming the reason and any command not yet confirmed, and
+//     tries again after retryFirstMs, doubling up to retryMostMs. Once the element is
+//     listed again (its state read afresh) the device is back and the registered
+//     indexes get their revertives. While it is away the studio refuses commands for it
+//     (the executor reports each one); one made before the first listing is in is
+//     refused the same way.
 //
+// Every deadline runs on the real clock (steady_timer), whatever clock the component
+// runs on; all I/O and waits are asynchronous operations on `io`, and whoever runs it
+// lets the session advance after its handlers, so revertives reach the component.
 // emberOrSimulatedDevices() is the session's DeviceProvider for a studio that mixes
-// both kinds; devices are added in their configured order. The poller, loop and events
+// both kinds; devices are added in their configured order. `io` and the events
 // outlive the devices. Host thread only.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,27 +46,34 @@
 #include <utility>
 #include <vector>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
 #include "host/device_provider.h"
 #include "host/ember/ember_provider.h"
 #include "host/ember/glow_link.h"
-#include "host/ember/network_poller.h"
 #include "host/ember/remote_element.h"
 #include "host/registrations.h"
+#include "net/guard.h"
 
 namespace orva::host::emberplus {
 
 inline constexpr std::int64_t listingTimeoutMs = 3000;
 inline constexpr std::int64_t retryFirstMs = 250;
 inline constexpr std::int64_t retryMostMs = 8000;
+inline constexpr std::int64_t keepAliveIntervalMs = 1000;
+inline constexpr std::int64_t silenceTimeoutMs = 3000;
+inline constexpr std::int64_t confirmTimeoutMs = 2000;
 
 // Simulated devices for the entries without ember-port, Ember+ devices for the others;
 // `log` takes what a link drops ("ember: device 201: bad CRC ..., dropped").
-DeviceProvider emberOrSimulatedDevices(NetworkPoller& poller, Log log);
+DeviceProvider emberOrSimulatedDevices(boost::asio::io_context& io, Log log);
 
 template <class Interface>
-class EmberDevice : public Interface, public Pollable {
+class EmberDevice : public Interface {
 public:
-    EmberDevice(DeviceConfig config, EventLoop& loop, DeviceEvents& events, NetworkPoller& poller, Log log);
+    EmberDevice(DeviceConfig config, DeviceEvents& events, boost::asio::io_context& io, Log log);
     ~EmberDevice() override;
 
     int number() const final { return config_.number; }
@@ -60,12 +84,9 @@ public:
     bool isRegistered(int index) const final;
     void describe(std::ostream& out) const final;
 
-    void descriptors(std::vector<pollfd>& wanted) final;
-    void turn() final;
-
 protected:
-    // Sends a change of `index` ("route 12 <- 3" names it if it is lost); refused while
-    // the element is not listed.
+    // Sends a change of `index` once the provider shows it is alive ("route 12 <- 3"
+    // names it if it is not confirmed); refused while the element is not listed.
     Failure request(const ::ember::glow::Root& root, int index, std::string what);
     std::string label() const { return "device " + std::to_string(config_.number); }
     // The last state read of each index the provider has told.
@@ -79,30 +100,58 @@ protected:
 
 private:
     enum class Link { Connecting, Ready, Away };
+    using Clock = std::chrono::steady_clock;
+    struct Command {
+        ::ember::glow::Root root;
+        int index = 0;
+        std::string what;
+        std::uint64_t afterAnswer = 0;  // sent once this many keep-alives were answered
+        bool sent = false;
+        Clock::time_point due;  // to be confirmed by then
+        std::unique_ptr<boost::asio::steady_timer> deadline;
+    };
 
     void connect();
+    // Tries the endpoints in turn.
+    void connectTo(std::uint64_t attempt, std::vector<boost::asio::ip::tcp::endpoint> endpoints);
+    void connected(boost::asio::ip::tcp::socket socket);
+    void received(const ::ember::glow::Root& root);
     void lost(const std::string& why);
+    void sendKeepAlive();
+    void keepAliveAnswered();
+    void tick();
+    void watchSilence();
+    void notConfirmed(std::uint64_t id);
     // Records the index's new state: changed(), and revertive() when it is registered
-    // and `revertive`.
+    // and `revertive`; confirms the commands sent for it.
     void apply(const RemoteElement::Update& update, bool revertive);
     Revertive revertiveOf(int index) const;
     std::string where() const;
 
-    EventLoop& loop_;
     DeviceEvents& events_;
-    NetworkPoller& poller_;
+    boost::asio::io_context& io_;
     Log log_;
     Link link_ = Link::Connecting;
-    std::optional<GlowLink> glow_;
+    boost::asio::ip::tcp::resolver resolver_;
+    std::optional<boost::asio::ip::tcp::socket> connecting_;
+    std::shared_ptr<GlowLink> glow_;
+    boost::asio::steady_timer deadline_;   // the listing's, then the next attempt's
+    boost::asio::steady_timer keepAlive_;  // the next keep-alive request
+    boost::asio::steady_timer silence_;    // the oldest unanswered keep-alive's
+    // When each unanswered keep-alive was asked: one a second and one per command (of
+    // at most net::Limits::commandsInFlight at once), none older than silenceTimeoutMs.
+    std::deque<Clock::time_point> unanswered_;
+    std::uint64_t asked_ = 0;
+    std::uint64_t answered_ = 0;
     bool announcedAway_ = false;
     std::int64_t retryMs_ = retryFirstMs;
     std::uint64_t attempt_ = 0;
     Registrations registrations_;
     std::vector<std::pair<int, int>> pendingPolls_;
     std::map<int, Revertive> known_;
-    std::map<int, std::string> unconfirmed_;  // index -> the command sent
-    // Shared with what it scheduled, which does nothing once the device is gone.
-    std::shared_ptr<EmberDevice*> self_;
+    std::map<std::uint64_t, Command> commands_;  // in the order made
+    std::uint64_t nextCommand_ = 1;
+    net::Guard guard_;  // last: its handlers stop before the rest goes
 };
 
 class EmberRouter final : public EmberDevice<RouterDevice> {

@@ -1,27 +1,34 @@
 #include "host/ember/ember_provider.h"
 
+#include <boost/asio/post.hpp>
+
 #include "host/ember/tree_identity.h"
+#include "net/limits.h"
+#include "net/listener.h"
 
 namespace orva::host::emberplus {
 
+using boost::asio::ip::tcp;
+
 std::variant<std::unique_ptr<EmberProvider>, std::string> EmberProvider::start(
-    HostSession& session, NetworkPoller& poller, const StudioConfig& studio, const Endpoint& endpoint, Log log) {
-    auto listener = TcpListener::open(endpoint);
-    if (auto* error = std::get_if<std::string>(&listener)) {
+    HostSession& session, boost::asio::io_context& io, const StudioConfig& studio,
+    const net::Endpoint& endpoint, Log log) {
+    auto acceptor = net::listenAt(io, endpoint);
+    if (auto* error = std::get_if<std::string>(&acceptor)) {
         return "--ember: " + *error;
     }
     std::unique_ptr<EmberProvider> provider(
-        new EmberProvider(session, poller, studio, std::move(std::get<TcpListener>(listener)), std::move(log)));
-    provider->log_("ember: providing the studio at " + endpoint.address + ":" + std::to_string(provider->port()));
+        new EmberProvider(session, studio, std::move(std::get<tcp::acceptor>(acceptor)), std::move(log)));
+    provider->log_("ember: providing the studio at " + net::boundText(provider->bound_));
+    provider->accept();
     return provider;
 }
 
-EmberProvider::EmberProvider(HostSession& session, NetworkPoller& poller, const StudioConfig& studio,
-                             TcpListener listener, Log log)
+EmberProvider::EmberProvider(HostSession& session, const StudioConfig& studio, tcp::acceptor acceptor, Log log)
     : session_(session),
-      poller_(poller),
       tree_(studio, hostIdentity()),
-      listener_(std::move(listener)),
+      acceptor_(std::move(acceptor)),
+      bound_(acceptor_.local_endpoint()),
       log_(std::move(log)) {
     for (const DeviceConfig& device : studio.devices) {
         if (device.kind == DeviceKind::Router && firstRouter_ == 0) {
@@ -32,12 +39,55 @@ EmberProvider::EmberProvider(HostSession& session, NetworkPoller& poller, const 
         }
     }
     session_.subscribe(*this);
-    poller_.add(*this);
 }
 
 EmberProvider::~EmberProvider() {
-    poller_.remove(*this);
+    boost::system::error_code ignored;
+    acceptor_.close(ignored);
+    for (const auto& [number, link] : consumers_) {
+        link->close();
+    }
     session_.unsubscribe(*this);
+}
+
+void EmberProvider::accept() {
+    acceptor_.async_accept(guard_.guarded([this](boost::system::error_code error, tcp::socket socket) {
+        if (error == boost::asio::error::operation_aborted) {
+            return;
+        }
+        if (!error) {
+            admit(std::move(socket));
+        }
+        accept();
+    }));
+}
+
+void EmberProvider::admit(tcp::socket socket) {
+    boost::system::error_code ignored;
+    const std::string peer = net::boundText(socket.remote_endpoint(ignored));
+    if (consumers_.size() >= net::Limits::connections) {
+        log_("ember: refused consumer " + peer + ": " + std::to_string(net::Limits::connections) + " are connected");
+        socket.close(ignored);
+        return;
+    }
+    const int number = nextConsumer_++;
+    const std::string label = "ember: consumer " + std::to_string(number);
+    consumers_.emplace(number, GlowLink::start(std::move(socket),
+                                               {
+                                                   .root =
+                                                       [this, number](::ember::glow::Root root) {
+                                                           tree_.request(number, root, *this, pending_);
+                                                           sendSoon();
+                                                       },
+                                                   .problem = [this, label](const std::string& why) {
+                                                       log_(label + ": " + why);
+                                                   },
+                                                   .keepAliveAnswered = [] {},
+                                                   .closed = [this, number](const std::string& why) {
+                                                       drop(number, why);
+                                                   },
+                                               }));
+    log_(label + " (" + peer + ") connected");
 }
 
 void EmberProvider::observe(const Observation& observation) {
@@ -45,49 +95,21 @@ void EmberProvider::observe(const Observation& observation) {
         tree_.changed(change->state, pending_);
     } else if (const auto* availability = std::get_if<DeviceAvailability>(&observation.event)) {
         tree_.setOnline(availability->device, !availability->gone, pending_);
+    } else {
+        return;
     }
-    if (!inTurn_) {
-        sendPending();
-    }
+    sendSoon();
 }
 
-void EmberProvider::descriptors(std::vector<pollfd>& wanted) {
-    wanted.push_back(pollfd{listener_.descriptor(), POLLIN, 0});
-    for (const auto& [number, consumer] : consumers_) {
-        wanted.push_back(consumer.link.waitFor());
+void EmberProvider::sendSoon() {
+    if (sendPosted_) {
+        return;
     }
-}
-
-void EmberProvider::turn() {
-    inTurn_ = true;
-    std::string peer;
-    while (auto accepted = listener_.accept(peer)) {
-        const int number = nextConsumer_++;
-        consumers_.emplace(number, Consumer{peer, GlowLink(TcpStream(std::move(*accepted)))});
-        log_("ember: consumer " + std::to_string(number) + " (" + peer + ") connected");
-    }
-    std::vector<int> numbers;
-    for (const auto& [number, consumer] : consumers_) {
-        numbers.push_back(number);
-    }
-    for (const int number : numbers) {
-        auto found = consumers_.find(number);
-        if (found == consumers_.end()) {
-            continue;
-        }
-        GlowLink::Received received = found->second.link.receive();
-        for (const std::string& problem : received.problems) {
-            log_("ember: consumer " + std::to_string(number) + ": " + problem);
-        }
-        for (const auto& root : received.roots) {
-            tree_.request(number, root, *this, pending_);
-        }
-        if (received.closed) {
-            drop(number, *received.closed);
-        }
-    }
-    inTurn_ = false;
-    sendPending();
+    sendPosted_ = true;
+    boost::asio::post(acceptor_.get_executor(), guard_.guarded([this] {
+                          sendPosted_ = false;
+                          sendPending();
+                      }));
 }
 
 void EmberProvider::sendPending() {
@@ -96,26 +118,26 @@ void EmberProvider::sendPending() {
     for (const std::string& line : sending.traced) {
         log_("ember: " + line);
     }
-    std::map<int, std::vector<std::shared_ptr<const ::ember::Bytes>>> batches;
+    std::map<int, std::vector<GlowLink::Framed>> batches;
     for (Outgoing& each : sending.messages) {
         batches[each.connection].push_back(std::move(each.framed));
     }
     for (const auto& [connection, batch] : batches) {
-        auto consumer = consumers_.find(connection);
-        if (consumer == consumers_.end()) {
-            continue;
-        }
-        if (Failure broken = consumer->second.link.sendFramed(batch)) {
-            drop(connection, *broken);
+        if (const auto consumer = consumers_.find(connection); consumer != consumers_.end()) {
+            consumer->second->sendFramed(batch);
         }
     }
 }
 
 void EmberProvider::drop(int consumer, const std::string& why) {
-    if (consumers_.erase(consumer) > 0) {
-        tree_.disconnected(consumer);
-        log_("ember: consumer " + std::to_string(consumer) + " gone: " + why);
+    const auto found = consumers_.find(consumer);
+    if (found == consumers_.end()) {
+        return;
     }
+    found->second->close();
+    consumers_.erase(found);
+    tree_.disconnected(consumer);
+    log_("ember: consumer " + std::to_string(consumer) + " gone: " + why);
 }
 
 Failure EmberProvider::route(int device, int destination, int source) {

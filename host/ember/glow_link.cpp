@@ -1,52 +1,139 @@
 #include "host/ember/glow_link.h"
 
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+
 #include "ember/s101.h"
 
 namespace orva::host::emberplus {
 
-GlowLink::Received GlowLink::receive() {
-    Received received;
-    if (stream_.connecting()) {
-        if ((received.closed = stream_.finishConnect()) || stream_.connecting()) {
-            return received;
+using boost::asio::ip::tcp;
+using ErrorCode = boost::system::error_code;
+
+namespace {
+
+GlowLink::Framed shared(::ember::Bytes bytes) {
+    return std::make_shared<const ::ember::Bytes>(std::move(bytes));
+}
+
+}  // namespace
+
+std::shared_ptr<GlowLink> GlowLink::start(tcp::socket socket, Handlers handlers) {
+    auto link = std::make_shared<GlowLink>(std::move(socket), std::move(handlers));
+    ErrorCode ignored;
+    link->socket_.set_option(tcp::no_delay(true), ignored);
+    link->read();
+    return link;
+}
+
+GlowLink::GlowLink(tcp::socket socket, Handlers handlers)
+    : socket_(std::move(socket)), handlers_(std::move(handlers)) {}
+
+void GlowLink::read() {
+    socket_.async_read_some(boost::asio::buffer(buffer_), [self = shared_from_this()](ErrorCode error,
+                                                                                       std::size_t got) {
+        if (self->closed_) {
+            return;
         }
-    }
-    buffer_.clear();
-    received.closed = stream_.receive(buffer_);
-    for (auto& message : reader_.feed(buffer_)) {
-        if (auto* root = std::get_if<::ember::glow::Root>(&message)) {
-            received.roots.push_back(std::move(*root));
-        } else if (std::holds_alternative<::ember::s101::KeepAliveRequest>(message)) {
-            if (Failure broken = stream_.send(::ember::s101::keepAliveResponse()); broken && !received.closed) {
-                received.closed = std::move(broken);
+        if (error) {
+            self->end(error == boost::asio::error::eof ? "connection closed by the peer"
+                                                       : "connection broken: " + error.message());
+            return;
+        }
+        for (auto& message : self->reader_.feed(::ember::ByteView(self->buffer_.data(), got))) {
+            if (self->closed_) {
+                return;  // a handler closed it
             }
-        } else if (auto* problem = std::get_if<::ember::Diagnostic>(&message)) {
-            received.problems.push_back(::ember::describe(*problem) + ", dropped");
+            if (auto* root = std::get_if<::ember::glow::Root>(&message)) {
+                self->handlers_.root(std::move(*root));
+            } else if (std::holds_alternative<::ember::s101::KeepAliveRequest>(message)) {
+                self->queue(shared(::ember::s101::keepAliveResponse()));
+            } else if (std::holds_alternative<::ember::s101::KeepAliveResponse>(message)) {
+                self->handlers_.keepAliveAnswered();
+            } else if (auto* problem = std::get_if<::ember::Diagnostic>(&message)) {
+                self->handlers_.problem(::ember::describe(*problem) + ", dropped");
+            }
         }
-    }
-    if (!received.closed) {
-        received.closed = stream_.flush();
-    }
-    return received;
+        if (!self->closed_) {
+            self->read();
+        }
+    });
 }
 
-Failure GlowLink::send(const ::ember::glow::Root& root) {
-    return stream_.send(::ember::frame(root));
+void GlowLink::send(const ::ember::glow::Root& root) {
+    queue(shared(::ember::frame(root)));
 }
 
-Failure GlowLink::sendFramed(const std::vector<std::shared_ptr<const ::ember::Bytes>>& messages) {
-    if (messages.size() == 1) {
-        return stream_.send(*messages.front());
+void GlowLink::sendFramed(const std::vector<Framed>& messages) {
+    for (const Framed& message : messages) {
+        queue(message);
     }
-    ::ember::Bytes joined;
-    for (const auto& each : messages) {
-        joined.insert(joined.end(), each->begin(), each->end());
-    }
-    return stream_.send(joined);
 }
 
-pollfd GlowLink::waitFor() const {
-    return pollfd{stream_.descriptor(), static_cast<short>(POLLIN | (stream_.wantsWrite() ? POLLOUT : 0)), 0};
+void GlowLink::sendKeepAlive() {
+    queue(shared(::ember::s101::keepAliveRequest()));
+}
+
+void GlowLink::queue(Framed bytes) {
+    if (closed_) {
+        return;
+    }
+    if (!sending_.push(Queued{std::move(bytes)})) {
+        end("stopped reading: over " + std::to_string(sending_.limit()) + " bytes wait to be sent");
+        return;
+    }
+    write();
+}
+
+void GlowLink::write() {
+    if (writing_ > 0 || sending_.empty()) {
+        return;
+    }
+    // Everything that waits goes in one gathered write.
+    std::vector<boost::asio::const_buffer> buffers;
+    buffers.reserve(sending_.count());
+    sending_.forEach([&buffers](const Queued& each) { buffers.push_back(boost::asio::buffer(*each.bytes)); });
+    writing_ = buffers.size();
+    boost::asio::async_write(socket_, buffers, [self = shared_from_this()](ErrorCode error, std::size_t) {
+        const std::size_t written = self->writing_;
+        self->writing_ = 0;
+        if (self->closed_) {
+            return;
+        }
+        if (error) {
+            self->end("connection broken: " + error.message());
+            return;
+        }
+        for (std::size_t i = 0; i < written; ++i) {
+            self->sending_.pop();
+        }
+        self->write();
+    });
+}
+
+void GlowLink::end(std::string why) {
+    shut();
+    boost::asio::post(socket_.get_executor(), [self = shared_from_this(), why = std::move(why)] {
+        if (!self->closedByOwner_ && self->handlers_.closed) {
+            self->closedByOwner_ = true;  // reported once
+            self->handlers_.closed(why);
+        }
+    });
+}
+
+void GlowLink::close() {
+    closedByOwner_ = true;
+    shut();
+}
+
+void GlowLink::shut() {
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    ErrorCode ignored;
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
 }
 
 }  // namespace orva::host::emberplus

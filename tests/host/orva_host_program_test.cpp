@@ -1,5 +1,6 @@
-// orva-host as a program: a broken start is a failed start with its message, a run
-// whose output cannot be written fails, and no run leaves a file in the temporary
+// orva-host as a program: a broken start is a failed start with its message, a
+// listener announces and warns with the port it bound, a run whose output cannot be
+// written fails, and no run leaves a file in the temporary
 // folder, not even one killed with SIGKILL.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -274,6 +276,19 @@ const BrokenStart brokenStarts[] = {
      "s.scenario' is a FIFO (named pipe), not a regular file"},
     {"ScriptMissing", [](const HostProgram&, auto& args, auto&) { args = {"--script", "/nowhere/x"}; },
      "--script: cannot open '/nowhere/x': No such file or directory"},
+    {"EmberIpv6WithoutBrackets", [](const HostProgram&, auto& args, auto&) { args = {"--ember", "::1:0"}; },
+     "--ember '::1:0': an IPv6 address goes in brackets"},
+    {"WebAddressNoName", [](const HostProgram&, auto& args, auto&) { args = {"--web", "a_b:0"}; },
+     "--web 'a_b:0': 'a_b' is no IP address or host name"},
+    {"EmberDeviceAddressResolvesToNothing",
+     [](const HostProgram& host, auto&, auto&) {
+         std::string studio = readAll(host.config() / "studio.xml");
+         const std::string router = "<device id=\"201\" kind=\"router\"";
+         studio.replace(studio.find(router), router.size(),
+                        router + " ember-address=\"nosuch.invalid\" ember-port=\"9000\" ember-path=\"1.1\"");
+         writeFile(host.config() / "studio.xml", studio);
+     },
+     "ember-address=\"nosuch.invalid\": cannot resolve 'nosuch.invalid'"},
 };
 
 class HostProgramRefuses : public ::testing::TestWithParam<BrokenStart> {};
@@ -292,6 +307,49 @@ TEST_P(HostProgramRefuses, ABrokenStartWithItsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, HostProgramRefuses, ::testing::ValuesIn(brokenStarts), rowName);
+
+struct ListenCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* announced;  // in the output, followed by the bound port
+    const char* warning;    // in the standard error, followed by the bound port; null: no warning
+};
+
+const ListenCase listenCases[] = {
+    {"EmberOnIpv6Loopback", {"--ember", "[::1]:0"}, "ember: providing the studio at [::1]:", nullptr},
+    {"EmberOnLocalhost", {"--ember", "localhost:0"}, "ember: providing the studio at 127.0.0.1:", nullptr},
+    {"EmberEverywhere", {"--ember", "0.0.0.0:0"}, "ember: providing the studio at 0.0.0.0:",
+     "orva-host: warning: the Ember+ provider listens at 0.0.0.0:"},
+    {"WebOnIpv6Loopback", {"--web", "[::1]:0"}, "the browser console is at http://[::1]:", nullptr},
+    {"WebEverywhere", {"--web", "0.0.0.0:0"}, "the browser console is at http://0.0.0.0:",
+     "orva-host: warning: the browser console listens at 0.0.0.0:"},
+};
+
+// The port printed right after `prefix` in `text`; 0 when there is none.
+int portAfter(const std::string& text, const std::string& prefix) {
+    const std::size_t at = text.find(prefix);
+    return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + prefix.size());
+}
+
+class HostProgramListens : public ::testing::TestWithParam<ListenCase> {};
+
+TEST_P(HostProgramListens, AnnouncesAndWarnsWithThePortBound) {
+    HostProgram host;
+    host.start(GetParam().arguments);
+    ASSERT_TRUE(host.waitForOutput(GetParam().announced)) << host.output() << host.errors();
+    host.send("quit\n");
+    EXPECT_EQ(host.finish(), 0) << host.errors();
+    const int port = portAfter(host.output(), GetParam().announced);
+    EXPECT_GT(port, 0) << "the port the system chose, not the 0 asked for";
+    if (GetParam().warning == nullptr) {
+        EXPECT_THAT(host.errors(), ::testing::Not(HasSubstr("warning")));
+    } else {
+        EXPECT_EQ(portAfter(host.errors(), GetParam().warning), port) << host.errors();
+        EXPECT_THAT(host.errors(), HasSubstr(", not on loopback: anyone who can reach it can operate the studio"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Endpoints, HostProgramListens, ::testing::ValuesIn(listenCases), rowName);
 
 TEST(HostProgram, AnOutputThatCannotBeWrittenFailsTheRun) {
     HostProgram host;

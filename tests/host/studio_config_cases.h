@@ -45,6 +45,13 @@ inline const BrokenStudio brokenStudios[] = {
      ":4: <device> ember-port=\"x\" is not a number"},
     {"EmberPortZero", studioWith("<device id=\"2\" kind=\"info\" ember-port=\"0\" ember-path=\"1\"/>\n"),
      ":4: <device> ember-port=\"0\" is out of range (1 to 65535)"},
+    {"EmberAddressNoName", studioWith("<device id=\"2\" kind=\"info\" ember-address=\"studio b\" ember-port=\"9000\" "
+                                      "ember-path=\"1\"/>\n"),
+     ":4: <device> ember-address=\"studio b\": 'studio b' is no IP address or host name"},
+    // .invalid never resolves (RFC 6761): refused now rather than retried for ever.
+    {"EmberAddressResolvesToNothing", studioWith("<device id=\"2\" kind=\"info\" ember-address=\"nosuch.invalid\" "
+                                                 "ember-port=\"9000\" ember-path=\"1\"/>\n"),
+     ":4: <device> ember-address=\"nosuch.invalid\": cannot resolve 'nosuch.invalid': Host not found (authoritative)"},
     {"EmberPathMissing", studioWith("<device id=\"2\" kind=\"info\" ember-port=\"9000\"/>\n"),
      ":4: <device> ember-path=\"\" is not a dotted path of numbers (\"1.1\")"},
     {"EmberPathNotDotted", studioWith("<device id=\"2\" kind=\"info\" ember-port=\"9000\" ember-path=\"1..2\"/>\n"),

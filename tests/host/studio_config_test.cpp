@@ -102,17 +102,22 @@ TEST(StudioConfig, AnEmberDeviceNamesItsProviderAndPath) {
     folder.write("studio.xml",
                  studioWith("<device id=\"201\" kind=\"router\" ember-port=\"9000\" ember-path=\"3.1\"/>\n"
                             "<device id=\"301\" kind=\"gpi\" points=\"8\" ember-address=\"10.0.0.2\" "
-                            "ember-port=\"65535\" ember-path=\"4\"/>\n<device id=\"101\" kind=\"info\"/>\n"));
+                            "ember-port=\"65535\" ember-path=\"4\"/>\n<device id=\"101\" kind=\"info\"/>\n"
+                            "<device id=\"102\" kind=\"info\" ember-address=\"localhost\" ember-port=\"9000\" "
+                            "ember-path=\"2\"/>\n<device id=\"103\" kind=\"info\" ember-address=\"[::1]\" "
+                            "ember-port=\"9000\" ember-path=\"2\"/>\n"));
     setenv("ORVA_CONFIG_DIR", folder.path().c_str(), 1);
     const StudioConfigResult result = readStudioConfig();
     EXPECT_THAT(result.problems, ElementsAre());
-    ASSERT_EQ(result.config.devices.size(), 3u);
+    ASSERT_EQ(result.config.devices.size(), 5u);
     ASSERT_TRUE(result.config.devices[0].ember && result.config.devices[1].ember);
-    EXPECT_EQ(result.config.devices[0].ember->address, "127.0.0.1");
+    EXPECT_EQ(result.config.devices[0].ember->at, (orva::net::Endpoint{"127.0.0.1", 9000}));
     EXPECT_EQ(result.config.devices[0].ember->path, (std::vector<std::uint32_t>{3, 1}));
-    EXPECT_EQ(result.config.devices[1].ember->address, "10.0.0.2");
-    EXPECT_EQ(result.config.devices[1].ember->port, 65535);
+    EXPECT_EQ(result.config.devices[1].ember->at, (orva::net::Endpoint{"10.0.0.2", 65535}));
     EXPECT_FALSE(result.config.devices[2].ember);
+    ASSERT_TRUE(result.config.devices[3].ember && result.config.devices[4].ember);
+    EXPECT_EQ(result.config.devices[3].ember->at, (orva::net::Endpoint{"localhost", 9000}));
+    EXPECT_EQ(result.config.devices[4].ember->at, (orva::net::Endpoint{"::1", 9000}));
 }
 
 TEST(StudioConfig, TheCheckedInEmberConsumerStudioReads) {

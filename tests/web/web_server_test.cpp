@@ -155,7 +155,7 @@ class WebServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(session.start());
-        auto listening = WebServer::listen(ListenAddress{"127.0.0.1", 0}, console);
+        auto listening = WebServer::listen(orva::net::Endpoint{"127.0.0.1", 0}, console);
         ASSERT_TRUE(std::holds_alternative<std::unique_ptr<WebServer>>(listening)) << std::get<std::string>(listening);
         server = std::move(std::get<std::unique_ptr<WebServer>>(listening));
         port = server->port();
@@ -308,14 +308,54 @@ TEST_F(WebServerTest, ClosingTheServerTellsItsClientsItGoesAway) {
     EXPECT_EQ((static_cast<unsigned char>(last.payload[0]) << 8) | static_cast<unsigned char>(last.payload[1]), 1001);
 }
 
+TEST_F(WebServerTest, AClientThatStopsReadingIsClosedOnceItsSendLimitIsReached) {
+    auto talk = std::async(std::launch::async, [&] {
+        auto client = std::make_unique<Client>(port);
+        client->send(upgradeRequest(port, "http://127.0.0.1:" + std::to_string(port)));
+        client->readHead();
+        client->readFrame();
+        client->readFrame();
+        return client;  // and reads no more
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (talk.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::vector<pollfd> wanted;
+        server->descriptors(wanted);
+        poll(wanted.data(), wanted.size(), 10);
+        server->turn();
+    }
+    const std::unique_ptr<Client> silent = talk.get();
+    // Every change sends the client a new state; the kernel's buffers fill first.
+    for (int change = 0; diagnostics.str().find("stopped reading") == std::string::npos &&
+                         std::chrono::steady_clock::now() < deadline;
+         ++change) {
+        ASSERT_FALSE(session.route("11", change % 2 == 0 ? "5" : "6"));
+        std::vector<pollfd> wanted;
+        server->descriptors(wanted);
+        poll(wanted.data(), wanted.size(), 0);
+        server->turn();
+    }
+    // Changes after the drop go to no one.
+    for (int change = 0; change < 50; ++change) {
+        ASSERT_FALSE(session.route("11", change % 2 == 0 ? "5" : "6"));
+        server->turn();
+    }
+    const std::string said = diagnostics.str();
+    const std::string closed = "client 1 stopped reading: over " + std::to_string(orva::net::Limits::sendBytes) +
+                               " bytes wait to be sent; it is closed";
+    ASSERT_THAT(said, HasSubstr(closed));
+    EXPECT_EQ(said.find(closed), said.rfind(closed)) << "reported once";
+}
+
 TEST(WebServerListen, NamesTheAddressItCannotListenAt) {
     HostSession session(web_test::studioWithComponent());
     std::ostringstream diagnostics;
     WebConsole console(session, diagnostics);
-    auto first = WebServer::listen(ListenAddress{"127.0.0.1", 0}, console);
+    auto first = WebServer::listen(orva::net::Endpoint{"127.0.0.1", 0}, console);
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<WebServer>>(first));
     const std::uint16_t taken = std::get<std::unique_ptr<WebServer>>(first)->port();
-    auto second = WebServer::listen(ListenAddress{"127.0.0.1", taken}, console);
+    auto second = WebServer::listen(orva::net::Endpoint{"127.0.0.1", taken}, console);
     ASSERT_TRUE(std::holds_alternative<std::string>(second));
     EXPECT_THAT(std::get<std::string>(second), HasSubstr("cannot listen at 127.0.0.1:" + std::to_string(taken)));
 }

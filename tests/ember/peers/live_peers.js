@@ -100,7 +100,9 @@ function emberplusConnection() {
     server.on('error', () => {});
     server.on('clientError', () => {});
     server.onSetValue = async (parameter, value) => { server.update(parameter, { value }); return true; };
+    let ignoring = false;
     server.onMatrixOperation = async (target, connections) => {
+      if (ignoring) return;
       for (const connection of Object.values(connections)) server.updateMatrixConnection(target, connection);
     };
     await within('the provider listening', server.init(tree));
@@ -110,6 +112,7 @@ function emberplusConnection() {
       boolean: (path) => server.getElementByPath(path).contents.value,
       setRoute: (target, source) => server.updateMatrixConnection(matrixNode, new ConnectionImpl(target, [source], ConnectionOperation.Absolute)),
       setBoolean: (path, state) => server.update(server.getElementByPath(path), { value: state }),
+      ignoreRoutes: (on) => { ignoring = on; },
       // discard() leaves the connections open: end them too, as a provider that dies would.
       stop: async () => {
         const clients = [...server._clients];
@@ -179,13 +182,25 @@ function nodeEmberplus() {
     ]);
     const server = new ne.EmberServer({ host: '127.0.0.1', port, tree });
     server.on('error', () => {});
+    // A consumer's matrix connections can be ignored (its own, with no socket, never).
+    let ignoring = false;
+    const handlers = server._handlers;
+    const handleConnections = handlers.handleMatrixConnections.bind(handlers);
+    handlers.handleMatrixConnections = (client, ...rest) => (ignoring && client && client.socket ? undefined : handleConnections(client, ...rest));
     await within('the provider listening', server.listen());
     return {
       routeOf: (target) => (server.tree.getElementByPath('1.1').connections[target]?.sources || [])[0],
       boolean: (path) => server.tree.getElementByPath(path).contents.value,
       setRoute: (target, source) => server.matrixSet('1.1', target, [source]),
       setBoolean: (path, state) => server.setValue(server.tree.getElementByPath(path), state),
-      stop: () => server.closeAsync(),
+      ignoreRoutes: (on) => { ignoring = on; },
+      // closeAsync() waits for the connections to end: end them too, as a provider that dies would.
+      stop: async () => {
+        const clients = [...server.clients];
+        const closed = server.closeAsync();
+        await Promise.all(clients.map((client) => client.disconnectAsync().catch(() => {})));
+        await closed;
+      },
     };
   }
   return { consumer, provider };

@@ -1,17 +1,15 @@
 // A consumer's message, any bytes, read as Glow: the studio's tree answers it (every
 // answer reads back as one Glow root), a device goes away and back, and each kind of
-// Ember+ device reads the message; the bytes as text are also an --ember address.
+// Ember+ device reads the message.
 #include <cstdint>
 #include <string>
 
 #include "ember/glow_decoder.h"
 #include "host/ember/remote_element.h"
-#include "host/ember/tcp.h"
 #include "tests/host/ember/studio_tree_cases.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace orva::host;
-    emberplus::parseEndpoint(std::string(reinterpret_cast<const char*>(data), size));
     const auto decoded = ::ember::glow::decode(::ember::ByteView(data, size));
     const auto* root = std::get_if<::ember::glow::Root>(&decoded);
     if (root == nullptr) {
