@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "host/interruption.h"
 
 namespace orva::host {
 
@@ -66,20 +65,19 @@ bool EventLoop::runNextPosted() {
     return true;
 }
 
-bool EventLoop::runNextScheduled(std::int64_t until, const Interruption* interruption) {
+void EventLoop::dropStale() {
     while (!scheduled_.empty() && isStale(scheduled_.begin()->second)) {
         scheduled_.erase(scheduled_.begin());
     }
-    if (scheduled_.empty() || scheduled_.begin()->first.first > until ||
-        !clock_.advanceTo(scheduled_.begin()->first.first, interruption)) {
-        return false;
-    }
+}
+
+void EventLoop::runFirstScheduled() {
     auto node = scheduled_.extract(scheduled_.begin());
     const std::int64_t due = node.key().first;
     Entry& entry = node.mapped();
     if (!entry.timer) {
         entry.action();
-        return true;
+        return;
     }
     // The next expiry is queued before the handler runs, so that a stop or restart from
     // inside the handler supersedes it.
@@ -87,7 +85,6 @@ bool EventLoop::runNextScheduled(std::int64_t until, const Interruption* interru
     if (timerHandler_) {
         timerHandler_(*entry.timer);
     }
-    return true;
 }
 
 bool EventLoop::runUntil(std::int64_t time, const Interruption* interruption) {
@@ -96,10 +93,25 @@ bool EventLoop::runUntil(std::int64_t time, const Interruption* interruption) {
     }
     running_ = true;
     const auto interrupted = [interruption] { return interruption != nullptr && interruption->raised(); };
-    while (!interrupted() && (runNextPosted() || runNextScheduled(time, interruption))) {
+    bool reached = false;
+    while (!interrupted()) {
+        if (runNextPosted()) {
+            continue;
+        }
+        dropStale();
+        const bool actionFirst = !scheduled_.empty() && scheduled_.begin()->first.first <= time;
+        const std::int64_t next = actionFirst ? scheduled_.begin()->first.first : time;
+        if (clock_.now() < next) {
+            clock_.serveUntil(next);  // may give the wait back early: look again
+        } else if (actionFirst) {
+            runFirstScheduled();
+        } else {
+            reached = true;
+            break;
+        }
     }
     running_ = false;
-    return !interrupted() && clock_.advanceTo(time, interruption);
+    return reached;
 }
 
 }  // namespace orva::host

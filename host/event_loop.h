@@ -13,10 +13,13 @@
 //   expiry counts as scheduled when the previous one ran.
 //
 // runUntil(t) runs every posted action and every action due up to t, moving the clock to
-// each one's time, and leaves the clock at t. Given an Interruption, it stops as soon as
-// that is raised (between actions, or in the clock's sleep) and returns false: the
-// clock stays where it got to and what was not run yet stays queued. It must not be
-// called from inside an action (it then returns at once without running anything).
+// each one's time, and leaves the clock at t. While the clock waits it serves the
+// program's loop (clock.h); what that posts (a browser's press, a device's revertive)
+// runs as soon as the clock gives the wait back, at the time it came. Given an
+// Interruption, it stops as soon as that is raised (between actions, or while the
+// clock waits) and returns false: the clock stays where it got to and what was not
+// run yet stays queued. It must not be called from inside an action (it then returns
+// at once without running anything).
 //
 // Threads: one; the loop, its clock and every action live on the host's thread.
 #pragma once
@@ -29,6 +32,7 @@
 #include <utility>
 
 #include "host/clock.h"
+#include "host/interruption.h"
 
 namespace orva::host {
 
@@ -74,9 +78,8 @@ private:
     void add(std::int64_t due, Entry entry);
     bool isStale(const Entry& entry) const;
     bool runNextPosted();
-    // Runs the first scheduled action if it is due by `until`, after the clock reached
-    // its time; false when there is none or the interruption came first.
-    bool runNextScheduled(std::int64_t until, const Interruption* interruption);
+    void dropStale();
+    void runFirstScheduled();
 
     Clock& clock_;
     std::deque<Action> posted_;

@@ -15,11 +15,11 @@ namespace orva::host {
 
 namespace {
 
-std::unique_ptr<Clock> makeClock(bool virtualTime) {
-    if (virtualTime) {
-        return std::make_unique<VirtualClock>();
+std::unique_ptr<Clock> makeClock(const SessionOptions& options) {
+    if (options.virtualTime) {
+        return std::make_unique<VirtualClock>(options.loop);
     }
-    return std::make_unique<RealClock>();
+    return std::make_unique<RealClock>(options.loop);
 }
 
 Publisher subscribed(const Clock& clock, const std::vector<Observer*>& observers) {
@@ -68,7 +68,7 @@ StateSheets readPanelFolder(const std::string& panelFolder, std::vector<std::str
 
 HostSession::HostSession(SessionOptions options, const std::vector<Observer*>& observers)
     : options_(std::move(options)),
-      clock_(makeClock(options_.virtualTime)),
+      clock_(makeClock(options_)),
       publisher_(subscribed(*clock_, observers)),
       loop_(*clock_),
       panels_(StateSheets{}),
@@ -76,6 +76,7 @@ HostSession::HostSession(SessionOptions options, const std::vector<Observer*>& o
                                  [this] { followDebugOutput(); }}) {
     StudioConfig config = readStudio(options_, startProblems_);
     studio_.addInstances(config.instances);
+    configuredDevices_ = config.devices;
     if (options_.devices) {
         for (const std::string& problem :
              options_.devices(studio_, std::move(config.devices), loop_, static_cast<DeviceEvents&>(*this))) {

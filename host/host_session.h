@@ -53,6 +53,10 @@
 #include "host/studio.h"
 #include "interface/reply_ledger.h"
 
+namespace boost::asio {
+class io_context;
+}
+
 namespace orva::host {
 
 struct SessionOptions {
@@ -61,6 +65,9 @@ struct SessionOptions {
     std::string configFolder = "config";
     std::optional<int> workstation;  // CC_WORKSTATION; left as it is when not given
     bool virtualTime = false;
+    // The program's loop (operator_loop.h), which the clock serves while time passes
+    // (clock.h); none where nothing else shares the session's thread (a test).
+    boost::asio::io_context* loop = nullptr;
     // Adds the configured devices to the studio; none are added when it is empty.
     // orva-host gives addSimulatedDevices (simulated_devices.h).
     DeviceProvider devices;
@@ -108,6 +115,10 @@ public:
     Failure show(const std::string& panel, std::string& text) const;
     // The studio's instances and devices, as text.
     std::string devices() const { return studio_.describe(); }
+    // The devices as the configuration (studio.xml) gives them, in its order, for a
+    // front end that shares the studio (the Ember+ provider); empty when it could not
+    // be read.
+    const std::vector<DeviceConfig>& configuredDevices() const { return configuredDevices_; }
     // Destroys the component through its virtual destructor.
     Failure destroy();
 
@@ -164,6 +175,7 @@ private:
     DebugOutputFollower debugOutput_;
     ComponentLoader loader_;
     orva_client_callback* component_ = nullptr;
+    std::vector<DeviceConfig> configuredDevices_;
     std::vector<std::string> startProblems_;  // found by the constructor; start() refuses with them
 };
 

@@ -14,4 +14,4 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   cmake -S "$root" -B "$root/build/native" -G Ninja -DCMAKE_CXX_COMPILER=g++ >/dev/null
   cmake --build "$root/build/native" --target orva-host studio_c_panel
 } >&2
-exec "$root/build/native/host/orva-host" "$@"
+exec "$root/build/native/app/orva-host/orva-host" "$@"

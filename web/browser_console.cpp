@@ -2,7 +2,8 @@
 
 namespace orva::web {
 
-std::variant<std::unique_ptr<BrowserConsole>, std::string> BrowserConsole::start(host::HostSession& session,
+std::variant<std::unique_ptr<BrowserConsole>, std::string> BrowserConsole::start(boost::asio::io_context& io,
+                                                                                 host::HostSession& session,
                                                                                  std::string_view address,
                                                                                  std::ostream& out,
                                                                                  std::ostream& diagnostics) {
@@ -12,11 +13,12 @@ std::variant<std::unique_ptr<BrowserConsole>, std::string> BrowserConsole::start
     }
     const ListenAddress& listen = std::get<ListenAddress>(parsed);
     std::unique_ptr<BrowserConsole> browser(new BrowserConsole(session, diagnostics));
-    auto server = WebServer::listen(listen, browser->console_);
+    auto server = WebServer::listen(io, listen, browser->console_);
     if (auto* error = std::get_if<std::string>(&server)) {
         return std::move(*error);
     }
     browser->server_ = std::move(std::get<std::unique_ptr<WebServer>>(server));
+    session.subscribe(*browser);
     if (!listen.loopback()) {
         diagnostics << "orva-host: warning: the browser console listens at " << listen.urlHost() << ':'
                     << browser->server_->port()
@@ -26,6 +28,16 @@ std::variant<std::unique_ptr<BrowserConsole>, std::string> BrowserConsole::start
         << "/\n"
         << std::flush;
     return browser;
+}
+
+BrowserConsole::~BrowserConsole() {
+    if (server_ != nullptr) {
+        session_.unsubscribe(*this);
+    }
+}
+
+unsigned BrowserConsole::interest() const {
+    return host::Traffic | host::Diagnostics | host::Debugging | host::Panels | host::Devices;
 }
 
 }  // namespace orva::web

@@ -1,8 +1,8 @@
-// WebServer: the browser console's HTTP and WebSocket server (Boost.Beast), on the
-// host's own loop: it is a LoopCompanion (host/loop_companion.h), so the wait for the
-// operator covers its sockets, and turn() does whatever is ready without ever
-// blocking. No thread of its own; everything happens on the host's thread, in the
-// order the loop takes it, so --virtual-time stays deterministic.
+// WebServer: the browser console's HTTP and WebSocket server (Boost.Beast), run on the
+// program's one loop (the io_context given to listen(), host/operator_loop.h), so a
+// request is answered whenever the loop runs, a wait of the operator's included. No
+// thread of its own; everything happens on the host's thread, in the order the loop
+// takes it, so --virtual-time stays deterministic.
 //
 // - GET or HEAD of a page file (embedded_files.h) answers it; any other path is 404,
 //   any other method 405. Only requests whose Host is this server are taken
@@ -12,9 +12,11 @@
 //   Messages from a client may be at most maxMessageBytes; a longer one closes its
 //   connection (close code 1009). Request headers may be at most maxHeaderBytes.
 // - At most maxConnections connections at once; more are closed at once.
-// - Each turn: what the sockets have ready is done (requests served, messages handed
-//   to the console), the console's turn ends (WebConsole::endTurn), and every client's
-//   queued messages are written; a client the console dropped is closed.
+// - A turn, posted to the loop by wake() (at most one on its way at a time) and after
+//   every message handed to the console and every new client: the console's turn ends
+//   (WebConsole::endTurn) and every client's queued messages are written; a client the
+//   console dropped is closed. Whoever changes what the console shows (the session's
+//   observations, browser_console.h) calls wake().
 // - Destroying the server closes every connection, WebSocket clients with close code
 //   1001 (going away) where the socket takes it at once, and the listener.
 //
@@ -28,13 +30,16 @@
 #include <variant>
 #include <vector>
 
-#include "host/loop_companion.h"
 #include "web/listen_address.h"
 #include "web/web_console.h"
 
+namespace boost::asio {
+class io_context;
+}
+
 namespace orva::web {
 
-class WebServer final : public host::LoopCompanion {
+class WebServer final {
 public:
     static constexpr std::size_t maxMessageBytes = 64 * 1024;
     static constexpr std::size_t maxHeaderBytes = 8 * 1024;
@@ -42,7 +47,9 @@ public:
 
     // Listens at the address; the failure names it ("cannot listen at 127.0.0.1:8080:
     // Address already in use").
-    static std::variant<std::unique_ptr<WebServer>, std::string> listen(const ListenAddress& address,
+    // The loop must outlive the server.
+    static std::variant<std::unique_ptr<WebServer>, std::string> listen(boost::asio::io_context& io,
+                                                                         const ListenAddress& address,
                                                                          WebConsole& console);
     WebServer(const WebServer&) = delete;
     WebServer& operator=(const WebServer&) = delete;
@@ -51,8 +58,8 @@ public:
     // The port it listens at (the one the system chose for port 0).
     std::uint16_t port() const;
 
-    void descriptors(std::vector<pollfd>& wanted) override;
-    void turn() override;
+    // Asks for a turn (see above).
+    void wake();
 
 private:
     struct Impl;

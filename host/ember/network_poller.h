@@ -1,7 +1,6 @@
 // NetworkPoller: the Ember+ provider and devices on the host's loop. Each is a
-// Pollable; the poller is the operator loop's LoopCompanion (loop_companion.h), so the
-// console or the served script waits on their descriptors beside the operator's input
-// and the session's next due time, and each gets a turn after every wait and line. After the turns the
+// Pollable; the program serves the poller on its loop (app/orva-host/network_bridge.h),
+// waiting on their descriptors and giving each a turn. After the turns the
 // poller settles the session, so that the revertives a device reported reach the
 // component before the console waits again. Nothing runs on another thread: with
 // --virtual-time the network is served only between the operator's lines and inside
@@ -11,11 +10,12 @@
 // session it settles. Host thread only.
 #pragma once
 
+#include <poll.h>
+
 #include <algorithm>
 #include <vector>
 
 #include "host/host_session.h"
-#include "host/loop_companion.h"
 
 namespace orva::host::emberplus {
 
@@ -30,7 +30,7 @@ protected:
     ~Pollable() = default;
 };
 
-class NetworkPoller final : public LoopCompanion {
+class NetworkPoller final {
 public:
     void add(Pollable& pollable) { pollables_.push_back(&pollable); }
     void remove(Pollable& pollable) {
@@ -40,12 +40,12 @@ public:
     // The session to settle after each round; none before it exists.
     void settle(HostSession* session) { session_ = session; }
 
-    void descriptors(std::vector<pollfd>& wanted) override {
+    void descriptors(std::vector<pollfd>& wanted) {
         for (Pollable* pollable : pollables_) {
             pollable->descriptors(wanted);
         }
     }
-    void turn() override {
+    void turn() {
         for (Pollable* pollable : pollables_) {
             pollable->turn();
         }

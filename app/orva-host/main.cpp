@@ -1,5 +1,7 @@
 // orva-host: loads a panel component, runs it against the simulated studio and prints
-// every byte that crosses the boundary. See `orva-host --help`.
+// every byte that crosses the boundary. See `orva-host --help`. This file only reads the
+// command line and wires the parts: one loop (operator_loop.h) shared by the operator's
+// input, the stop signals, the session, the browser console and the Ember+ network.
 //
 // Exit status: 0 when every line ran; 1 when a script line failed or the output could
 // not be written; 2 for a bad command line or a failed start; 128 + the signal when
@@ -8,15 +10,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 
+#include <boost/asio/io_context.hpp>
 #include <CLI/CLI.hpp>
 
+#include "app/orva-host/network_bridge.h"
+#include "app/orva-host/program_files.h"
 #include "host/configuration_check.h"
 #include "host/console.h"
 #include "host/ember/ember_devices.h"
@@ -24,9 +27,10 @@
 #include "host/host_session.h"
 #include "host/interruption.h"
 #include "host/operator_input.h"
-#include "host/program_files.h"
+#include "host/operator_loop.h"
 #include "host/script_interpreter.h"
 #include "host/simulated_devices.h"
+#include "host/stop_signals.h"
 #include "host/text_trace.h"
 #include "web/browser_console.h"
 
@@ -47,7 +51,7 @@ std::variant<std::unique_ptr<orva::host::emberplus::EmberProvider>, std::string>
         std::cerr << "orva-host: warning: the Ember+ provider listens on " << emberplus::endpointText(at)
                   << ", not on loopback: every machine that reaches it can change the studio\n";
     }
-    return emberplus::EmberProvider::start(session, network, readStudioConfig().config.devices, at, log);
+    return emberplus::EmberProvider::start(session, network, session.configuredDevices(), at, log);
 }
 
 }  // namespace
@@ -95,28 +99,37 @@ int main(int argc, char** argv) {
     }
     options.workstation = workstation;
 
-    std::ifstream scriptFile;
+    int input = STDIN_FILENO;
     if (!script.empty() && script != "-") {
         std::error_code notAFolder;
         if (std::filesystem::is_directory(script, notAFolder)) {
             std::cerr << "orva-host: cannot read script '" << script << "': it is a folder\n";
             return 2;
         }
-        scriptFile.open(script);
-        if (!scriptFile) {
+        input = open(script.c_str(), O_RDONLY | O_CLOEXEC);
+        if (input < 0) {
             std::cerr << "orva-host: cannot read script '" << script << "'\n";
             return 2;
         }
     }
+    const struct ScriptFile {
+        int descriptor;
+        ~ScriptFile() {
+            if (descriptor != STDIN_FILENO) {
+                close(descriptor);
+            }
+        }
+    } scriptFile{input};
 
     // From here on every way out tears the component down.
+    boost::asio::io_context io{1};
     Interruption interruption;
-    const StopSignals signals(interruption);
+    const StopSignals signals(io, interruption);
     TextTrace trace(std::cout, quiet);
-    // Ember+ devices and the provider are served on the operator's loop.
     emberplus::NetworkPoller network;
     const emberplus::Log log = [&trace](const std::string& line) { trace.show(line + "\n"); };
     options.devices = emberplus::emberOrSimulatedDevices(network, log);
+    options.loop = &io;
     HostSession session(options, {&trace});
     network.settle(&session);
     std::unique_ptr<emberplus::EmberProvider> provider;
@@ -130,7 +143,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<orva::web::BrowserConsole> browser;
     if (!web.empty()) {
-        auto started = orva::web::BrowserConsole::start(session, web, std::cout, std::cerr);
+        auto started = orva::web::BrowserConsole::start(io, session, web, std::cout, std::cerr);
         if (auto* failure = std::get_if<std::string>(&started)) {
             std::cerr << "orva-host: " << *failure << '\n';
             return 2;
@@ -141,31 +154,19 @@ int main(int argc, char** argv) {
         std::cerr << "orva-host: " << *failure << '\n';
         return 2;
     }
-    // What shares the operator's loop: the Ember+ network, the browser console.
-    LoopCompanions served;
+    std::optional<orva::app::NetworkBridge> served;
     if (!network.empty()) {
-        served.add(network);
+        served.emplace(io, network);
     }
-    if (browser != nullptr) {
-        served.add(*browser);
-    }
+    // With Ember+ or the browser console the host goes on serving after its input ends.
+    const bool serveAfterInput = !network.empty() || browser != nullptr;
+    const OperatorLoop loop{io, session, trace, interruption};
     int failures = 0;
-    const bool console = script.empty() && isatty(STDIN_FILENO);
-    if (console) {
+    if (script.empty() && isatty(STDIN_FILENO)) {
         trace.show(ScriptInterpreter::help());
-        runConsole(session, trace, interruption, defaultHistoryFile(), served.empty() ? nullptr : &served);
-    } else if (!served.empty()) {
-        // With Ember+ or the browser console the lines are read as they come, and the
-        // companions served meanwhile and after they end.
-        const int input = scriptFile.is_open() ? open(script.c_str(), O_RDONLY | O_CLOEXEC) : STDIN_FILENO;
-        failures = serveScript(input, session, trace, interruption, served);
-        if (input != STDIN_FILENO && input >= 0) {
-            close(input);
-        }
-    } else if (scriptFile.is_open()) {
-        failures = runScript(scriptFile, session, trace, &interruption);
+        runConsole(loop, defaultHistoryFile());
     } else {
-        failures = runScript(std::cin, session, trace, &interruption);
+        failures = serveScript(loop, input, serveAfterInput);
     }
     if (session.alive()) {
         session.destroy();
