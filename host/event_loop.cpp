@@ -61,8 +61,18 @@ bool EventLoop::runNextPosted() {
     }
     Action action = std::move(posted_.front());
     posted_.pop_front();
-    action();
+    act(action);
     return true;
+}
+
+template <class Run>
+void EventLoop::act(Run&& run) {
+    struct Acting {
+        explicit Acting(bool& flag) : flag(flag) { flag = true; }
+        ~Acting() { flag = false; }
+        bool& flag;
+    } acting(acting_);
+    run();
 }
 
 void EventLoop::dropStale() {
@@ -76,22 +86,21 @@ void EventLoop::runFirstScheduled() {
     const std::int64_t due = node.key().first;
     Entry& entry = node.mapped();
     if (!entry.timer) {
-        entry.action();
+        act(entry.action);
         return;
     }
     // The next expiry is queued before the handler runs, so that a stop or restart from
     // inside the handler supersedes it.
     add(due + timers_.at(*entry.timer).periodMs, Entry{nullptr, entry.timer, entry.generation});
     if (timerHandler_) {
-        timerHandler_(*entry.timer);
+        act([&] { timerHandler_(*entry.timer); });
     }
 }
 
 bool EventLoop::runUntil(std::int64_t time, const Interruption* interruption) {
-    if (running_) {
+    if (acting_) {
         return true;
     }
-    running_ = true;
     const auto interrupted = [interruption] { return interruption != nullptr && interruption->raised(); };
     bool reached = false;
     while (!interrupted()) {
@@ -110,7 +119,6 @@ bool EventLoop::runUntil(std::int64_t time, const Interruption* interruption) {
             break;
         }
     }
-    running_ = false;
     return reached;
 }
 

@@ -14,12 +14,13 @@
 //
 // runUntil(t) runs every posted action and every action due up to t, moving the clock to
 // each one's time, and leaves the clock at t. While the clock waits it serves the
-// program's loop (clock.h); what that posts (a browser's press, a device's revertive)
-// runs as soon as the clock gives the wait back, at the time it came. Given an
+// program's loop (clock.h); a handler of that loop may run the loop again (a browser's
+// press settles what it queued with runDue), since no action is running then, and
+// what a handler only posts runs as soon as the clock gives the wait back. Given an
 // Interruption, it stops as soon as that is raised (between actions, or while the
 // clock waits) and returns false: the clock stays where it got to and what was not
-// run yet stays queued. It must not be called from inside an action (it then returns
-// at once without running anything).
+// run yet stays queued. Called from inside an action it returns at once without
+// running anything, so that no action runs inside another.
 //
 // Threads: one; the loop, its clock and every action live on the host's thread.
 #pragma once
@@ -78,6 +79,9 @@ private:
     void add(std::int64_t due, Entry entry);
     bool isStale(const Entry& entry) const;
     bool runNextPosted();
+    // Runs an action; the loop does not run inside it.
+    template <class Run>
+    void act(Run&& run);
     void dropStale();
     void runFirstScheduled();
 
@@ -87,7 +91,7 @@ private:
     std::map<int, Timer> timers_;
     TimerHandler timerHandler_;
     std::uint64_t sequence_ = 0;
-    bool running_ = false;
+    bool acting_ = false;  // an action or a timer handler runs
 };
 
 }  // namespace orva::host

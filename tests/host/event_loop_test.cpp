@@ -163,8 +163,8 @@ TEST(RealClockInterruption, ASignalEndsALongWait) {
 }
 
 // What the program's loop does while a real-clock wait runs (a request from the
-// network, say) happens during the wait, and what it posts to the event loop runs then
-// too, not when the wait ends.
+// network, say) happens during the wait, and what it posts to the event loop and
+// settles runs then, not when the wait ends.
 TEST(RealClockServing, TheLoopIsServedWhileTheClockWaits) {
     ServedLoop served;
     RealClock clock(&served.io);
@@ -174,8 +174,8 @@ TEST(RealClockServing, TheLoopIsServedWhileTheClockWaits) {
     request.async_wait([&](const boost::system::error_code&) {
         servedAt = clock.now();
         loop.post([&] { ranAt = clock.now(); });
-        loop.runDue();  // inside the wait: must not run it nested, it runs once this returns
-        EXPECT_FALSE(ranAt.has_value());
+        loop.runDue();  // no action runs while the clock waits: this one may run now
+        EXPECT_EQ(ranAt, servedAt);
     });
     EXPECT_TRUE(loop.runUntil(3000, &served.interruption));
     ASSERT_TRUE(servedAt.has_value());
