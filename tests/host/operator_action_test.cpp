@@ -3,12 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include "tests/host/scratch_folder.h"
 #include "tests/host/session_test_helpers.h"
@@ -113,5 +118,59 @@ const ActionCase actionCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, PerformTest, ::testing::ValuesIn(actionCases), rowName);
+
+// A router that is still making its first connection until the program's loop runs
+// its timer, and refuses routes meanwhile as an Ember+ device does.
+class ConnectingRouter final : public RouterDevice {
+public:
+    explicit ConnectingRouter(boost::asio::io_context& io) : connected_(io, std::chrono::milliseconds(50)) {
+        connected_.async_wait([this](const boost::system::error_code& error) { connecting_ = error.failed(); });
+    }
+    int number() const override { return 201; }
+    std::string name() const override { return "slow router"; }
+    Failure registerRange(int, int, bool) override { return std::nullopt; }
+    Failure unregisterAll() override { return std::nullopt; }
+    Failure poll(int, int) override { return std::nullopt; }
+    bool isRegistered(int) const override { return false; }
+    bool connecting() const override { return connecting_; }
+    void describe(std::ostream&) const override {}
+    Failure route(std::string_view destination, std::string_view source) override {
+        if (connecting_) {
+            return std::string("device 201 is not connected yet");
+        }
+        routed = std::string(destination) + " <- " + std::string(source);
+        return std::nullopt;
+    }
+    std::vector<RouterSource> sources() const override { return {}; }
+    std::vector<RouterDestination> destinations() const override { return {}; }
+
+    std::string routed;
+
+private:
+    boost::asio::steady_timer connected_;
+    bool connecting_ = true;
+};
+
+// On the program's loop an action waits, serving the loop, for a device still making
+// its first connection; a wait lets time pass without waiting for it.
+TEST(PerformWithConnectingDevices, AnActionWaitsForTheDeviceToComeIn) {
+    boost::asio::io_context io{1};
+    ConnectingRouter* router = nullptr;
+    SessionOptions options = session_test::checkedInStudio();
+    options.loop = &io;
+    options.devices = [&](Studio& studio, std::vector<DeviceConfig>, EventLoop&, DeviceEvents&) {
+        auto made = std::make_unique<ConnectingRouter>(io);
+        router = made.get();
+        EXPECT_FALSE(studio.add(std::move(made)));
+        return std::vector<std::string>{};
+    };
+    HostSession session(options);
+    ASSERT_NE(router, nullptr);
+    EXPECT_FALSE(perform(session, action::Wait{0}).failure);
+    EXPECT_TRUE(router->connecting()) << "a wait does not wait for devices";
+    const ActionResult result = perform(session, action::Route{std::nullopt, "12", "3"});
+    EXPECT_FALSE(result.failure) << *result.failure;
+    EXPECT_EQ(router->routed, "12 <- 3");
+}
 
 }  // namespace
