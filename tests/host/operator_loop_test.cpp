@@ -80,6 +80,21 @@ private:
     std::string received_;
 };
 
+// Opens the WebSocket of the console's page on the peer; its answer's head.
+std::string openWebSocket(Peer& peer, int port) {
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+    peer.send("GET /ws HTTP/1.1\r\nHost: " + host +
+              "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+              "Sec-WebSocket-Version: 13\r\nOrigin: http://" + host + "\r\n\r\n");
+    return peer.readUntil([](const std::string& got) { return got.find("\r\n\r\n") != std::string::npos; });
+}
+
+// A text message as a client sends it: one masked frame (the mask 0 leaves it as is),
+// shorter than 126 bytes.
+std::string clientFrame(const std::string& text) {
+    return std::string{'\x81', static_cast<char>(0x80 | text.size()), '\0', '\0', '\0', '\0'} + text;
+}
+
 // The close code of the first close frame among a server's WebSocket frames (after the
 // upgrade's head), if there is one.
 std::optional<int> closeCode(const std::string& stream) {
@@ -135,6 +150,28 @@ TEST(OperatorLoop, ABrowserIsAnsweredDuringARealClockWait) {
     EXPECT_EQ(host.finish(), 0) << host.errors();
 }
 
+// A browser's parent message during a real-clock wait reaches the component then, and
+// the browser gets the component's reply with its answer, before the wait ends.
+TEST(OperatorLoop, ABrowsersParentMessageIsRepliedToDuringAWait) {
+    HostProgram host(false);
+    host.start({"--web", "127.0.0.1:0"});
+    const std::optional<int> port = consolePort(host);
+    ASSERT_TRUE(port) << host.errors();
+    Peer browser(*port);
+    ASSERT_TRUE(browser.connected());
+    ASSERT_THAT(openWebSocket(browser, *port), ::testing::StartsWith("HTTP/1.1 101"));
+    host.send("parent before-the-wait\nwait 3000\nparent after-the-wait\n");
+    ASSERT_TRUE(host.waitForOutput("before-the-wait"));
+    browser.send(clientFrame(R"({"type":"parent","text":"_events","id":7})"));
+    const std::string answer = R"({"type":"answer","id":7,"reply":"notify=*"})";
+    EXPECT_THAT(browser.readUntil([&](const std::string& got) { return got.find(answer) != std::string::npos; }),
+                HasSubstr(answer));
+    EXPECT_THAT(host.output(), Not(HasSubstr("after-the-wait"))) << "answered before the wait ends";
+    ASSERT_TRUE(host.waitForOutput("after-the-wait"));
+    host.send("quit\n");
+    EXPECT_EQ(host.finish(), 0) << host.errors();
+}
+
 // Ctrl-C in a script's day-long wait, with a browser attached: the component is torn
 // down, the browser told the server is going away, and the status is 128 + SIGINT.
 TEST(OperatorLoop, AnInterruptedWaitWithABrowserAttachedTearsDown) {
@@ -144,12 +181,7 @@ TEST(OperatorLoop, AnInterruptedWaitWithABrowserAttachedTearsDown) {
     ASSERT_TRUE(port) << host.errors();
     Peer browser(*port);
     ASSERT_TRUE(browser.connected());
-    const std::string origin = "127.0.0.1:" + std::to_string(*port);
-    browser.send("GET /ws HTTP/1.1\r\nHost: " + origin +
-                 "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                 "Sec-WebSocket-Version: 13\r\nOrigin: http://" + origin + "\r\n\r\n");
-    EXPECT_THAT(browser.readUntil([](const std::string& got) { return got.find("\r\n\r\n") != std::string::npos; }),
-                ::testing::StartsWith("HTTP/1.1 101"));
+    EXPECT_THAT(openWebSocket(browser, *port), ::testing::StartsWith("HTTP/1.1 101"));
     host.send("parent before-the-wait\nwait 86400000\n");
     ASSERT_TRUE(host.waitForOutput("before-the-wait"));
     host.kill(SIGINT);
