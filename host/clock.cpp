@@ -1,36 +1,53 @@
 #include "host/clock.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <thread>
 
-#include "host/interruption.h"
+#include <boost/asio/io_context.hpp>
 
 namespace orva::host {
+
+namespace {
+
+// Whether the loop may be run here: there is one, and this is not one of its handlers.
+bool mayServe(boost::asio::io_context* loop) {
+    return loop != nullptr && !loop->get_executor().running_in_this_thread();
+}
+
+}  // namespace
 
 std::int64_t RealClock::now() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
 }
 
-bool RealClock::reach(std::int64_t time, const Interruption* interruption) {
-    if (interruption == nullptr) {
-        std::this_thread::sleep_until(start_ + std::chrono::milliseconds(time));
+bool RealClock::serveUntil(std::int64_t time) {
+    const auto due = start_ + std::chrono::milliseconds(time);
+    if (now() >= time) {
         return true;
     }
-    // The interruption's pipe wakes the poll, so a signal that came just before it
-    // counts as well as one that comes during it.
-    for (std::int64_t left; !interruption->raised() && (left = time - now()) > 0;) {
-        pollfd wake{interruption->descriptor(), POLLIN, 0};
-        poll(&wake, 1, static_cast<int>(std::min<std::int64_t>(left, 60000)));
+    if (!mayServe(loop_)) {
+        std::this_thread::sleep_until(due);
+        return true;
     }
-    return !interruption->raised();
+    if (loop_->run_one_until(due) == 0 && loop_->stopped()) {
+        // Nothing is left for the loop to wait on (no signals are routed to it): it
+        // cannot cut the wait short, so the rest is slept.
+        loop_->restart();
+        std::this_thread::sleep_until(due);
+    }
+    return now() >= time;
 }
 
-bool VirtualClock::reach(std::int64_t time, const Interruption* interruption) {
-    if (interruption != nullptr && interruption->raised()) {
-        return false;
+bool VirtualClock::serveUntil(std::int64_t time) {
+    if (mayServe(loop_)) {
+        const std::size_t ran = loop_->poll();
+        if (loop_->stopped()) {
+            loop_->restart();
+        }
+        if (ran > 0) {
+            return now_ >= time;
+        }
     }
     now_ = std::max(now_, time);
     return true;

@@ -1,54 +1,63 @@
-// The host's clock: milliseconds since the host started.
+// The host's clock: milliseconds since the host started. It drives the component's
+// timers and the operator's `wait`; the network's deadlines never use it (they run on
+// the real clock of the program's loop, whatever this clock is).
 //
-// RealClock follows the steady system clock and sleeps to reach a later time; a raised
-// Interruption (a signal) ends the sleep within a moment, leaving the clock short of it.
-// VirtualClock starts at 0 and jumps: advanceTo(800) returns at once with now() 800, so
-// a scenario with 800 ms and 500 ms timers runs instantly and gives the same times on
-// every run.
+// serveUntil(time) is the one way time passes. It waits for `time` and, while it waits,
+// serves the program's loop (the io_context given at construction, if any): it returns
+// once now() >= time, or earlier, as soon as the loop has done something, so that the
+// caller can look at what that was (a request from the network, a signal) and call it
+// again. It returns whether `time` is reached.
 //
-// Threads: the host's event-loop thread only.
+// - RealClock follows the steady system clock. With a loop it runs the loop's handlers
+//   until `time` (at most one handler a call); without one it sleeps.
+// - VirtualClock starts at 0 and jumps: serveUntil(800) sets now() to 800 at once, so a
+//   scenario with 800 ms and 500 ms timers runs instantly and gives the same times on
+//   every run. With a loop it first runs what the loop has ready (the network is served
+//   before each jump); when that ran anything it returns without jumping.
+//
+// Called from inside one of the loop's handlers (a browser's request that lets virtual
+// time pass), neither clock serves the loop: the loop is never run inside itself.
+//
+// Threads: the host's loop thread only; the io_context must outlive the clock.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <string>
 
-namespace orva::host {
+namespace boost::asio {
+class io_context;
+}
 
-class Interruption;
+namespace orva::host {
 
 class Clock {
 public:
     virtual ~Clock() = default;
     virtual std::int64_t now() const = 0;
-    // Returns true once now() >= time (a time already passed returns at once), or false
-    // as soon as the interruption, if one is given, is raised.
-    bool advanceTo(std::int64_t time, const Interruption* interruption = nullptr) {
-        return reach(time, interruption);
-    }
-
-private:
-    virtual bool reach(std::int64_t time, const Interruption* interruption) = 0;
+    virtual bool serveUntil(std::int64_t time) = 0;
 };
 
 class RealClock final : public Clock {
 public:
-    RealClock() : start_(std::chrono::steady_clock::now()) {}
+    explicit RealClock(boost::asio::io_context* loop = nullptr)
+        : loop_(loop), start_(std::chrono::steady_clock::now()) {}
     std::int64_t now() const override;
+    bool serveUntil(std::int64_t time) override;
 
 private:
-    bool reach(std::int64_t time, const Interruption* interruption) override;
-
+    boost::asio::io_context* loop_;
     std::chrono::steady_clock::time_point start_;
 };
 
 class VirtualClock final : public Clock {
 public:
+    explicit VirtualClock(boost::asio::io_context* loop = nullptr) : loop_(loop) {}
     std::int64_t now() const override { return now_; }
+    bool serveUntil(std::int64_t time) override;
 
 private:
-    bool reach(std::int64_t time, const Interruption* interruption) override;
-
+    boost::asio::io_context* loop_;
     std::int64_t now_ = 0;
 };
 

@@ -1,7 +1,9 @@
 #include "host/console.h"
 
-#include <poll.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <csignal>
 
 // readline.h needs stdio's FILE declared first.
 #include <cstdio>
@@ -16,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+#include <boost/asio/posix/stream_descriptor.hpp>
+
 #include "host/script_interpreter.h"
 
 namespace orva::host {
@@ -29,8 +33,8 @@ constexpr int historyLength = 1000;
 class LineEditor;
 LineEditor* active = nullptr;
 
-// Readline in its callback form, so that the console's own poll decides when to read a
-// key and when to let the session's timers run. The input line is shown while a line
+// Readline in its callback form, so that the program's loop decides when to read a key
+// and when to let the session's timers and the network run. The input line is shown while a line
 // is being typed and hidden while a line runs or the trace prints.
 class LineEditor final : public TextTrace::InputLine {
 public:
@@ -158,68 +162,102 @@ std::string defaultHistoryFile() {
     return "";
 }
 
-void runConsole(HostSession& session, TextTrace& trace, Interruption& interruption,
-                      const std::string& historyFile, LoopCompanion* companion) {
-    ScriptInterpreter interpreter(session, &interruption);
-    LineEditor editor(interpreter, historyFile);
-    trace.setInputLine(&editor);
-    editor.start();
-    while (!trace.outputFailed()) {
-        if (interruption.signal() == SIGINT) {
-            interruption.clear();
-            editor.dropLine();
-        } else if (interruption.raised()) {
-            editor.hide();
-            break;
+namespace {
+
+// The terminal on the loop: keys are fed to the editor when the terminal has them.
+class Terminal final : public OperatorFront {
+public:
+    Terminal(const OperatorLoop& loop, LineEditor& editor)
+        : loop_(loop), editor_(editor), keys_(loop.io), flags_(fcntl(STDIN_FILENO, F_GETFL)) {
+        boost::system::error_code error;
+        keys_.assign(STDIN_FILENO, error);
+        gone_ = error.failed();
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+    ~Terminal() {
+        if (keys_.is_open()) {
+            boost::system::error_code ignored;
+            keys_.cancel(ignored);
+            keys_.release();  // standard input stays open
+            fcntl(STDIN_FILENO, F_SETFL, flags_);
         }
-        session.advance();
-        if (companion != nullptr) {
-            companion->turn();
+    }
+
+    void await() override {
+        if (waiting_ || ended()) {
+            return;
         }
-        editor.reshow();
-        // On the virtual clock time moves only with "wait", so there is nothing to wake for.
-        int timeout = -1;
-        if (const auto due = session.nextDue(); due && !session.virtualTime()) {
-            timeout = static_cast<int>(std::clamp<std::int64_t>(*due - session.now(), 0, 60000));
-        }
-        std::vector<pollfd> wake = {{STDIN_FILENO, POLLIN, 0}, {interruption.descriptor(), POLLIN, 0}};
-        if (companion != nullptr) {
-            companion->descriptors(wake);
-        }
-        if (poll(wake.data(), wake.size(), timeout) <= 0 || (wake[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
-            continue;  // a timer or a delayed event is due, a signal came, or the companion has work
-        }
-        editor.readKeys();
-        if (editor.endOfInput()) {
-            break;
-        }
-        const std::optional<std::string> line = editor.takeLine();
-        if (!line) {
-            continue;
-        }
-        const LineResult result = interpreter.execute(*line);
+        waiting_ = true;
+        keys_.async_wait(boost::asio::posix::stream_descriptor::wait_read,
+                         [this](const boost::system::error_code& error) {
+                             if (error == boost::asio::error::operation_aborted) {
+                                 return;  // the terminal may be gone
+                             }
+                             waiting_ = false;
+                             if (error) {
+                                 gone_ = true;
+                                 return;
+                             }
+                             editor_.readKeys();
+                         });
+    }
+    std::optional<std::string> take() override { return editor_.takeLine(); }
+    bool ended() const override { return gone_ || editor_.endOfInput(); }
+    void report(const LineResult& result) override {
+        TextTrace& trace = loop_.trace;
+        const std::int64_t now = loop_.session.now();
         if (!result.shown.empty()) {
             trace.show(result.shown);
         }
         if (result.failure) {
-            trace.console(session.now(), *result.failure);
+            trace.console(now, *result.failure);
         }
         if (!result.acknowledgement.empty()) {
-            trace.console(session.now(), result.acknowledgement);
+            trace.console(now, result.acknowledgement);
         }
         if (result.interrupted) {
             trace.show("\n");  // after the ^C the terminal echoed
-            trace.console(session.now(), "wait: interrupted");
+            trace.console(now, "wait: interrupted");
         }
-        if (result.quit) {
-            break;
+        if (loop_.interruption.signal() == SIGINT) {
+            loop_.interruption.clear();  // it came while the line ran: that line is done
         }
-        if (interruption.signal() == SIGINT) {
-            interruption.clear();  // it came while the line ran: that line is done
+        if (!result.quit) {
+            editor_.start();
         }
-        editor.start();
     }
-    trace.setInputLine(nullptr);
+    bool interrupted(int signal) override {
+        if (signal != SIGINT) {
+            editor_.hide();
+            return false;
+        }
+        editor_.dropLine();
+        return true;
+    }
+    void idle() override { editor_.reshow(); }
+
+private:
+    const OperatorLoop& loop_;
+    LineEditor& editor_;
+    boost::asio::posix::stream_descriptor keys_;
+    int flags_;
+    bool waiting_ = false;
+    bool gone_ = false;
+};
+
+}  // namespace
+
+void runConsole(const OperatorLoop& loop, const std::string& historyFile) {
+    ScriptInterpreter interpreter(loop.session, &loop.interruption);
+    LineEditor editor(interpreter, historyFile);
+    loop.trace.setInputLine(&editor);
+    editor.start();
+    {
+        Terminal terminal(loop, editor);
+        serveOperator(loop, interpreter, terminal, false);
+    }
+    loop.trace.setInputLine(nullptr);
 }
 
 }  // namespace orva::host

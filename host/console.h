@@ -13,28 +13,25 @@
 //   studio is acknowledged, both with the time:
 //      1.000 console: unknown command 'prss' (help lists them); did you mean 'press'?
 //      1.000 console: GPI input 40 now follows its output with fault stuck
-// - On the real clock the session's timers and delayed events run while the console
-//   waits for a key.
+// - The console runs on the program's loop (operator_loop.h): on the real clock the
+//   session's timers and delayed events run while the console waits for a key, and
+//   whatever else shares the loop is served both then and during a wait.
 //
 // It reads standard input and writes standard output, which the trace must print to,
 // and it calls nothing but the session's operations and the trace. The interruption
-// is raised by the signals (StopSignals); the caller tears the session down afterwards.
+// is raised by the signals (stop_signals.h); the caller tears the session down
+// afterwards.
 #pragma once
 
 #include <string>
 
-#include "host/host_session.h"
-#include "host/interruption.h"
-#include "host/loop_companion.h"
-#include "host/text_trace.h"
+#include "host/operator_loop.h"
 
 namespace orva::host {
 
 // Returns once the operator ended the console, the output failed, or a signal other
-// than SIGINT came (it stays raised in the interruption). A companion, when given, is
-// served on the same loop (loop_companion.h).
-void runConsole(HostSession& session, TextTrace& trace, Interruption& interruption,
-                      const std::string& historyFile, LoopCompanion* companion = nullptr);
+// than SIGINT came (it stays raised in the interruption).
+void runConsole(const OperatorLoop& loop, const std::string& historyFile);
 
 // Where the console keeps its history: $XDG_STATE_HOME/orva-host/history, or
 // ~/.local/state/orva-host/history; empty when neither variable is set.

@@ -127,6 +127,11 @@ public:
     virtual Failure poll(int first, int last) = 0;
     virtual bool isRegistered(int index) const = 0;
 
+    // True while a device reached over a network is still making its first connection:
+    // it refuses commands only because it is not ready yet, not because it went away.
+    // The operator's actions wait for it a bounded while (HostSession::awaitConnections).
+    virtual bool connecting() const { return false; }
+
     // The device for the operator's `devices`: a heading line and its state, e.g.
     //   device 301 gpi "Studio C GPI" registered 13-20,39-41
     //     points 1-48, on: 14

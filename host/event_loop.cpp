@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "host/interruption.h"
 
 namespace orva::host {
 
@@ -62,44 +61,65 @@ bool EventLoop::runNextPosted() {
     }
     Action action = std::move(posted_.front());
     posted_.pop_front();
-    action();
+    act(action);
     return true;
 }
 
-bool EventLoop::runNextScheduled(std::int64_t until, const Interruption* interruption) {
+template <class Run>
+void EventLoop::act(Run&& run) {
+    struct Acting {
+        explicit Acting(bool& flag) : flag(flag) { flag = true; }
+        ~Acting() { flag = false; }
+        bool& flag;
+    } acting(acting_);
+    run();
+}
+
+void EventLoop::dropStale() {
     while (!scheduled_.empty() && isStale(scheduled_.begin()->second)) {
         scheduled_.erase(scheduled_.begin());
     }
-    if (scheduled_.empty() || scheduled_.begin()->first.first > until ||
-        !clock_.advanceTo(scheduled_.begin()->first.first, interruption)) {
-        return false;
-    }
+}
+
+void EventLoop::runFirstScheduled() {
     auto node = scheduled_.extract(scheduled_.begin());
     const std::int64_t due = node.key().first;
     Entry& entry = node.mapped();
     if (!entry.timer) {
-        entry.action();
-        return true;
+        act(entry.action);
+        return;
     }
     // The next expiry is queued before the handler runs, so that a stop or restart from
     // inside the handler supersedes it.
     add(due + timers_.at(*entry.timer).periodMs, Entry{nullptr, entry.timer, entry.generation});
     if (timerHandler_) {
-        timerHandler_(*entry.timer);
+        act([&] { timerHandler_(*entry.timer); });
     }
-    return true;
 }
 
 bool EventLoop::runUntil(std::int64_t time, const Interruption* interruption) {
-    if (running_) {
+    if (acting_) {
         return true;
     }
-    running_ = true;
     const auto interrupted = [interruption] { return interruption != nullptr && interruption->raised(); };
-    while (!interrupted() && (runNextPosted() || runNextScheduled(time, interruption))) {
+    bool reached = false;
+    while (!interrupted()) {
+        if (runNextPosted()) {
+            continue;
+        }
+        dropStale();
+        const bool actionFirst = !scheduled_.empty() && scheduled_.begin()->first.first <= time;
+        const std::int64_t next = actionFirst ? scheduled_.begin()->first.first : time;
+        if (clock_.now() < next) {
+            clock_.serveUntil(next);  // may give the wait back early: look again
+        } else if (actionFirst) {
+            runFirstScheduled();
+        } else {
+            reached = true;
+            break;
+        }
     }
-    running_ = false;
-    return !interrupted() && clock_.advanceTo(time, interruption);
+    return reached;
 }
 
 }  // namespace orva::host

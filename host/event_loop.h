@@ -13,10 +13,14 @@
 //   expiry counts as scheduled when the previous one ran.
 //
 // runUntil(t) runs every posted action and every action due up to t, moving the clock to
-// each one's time, and leaves the clock at t. Given an Interruption, it stops as soon as
-// that is raised (between actions, or in the clock's sleep) and returns false: the
-// clock stays where it got to and what was not run yet stays queued. It must not be
-// called from inside an action (it then returns at once without running anything).
+// each one's time, and leaves the clock at t. While the clock waits it serves the
+// program's loop (clock.h); a handler of that loop may run the loop again (a browser's
+// press settles what it queued with runDue), since no action is running then, and
+// what a handler only posts runs as soon as the clock gives the wait back. Given an
+// Interruption, it stops as soon as that is raised (between actions, or while the
+// clock waits) and returns false: the clock stays where it got to and what was not
+// run yet stays queued. Called from inside an action it returns at once without
+// running anything, so that no action runs inside another.
 //
 // Threads: one; the loop, its clock and every action live on the host's thread.
 #pragma once
@@ -29,6 +33,7 @@
 #include <utility>
 
 #include "host/clock.h"
+#include "host/interruption.h"
 
 namespace orva::host {
 
@@ -74,9 +79,11 @@ private:
     void add(std::int64_t due, Entry entry);
     bool isStale(const Entry& entry) const;
     bool runNextPosted();
-    // Runs the first scheduled action if it is due by `until`, after the clock reached
-    // its time; false when there is none or the interruption came first.
-    bool runNextScheduled(std::int64_t until, const Interruption* interruption);
+    // Runs an action; the loop does not run inside it.
+    template <class Run>
+    void act(Run&& run);
+    void dropStale();
+    void runFirstScheduled();
 
     Clock& clock_;
     std::deque<Action> posted_;
@@ -84,7 +91,7 @@ private:
     std::map<int, Timer> timers_;
     TimerHandler timerHandler_;
     std::uint64_t sequence_ = 0;
-    bool running_ = false;
+    bool acting_ = false;  // an action or a timer handler runs
 };
 
 }  // namespace orva::host

@@ -1,9 +1,12 @@
 #include "host/host_session.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <vector>
+
+#include <boost/asio/io_context.hpp>
 
 #include "host/configuration_check.h"
 #include "host/fatal_signal_report.h"
@@ -16,11 +19,11 @@ namespace orva::host {
 
 namespace {
 
-std::unique_ptr<Clock> makeClock(bool virtualTime) {
-    if (virtualTime) {
-        return std::make_unique<VirtualClock>();
+std::unique_ptr<Clock> makeClock(const SessionOptions& options) {
+    if (options.virtualTime) {
+        return std::make_unique<VirtualClock>(options.loop);
     }
-    return std::make_unique<RealClock>();
+    return std::make_unique<RealClock>(options.loop);
 }
 
 Publisher subscribed(const Clock& clock, const std::vector<Observer*>& observers) {
@@ -69,7 +72,7 @@ StateSheets readPanelFolder(const std::string& panelFolder, std::vector<std::str
 
 HostSession::HostSession(SessionOptions options, const std::vector<Observer*>& observers)
     : options_(std::move(options)),
-      clock_(makeClock(options_.virtualTime)),
+      clock_(makeClock(options_)),
       publisher_(subscribed(*clock_, observers)),
       loop_(*clock_),
       panels_(StateSheets{}),
@@ -77,6 +80,7 @@ HostSession::HostSession(SessionOptions options, const std::vector<Observer*>& o
                                  [this] { followDebugOutput(); }}) {
     StudioConfig config = readStudio(options_, startProblems_);
     studio_.addInstances(config.instances);
+    configuredStudio_ = config;
     if (options_.devices) {
         for (const std::string& problem :
              options_.devices(studio_, std::move(config.devices), loop_, static_cast<DeviceEvents&>(*this))) {
@@ -229,21 +233,26 @@ Failure HostSession::press(const std::string& panel, const std::string& control,
     });
 }
 
-Failure HostSession::parent(const std::string& text) {
-    return whileAlive([this, text] {
-        intptr_t reply = 0;
+Failure HostSession::parent(const std::string& text, std::optional<std::string>* reply) {
+    // Shared with the queued call, which may outlive this one.
+    auto answered = std::make_shared<std::optional<std::string>>();
+    Failure failure = whileAlive([this, text, answered] {
+        intptr_t given = 0;
         callComponent({"parent \"", text, "\""},
-                      [&] { reply = component_->notify(reinterpret_cast<intptr_t>(text.c_str()), orva_parent); });
-        std::optional<std::string> answer;
-        if (reply != 0) {
-            answer = reinterpret_cast<const char*>(reply);
+                      [&] { given = component_->notify(reinterpret_cast<intptr_t>(text.c_str()), orva_parent); });
+        if (given != 0) {
+            *answered = reinterpret_cast<const char*>(given);
         }
-        publisher_.publish<ParentSent>(text, std::move(answer));
-        if (reply != 0) {
+        publisher_.publish<ParentSent>(text, *answered);
+        if (given != 0) {
             callComponent({"release of the reply to parent \"", text, "\""},
-                          [&] { component_->notify(reply, orva_release); });
+                          [&] { component_->notify(given, orva_release); });
         }
     });
+    if (reply != nullptr) {
+        *reply = *answered;
+    }
+    return failure;
 }
 
 Failure HostSession::destroy() {
@@ -263,32 +272,48 @@ Failure HostSession::destroy() {
 }
 
 // The operator's actions on the studio; each settles what the change causes.
-Failure HostSession::route(const std::string& destination, const std::string& source) {
-    const int router = studio_.first<RouterDevice>();
+Failure HostSession::route(const std::string& destination, const std::string& source, std::optional<int> device) {
+    const int router = device.value_or(studio_.first<RouterDevice>());
     if (router == 0) {
         return std::string("the studio has no router");
     }
     Failure failure =
-        studio_.with<RouterDevice>(router, [&](RouterDevice& device) { return device.route(destination, source); });
+        studio_.with<RouterDevice>(router, [&](RouterDevice& each) { return each.route(destination, source); });
     advance();
     return failure;
 }
 
-Failure HostSession::gpi(int point, bool state) {
-    Failure failure = studio_.with<GpiDevice>(studio_.first<GpiDevice>(),
-                                              [&](GpiDevice& device) { return device.set(point, state); });
+Failure HostSession::gpi(int point, bool state, std::optional<int> device) {
+    Failure failure = studio_.with<GpiDevice>(device.value_or(studio_.first<GpiDevice>()),
+                                              [&](GpiDevice& each) { return each.set(point, state); });
     advance();
     return failure;
 }
 
-Failure HostSession::fault(int input, FollowFault fault) {
-    auto found = studio_.find<GpiDevice>(studio_.first<GpiDevice>());
-    if (std::holds_alternative<std::string>(found)) {
-        return "no GPI input " + std::to_string(input) + " follows an output";
+Failure HostSession::fault(int input, FollowFault fault, std::optional<int> device) {
+    auto found = studio_.find<GpiDevice>(device.value_or(studio_.first<GpiDevice>()));
+    if (auto* why = std::get_if<std::string>(&found)) {
+        return device ? *why : "no GPI input " + std::to_string(input) + " follows an output";
     }
     Failure failure = std::get<GpiDevice*>(found)->setFault(input, fault);
     advance();
     return failure;
+}
+
+void HostSession::awaitConnections(const Interruption* interruption) {
+    boost::asio::io_context* const loop = options_.loop;
+    if (loop == nullptr || loop->get_executor().running_in_this_thread()) {
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(connectWaitMs);
+    while (studio_.connecting() != 0 && (interruption == nullptr || !interruption->raised()) &&
+           std::chrono::steady_clock::now() < deadline) {
+        if (loop->run_one_until(deadline) == 0 && loop->stopped()) {
+            loop->restart();
+            break;  // nothing left that could bring a device in
+        }
+        advance();
+    }
 }
 
 int HostSession::gpiPoints() const {

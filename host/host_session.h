@@ -55,6 +55,10 @@
 #include "host/studio.h"
 #include "interface/reply_ledger.h"
 
+namespace boost::asio {
+class io_context;
+}
+
 namespace orva::host {
 
 struct SessionOptions {
@@ -63,6 +67,9 @@ struct SessionOptions {
     std::string configFolder = "config";
     std::optional<int> workstation;  // CC_WORKSTATION; left as it is when not given
     bool virtualTime = false;
+    // The program's loop (operator_loop.h), which the clock serves while time passes
+    // (clock.h); none where nothing else shares the session's thread (a test).
+    boost::asio::io_context* loop = nullptr;
     // Adds the configured devices to the studio; none are added when it is empty.
     // orva-host gives addSimulatedDevices (simulated_devices.h).
     DeviceProvider devices;
@@ -86,14 +93,15 @@ public:
     // for no payload.
     Failure press(const std::string& panel, const std::string& control, const std::string& key = "",
                   const std::string& value = "");
-    // Sends a parent message; the reply is published with it.
-    Failure parent(const std::string& text);
-    // Re-routes the first router: destination and source by number or by name.
-    Failure route(const std::string& destination, const std::string& source);
-    // Sets a point of the first GPI device.
-    Failure gpi(int point, bool state);
-    // How an input of the first GPI device follows its output.
-    Failure fault(int input, FollowFault fault);
+    // Sends a parent message; the reply is published with it, and given in `reply` too.
+    Failure parent(const std::string& text, std::optional<std::string>* reply = nullptr);
+    // Re-routes a router, the first one unless `device` names another: destination and
+    // source by number or by name.
+    Failure route(const std::string& destination, const std::string& source, std::optional<int> device = {});
+    // Sets a point of a GPI device, the first one unless `device` names another.
+    Failure gpi(int point, bool state, std::optional<int> device = {});
+    // How an input of a GPI device (the first one unless named) follows its output.
+    Failure fault(int input, FollowFault fault, std::optional<int> device = {});
     // Writes an information slot.
     Failure slot(int device, int index, const std::string& text);
     // The longest wait a front end lets the operator ask for: a day.
@@ -106,10 +114,22 @@ public:
     }
     // Delivers everything queued and due now.
     void advance() { loop_.runDue(); }
+    // The longest an operator's action waits for devices still making their first
+    // connection (Device::connecting).
+    static constexpr std::int64_t connectWaitMs = 5000;
+    // Serves the program's loop, on the real clock, until no device is still making its
+    // first connection, for at most connectWaitMs; at once without a loop, from inside
+    // one of its handlers, or once the interruption (if given) is raised. What the
+    // devices then report has been delivered.
+    void awaitConnections(const Interruption* interruption = nullptr);
     // A panel as text (PanelSet::render); with an empty `panel` every shown panel.
     Failure show(const std::string& panel, std::string& text) const;
     // The studio's instances and devices, as text.
     std::string devices() const { return studio_.describe(); }
+    // The studio as the configuration (studio.xml) gives it, its devices in its order,
+    // for a front end that shares the studio (the Ember+ provider); empty when it could
+    // not be read.
+    const StudioConfig& configuredStudio() const { return configuredStudio_; }
     // Destroys the component through its virtual destructor.
     Failure destroy();
 
@@ -167,6 +187,7 @@ private:
     DebugOutputFollower debugOutput_;
     ComponentLoader loader_;
     orva_client_callback* component_ = nullptr;
+    StudioConfig configuredStudio_;
     std::vector<std::string> startProblems_;  // found by the constructor; start() refuses with them
 };
 

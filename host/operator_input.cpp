@@ -1,12 +1,13 @@
 #include "host/operator_input.h"
 
-#include <poll.h>
-#include <unistd.h>
+#include <fcntl.h>
 
-#include <algorithm>
-#include <cerrno>
+#include <array>
+#include <deque>
 #include <string>
 #include <utility>
+
+#include <boost/asio/posix/stream_descriptor.hpp>
 
 #include "host/script_interpreter.h"
 
@@ -14,19 +15,105 @@ namespace orva::host {
 
 namespace {
 
-// Runs line `number`; false when it asked to quit.
-bool runLine(ScriptInterpreter& interpreter, const std::string& line, int number, HostSession& session,
-             TextTrace& trace, int& failures) {
-    const LineResult result = interpreter.execute(line);
+// Prints what line `number` gave; true when it failed.
+bool reportLine(const LineResult& result, int number, HostSession& session, TextTrace& trace) {
     if (!result.shown.empty()) {
         trace.show(result.shown);
     }
     if (result.failure) {
         trace.scriptError(session.now(), "line " + std::to_string(number) + ": " + *result.failure);
-        ++failures;
     }
-    return !result.quit;
+    return result.failure.has_value();
 }
+
+// The script's descriptor on the loop: what it reads is cut into lines.
+class ScriptReader final : public OperatorFront {
+public:
+    // An input line longer than this is cut there, so that input without line feeds
+    // cannot grow the host without end.
+    static constexpr std::size_t longestLine = 1 << 20;
+
+    ScriptReader(const OperatorLoop& loop, int descriptor)
+        : loop_(loop), flags_(fcntl(descriptor, F_GETFL)), input_(loop.io) {
+        boost::system::error_code error;
+        input_.assign(descriptor, error);
+        ended_ = error.failed();  // no input to read (a closed descriptor): it has ended
+    }
+    ScriptReader(const ScriptReader&) = delete;
+    ScriptReader& operator=(const ScriptReader&) = delete;
+    ~ScriptReader() {
+        if (!input_.is_open()) {
+            return;
+        }
+        boost::system::error_code ignored;
+        input_.cancel(ignored);
+        const int descriptor = input_.release();  // the caller's to close
+        if (flags_ != -1) {
+            fcntl(descriptor, F_SETFL, flags_);  // Asio made it non-blocking
+        }
+    }
+
+    int failures() const { return failures_; }
+
+    void await() override {
+        if (reading_ || ended_) {
+            return;
+        }
+        reading_ = true;
+        input_.async_read_some(boost::asio::buffer(buffer_), [this](const boost::system::error_code& error,
+                                                                    std::size_t got) {
+            if (error == boost::asio::error::operation_aborted) {
+                return;  // the reader may be gone
+            }
+            reading_ = false;
+            pending_.append(buffer_.data(), got);
+            cut();
+            if (error) {
+                // The input ended (or broke); a last line without a line feed counts.
+                ended_ = true;
+                if (!pending_.empty()) {
+                    lines_.push_back(std::exchange(pending_, {}));
+                }
+            }
+        });
+    }
+    std::optional<std::string> take() override {
+        if (lines_.empty()) {
+            return std::nullopt;
+        }
+        std::string line = std::move(lines_.front());
+        lines_.pop_front();
+        return line;
+    }
+    bool ended() const override { return ended_ && lines_.empty(); }
+    void report(const LineResult& result) override {
+        failures_ += reportLine(result, ++number_, loop_.session, loop_.trace) ? 1 : 0;
+    }
+    bool interrupted(int) override { return false; }
+
+private:
+    void cut() {
+        std::size_t start = 0;
+        for (std::size_t end; (end = pending_.find('\n', start)) != std::string::npos; start = end + 1) {
+            lines_.push_back(pending_.substr(start, end - start));
+        }
+        pending_.erase(0, start);
+        if (pending_.size() > longestLine) {
+            lines_.push_back(std::exchange(pending_, {}));
+        }
+    }
+
+    const OperatorLoop& loop_;
+    int flags_;
+    boost::asio::posix::stream_descriptor input_;
+    std::array<char, 4096> buffer_{};
+    std::string pending_;  // a line not ended yet
+    std::deque<std::string> lines_;
+    bool reading_ = false;
+    bool ended_ = false;
+    int number_ = 0;
+    int failures_ = 0;
+};
 
 }  // namespace
 
@@ -36,60 +123,20 @@ int runScript(std::istream& in, HostSession& session, TextTrace& trace, const In
     int failures = 0;
     int number = 0;
     for (std::string line; !stopped() && std::getline(in, line);) {
-        if (!runLine(interpreter, line, ++number, session, trace, failures)) {
+        const LineResult result = interpreter.execute(line);
+        failures += reportLine(result, ++number, session, trace) ? 1 : 0;
+        if (result.quit) {
             break;
         }
     }
     return failures;
 }
 
-int serveScript(int descriptor, HostSession& session, TextTrace& trace, const Interruption& interruption,
-                LoopCompanion& companion) {
-    ScriptInterpreter interpreter(session, &interruption);
-    int failures = 0;
-    int number = 0;
-    std::string pending;
-    bool inputOpen = true;
-    std::vector<pollfd> wake;
-    while (!interruption.raised() && !trace.outputFailed()) {
-        session.advance();
-        companion.turn();
-        // On the virtual clock time moves only with "wait", so there is nothing to wake for.
-        int timeout = -1;
-        if (const auto due = session.nextDue(); due && !session.virtualTime()) {
-            timeout = static_cast<int>(std::clamp<std::int64_t>(*due - session.now(), 0, 60000));
-        }
-        wake.assign({{inputOpen ? descriptor : -1, POLLIN, 0}, {interruption.descriptor(), POLLIN, 0}});
-        companion.descriptors(wake);
-        if (poll(wake.data(), wake.size(), timeout) <= 0 || wake[0].revents == 0) {
-            continue;  // a timer is due, a signal came, or the companion has work
-        }
-        char buffer[4096];
-        const ssize_t got = read(descriptor, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            // The input ended (or broke); a last line without a line feed counts.
-            inputOpen = false;
-            if (!pending.empty() && !runLine(interpreter, std::exchange(pending, {}), ++number, session, trace,
-                                             failures)) {
-                break;
-            }
-            continue;
-        }
-        pending.append(buffer, static_cast<std::size_t>(got));
-        bool quit = false;
-        for (std::size_t end; !quit && (end = pending.find('\n')) != std::string::npos;) {
-            const std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            quit = !runLine(interpreter, line, ++number, session, trace, failures);
-        }
-        if (quit) {
-            break;
-        }
-    }
-    return failures;
+int serveScript(const OperatorLoop& loop, int descriptor, bool serveAfterInput) {
+    ScriptInterpreter interpreter(loop.session, &loop.interruption);
+    ScriptReader reader(loop, descriptor);
+    serveOperator(loop, interpreter, reader, serveAfterInput);
+    return reader.failures();
 }
 
 }  // namespace orva::host

@@ -13,21 +13,22 @@
 
 #include "host/host_session.h"
 #include "host/interruption.h"
-#include "host/loop_companion.h"
+#include "host/operator_loop.h"
 #include "host/text_trace.h"
 
 namespace orva::host {
 
-// Runs the lines of `in`; returns the number of lines that failed. The interruption,
-// when given, must outlive the call.
+// Runs the lines of `in`, which is read as fast as the lines run (a script held in
+// memory); returns the number of lines that failed. The interruption, when given, must
+// outlive the call.
 int runScript(std::istream& in, HostSession& session, TextTrace& trace, const Interruption* interruption = nullptr);
 
-// The same for a script read from a descriptor while a companion is served on the same
-// loop (loop_companion.h): the lines are run as they arrive, the session's timers run
-// on the real clock in between, and once the input has ended the companion is still
-// served, until "quit", a signal or a failed output. Returns the number of lines that
-// failed.
-int serveScript(int descriptor, HostSession& session, TextTrace& trace, const Interruption& interruption,
-                LoopCompanion& companion);
+// The same for a script read from a descriptor (a file, a pipe, a terminal read
+// plainly) on the program's loop (operator_loop.h): the lines run as they arrive and
+// whatever shares the loop is served meanwhile, a last line without a line feed
+// included. With `serveAfterInput` the loop is served on after the input ended, until
+// "quit", a signal or a failed output. The descriptor stays open; its flags are as
+// before once the call returns. Returns the number of lines that failed.
+int serveScript(const OperatorLoop& loop, int descriptor, bool serveAfterInput);
 
 }  // namespace orva::host

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
 #include <optional>
 
 #include "host/internal/near_names.h"
+#include "host/operator_action.h"
 #include "host/script_limits.h"
 #include "host/text_trace.h"
 
@@ -26,7 +28,6 @@ std::optional<long long> number(const std::string& word, long long least, long l
 
 constexpr long long int32Least = -(1LL << 31);
 constexpr long long int32Most = (1LL << 31) - 1;
-constexpr long long longestWait = HostSession::longestWaitMs;
 
 // What a handler says: done, refused (with the reason), or its words do not fit the
 // command's arguments (the usage error is made from the table).
@@ -37,14 +38,6 @@ struct Handled {
 
 Handled done(Failure failure = std::nullopt) {
     return {false, {false, std::move(failure), {}, {}}};
-}
-// Done, and the studio changed as `acknowledgement` says; a refusal is passed on.
-Handled changed(Failure failure, std::string acknowledgement) {
-    Handled handled = done(std::move(failure));
-    if (!handled.result.failure) {
-        handled.result.acknowledgement = std::move(acknowledgement);
-    }
-    return handled;
 }
 Handled shown(std::string text) {
     return {false, {false, std::nullopt, std::move(text), {}}};
@@ -68,72 +61,92 @@ struct OperatorCommand {
     Handled (*handle)(Context& context, const Words& words);
 };
 
+// Carries the action out (operator_action.h) and says what it did.
+Handled performed(Context& context, const OperatorAction& action) {
+    ActionResult result = perform(context.session, action, context.interruption);
+    Handled handled = done(std::move(result.failure));
+    handled.result.acknowledgement = std::move(result.acknowledgement);
+    handled.result.interrupted = result.interrupted;
+    return handled;
+}
+
+// A command that may name its device first: the words after the name and the device,
+// if the line has one word more than `arguments`. Nothing when the count fits neither.
+struct DeviceWords {
+    std::optional<int> device;
+    Words rest;
+};
+std::optional<DeviceWords> deviceWords(const Words& words, std::size_t arguments) {
+    if (words.size() == arguments + 1) {
+        return DeviceWords{std::nullopt, Words(words.begin() + 1, words.end())};
+    }
+    if (words.size() == arguments + 2) {
+        if (const auto device = number(words[1], 0, int32Most)) {
+            return DeviceWords{static_cast<int>(*device), Words(words.begin() + 2, words.end())};
+        }
+    }
+    return std::nullopt;
+}
+
 Handled press(Context& context, const Words& words) {
-    HostSession& session = context.session;
     if (words.size() != 3 && words.size() != 4) {
         return wrongUsage();
     }
-    std::string key, value;
+    action::Press press{words[1], words[2], {}, {}};
     if (words.size() == 4) {
         const std::size_t equals = words[3].find('=');
         if (equals == std::string::npos || equals == 0) {
             return wrongUsage();
         }
-        key = words[3].substr(0, equals);
-        value = words[3].substr(equals + 1);
+        press.key = words[3].substr(0, equals);
+        press.value = words[3].substr(equals + 1);
     }
-    return done(session.press(words[1], words[2], key, value));
+    return performed(context, press);
 }
 
 Handled parent(Context& context, const Words& words) {
-    return words.size() == 2 ? done(context.session.parent(words[1])) : wrongUsage();
+    return words.size() == 2 ? performed(context, action::Parent{words[1]}) : wrongUsage();
 }
 
 Handled route(Context& context, const Words& words) {
-    return words.size() == 3 ? changed(context.session.route(words[1], words[2]),
-                                       "destination " + words[1] + " now takes source " + words[2])
-                             : wrongUsage();
+    const auto given = deviceWords(words, 2);
+    return given ? performed(context, action::Route{given->device, given->rest[0], given->rest[1]}) : wrongUsage();
 }
 
 Handled gpi(Context& context, const Words& words) {
-    const auto point = words.size() == 3 ? number(words[1], 0, 1 << 30) : std::nullopt;
-    const auto state = words.size() == 3 ? number(words[2], 0, 1) : std::nullopt;
-    return point && state ? changed(context.session.gpi(static_cast<int>(*point), *state == 1),
-                                    "GPI point " + words[1] + " is now " + words[2])
+    const auto given = deviceWords(words, 2);
+    const auto point = given ? number(given->rest[0], 0, int32Most) : std::nullopt;
+    const auto state = given ? number(given->rest[1], 0, 1) : std::nullopt;
+    return point && state ? performed(context, action::SetGpi{given->device, static_cast<int>(*point), *state == 1})
                           : wrongUsage();
 }
 
 Handled fault(Context& context, const Words& words) {
-    const auto input = words.size() == 3 ? number(words[1], 0, 1 << 30) : std::nullopt;
-    const auto fault = words.size() == 3 ? faultFromName(words[2]) : std::nullopt;
-    return input && fault ? changed(context.session.fault(static_cast<int>(*input), *fault),
-                                    "GPI input " + words[1] + " now follows its output with fault " + words[2])
+    const auto given = deviceWords(words, 2);
+    const auto input = given ? number(given->rest[0], 0, int32Most) : std::nullopt;
+    const auto fault = given ? faultFromName(given->rest[1]) : std::nullopt;
+    return input && fault ? performed(context, action::SetFault{given->device, static_cast<int>(*input), *fault})
                           : wrongUsage();
 }
 
 Handled slot(Context& context, const Words& words) {
     const auto device = words.size() == 4 ? number(words[1], int32Least, int32Most) : std::nullopt;
     const auto index = words.size() == 4 ? number(words[2], int32Least, int32Most) : std::nullopt;
-    return device && index ? changed(context.session.slot(static_cast<int>(*device), static_cast<int>(*index), words[3]),
-                                     "slot " + words[2] + " of device " + words[1] + " now holds " +
-                                         TextTrace::quote(words[3]))
-                           : wrongUsage();
+    return device && index
+               ? performed(context, action::WriteSlot{static_cast<int>(*device), static_cast<int>(*index), words[3]})
+               : wrongUsage();
 }
 
 Handled wait(Context& context, const Words& words) {
     if (words.size() != 2) {
         return wrongUsage();
     }
-    const auto ms = number(words[1], 0, longestWait);
+    // Any number of milliseconds is read; the action owns its limit.
+    const auto ms = number(words[1], 0, std::numeric_limits<long long>::max());
     if (!ms) {
-        return done("'" + words[1] + "' is not a number of milliseconds from 0 to " + std::to_string(longestWait));
+        return done(waitRefusal(words[1]));
     }
-    if (!context.session.wait(*ms, context.interruption)) {
-        Handled handled = done();
-        handled.result.interrupted = true;
-        return handled;
-    }
-    return done();
+    return performed(context, action::Wait{*ms});
 }
 
 Handled show(Context& context, const Words& words) {
@@ -168,9 +181,9 @@ Handled quit(Context&, const Words&) {
 constexpr std::array<OperatorCommand, 12> commands{{
     {"press", "PANEL CONTROL [key=value]", "press a button of a shown panel", &press},
     {"parent", "TEXT", "send a parent message, print the reply", &parent},
-    {"route", "DEST SOURCE", "re-route the router (numbers or names)", &route},
-    {"gpi", "POINT 0|1", "set a GPI point", &gpi},
-    {"fault", "INPUT none|stuck|alternate", "how a GPI input follows its output", &fault},
+    {"route", "[DEVICE] DEST SOURCE", "re-route a router (numbers or names)", &route},
+    {"gpi", "[DEVICE] POINT 0|1", "set a GPI point", &gpi},
+    {"fault", "[DEVICE] INPUT none|stuck|alternate", "how a GPI input follows its output", &fault},
     {"slot", "DEVICE INDEX TEXT", "change an information slot", &slot},
     {"wait", "MS", "let time pass (0 to 86400000 ms)", &wait},
     {"show", "[PANEL]", "a panel (or every shown panel) as text", &show},
@@ -228,7 +241,9 @@ std::string ScriptInterpreter::help() {
         text += command.help;
         text += '\n';
     }
-    return text + "Words with blanks go in double quotes: route \"STUDIO OUT\" \"CAM 1\"\n";
+    return text + "Words with blanks go in double quotes: route \"STUDIO OUT\" \"CAM 1\"\n"
+                  "DEVICE names the router or GPI device where the studio has more than one (the first\n"
+                  "one without): route 202 12 3\n";
 }
 
 LineResult ScriptInterpreter::execute(std::string_view line) {
@@ -297,7 +312,10 @@ std::vector<std::string> ScriptInterpreter::completions(std::string_view before)
         if (command == commands.end() || splitWords(command->arguments, kinds) || words.size() - 1 > kinds.size()) {
             return {};
         }
-        std::string kind = kinds[words.size() - 2];
+        // A leading [DEVICE] is there only when every other argument is given as well.
+        const std::size_t typing = words.size() - 1;  // the argument being typed, from 1
+        const bool deviceFirst = kinds.front() == "[DEVICE]";
+        std::string kind = kinds[deviceFirst && typing < kinds.size() ? typing : typing - 1];
         std::erase_if(kind, [](char c) { return c == '[' || c == ']'; });
         choices = choicesFor(kind, words);
     }

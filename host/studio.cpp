@@ -46,6 +46,15 @@ std::variant<Device*, std::string> Studio::findDevice(int number, DeviceKind kin
     return found->second.get();
 }
 
+int Studio::connecting() const {
+    for (const int number : order_) {
+        if (devices_.at(number)->connecting()) {
+            return number;
+        }
+    }
+    return 0;
+}
+
 int Studio::firstOfKind(DeviceKind kind) const {
     const std::vector<int> all = numbersOfKind(kind);
     return all.empty() ? 0 : all.front();

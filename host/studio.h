@@ -81,6 +81,9 @@ public:
         return numbersOfKind(D::deviceKind);
     }
 
+    // The first device still making its first connection (Device::connecting), or 0.
+    int connecting() const;
+
     // Why a registration or poll may not name the indexes first to last, if it may not.
     static Failure rangeFailure(int first, int last);
 

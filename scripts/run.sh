@@ -23,4 +23,4 @@ if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=g++ &&
   echo "run.sh: the build failed (its log: $log)" >&2
   exit 2
 fi
-exec "$build/host/orva-host" "$@"
+exec "$build/app/orva-host/orva-host" "$@"

@@ -4,7 +4,8 @@
 
 namespace orva::web {
 
-std::variant<std::unique_ptr<BrowserConsole>, std::string> BrowserConsole::start(host::HostSession& session,
+std::variant<std::unique_ptr<BrowserConsole>, std::string> BrowserConsole::start(boost::asio::io_context& io,
+                                                                                 host::HostSession& session,
                                                                                  std::string_view address,
                                                                                  std::ostream& out,
                                                                                  std::ostream& diagnostics) {
@@ -14,11 +15,12 @@ std::variant<std::unique_ptr<BrowserConsole>, std::string> BrowserConsole::start
     }
     const net::Endpoint& listen = std::get<net::Endpoint>(parsed);
     std::unique_ptr<BrowserConsole> browser(new BrowserConsole(session, diagnostics));
-    auto server = WebServer::listen(listen, browser->console_);
+    auto server = WebServer::listen(io, listen, browser->console_);
     if (auto* error = std::get_if<std::string>(&server)) {
         return std::move(*error);
     }
     browser->server_ = std::move(std::get<std::unique_ptr<WebServer>>(server));
+    session.subscribe(*browser);
     if (const auto warning = net::loopbackWarning("the browser console", browser->server_->bound())) {
         diagnostics << "orva-host: " << *warning << '\n';
     }
@@ -26,6 +28,16 @@ std::variant<std::unique_ptr<BrowserConsole>, std::string> BrowserConsole::start
         << browser->server_->port() << "/\n"
         << std::flush;
     return browser;
+}
+
+BrowserConsole::~BrowserConsole() {
+    if (server_ != nullptr) {
+        session_.unsubscribe(*this);
+    }
+}
+
+unsigned BrowserConsole::interest() const {
+    return host::Traffic | host::Diagnostics | host::Debugging | host::Panels | host::Devices;
 }
 
 }  // namespace orva::web

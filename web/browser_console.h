@@ -1,6 +1,8 @@
 // BrowserConsole: the browser operator console as orva-host runs it for
 // --web [ADDR:]PORT, beside the text console and on the same loop: a WebConsole on the
-// session and the WebServer that carries it, started together.
+// session and the WebServer that carries it, started together. It also observes the
+// session, so that whatever the session publishes (a timer's traffic during a wait,
+// an Ember+ consumer's change) wakes the server's turn and reaches the browsers.
 //
 // start() says where it serves on `out`, e.g.
 //   orva-host: the browser console is at http://127.0.0.1:8080/
@@ -8,7 +10,7 @@
 // warns on `diagnostics` that anyone who can reach it can operate the studio. A text
 // that is no [ADDR:]PORT, or an address it cannot listen at, gives the Failure.
 //
-// The session and both streams must outlive it. Host thread only.
+// The loop, the session and both streams must outlive it. Host thread only.
 #pragma once
 
 #include <memory>
@@ -19,25 +21,30 @@
 #include <vector>
 
 #include "host/host_session.h"
-#include "host/loop_companion.h"
 #include "web/web_console.h"
 #include "web/web_server.h"
 
 namespace orva::web {
 
-class BrowserConsole final : public host::LoopCompanion {
+class BrowserConsole final : private host::Observer {
 public:
-    static std::variant<std::unique_ptr<BrowserConsole>, std::string> start(host::HostSession& session,
+    static std::variant<std::unique_ptr<BrowserConsole>, std::string> start(boost::asio::io_context& io,
+                                                                            host::HostSession& session,
                                                                             std::string_view address,
                                                                             std::ostream& out,
                                                                             std::ostream& diagnostics);
-
-    void descriptors(std::vector<pollfd>& wanted) override { server_->descriptors(wanted); }
-    void turn() override { server_->turn(); }
+    BrowserConsole(const BrowserConsole&) = delete;
+    BrowserConsole& operator=(const BrowserConsole&) = delete;
+    ~BrowserConsole();
 
 private:
-    BrowserConsole(host::HostSession& session, std::ostream& diagnostics) : console_(session, diagnostics) {}
+    BrowserConsole(host::HostSession& session, std::ostream& diagnostics)
+        : session_(session), console_(session, diagnostics) {}
 
+    unsigned interest() const override;
+    void observe(const host::Observation&) override { server_->wake(); }
+
+    host::HostSession& session_;
     WebConsole console_;
     std::unique_ptr<WebServer> server_;  // goes first: it uses the console
 };

@@ -1,5 +1,7 @@
 #include "web/web_console.h"
 
+#include "host/operator_action.h"
+
 #include <algorithm>
 
 #include "host/text_trace.h"
@@ -28,6 +30,30 @@ std::string_view bareDirection(std::string_view direction) {
     return direction;
 }
 
+// A browser's request as the operator's action; the browser names no device, so its
+// route, gpi and fault act on the first of their kind.
+host::OperatorAction actionOf(const PressRequest& press) {
+    return host::action::Press{press.panel, press.control, press.key, press.value};
+}
+host::OperatorAction actionOf(const ParentRequest& parent) {
+    return host::action::Parent{parent.text};
+}
+host::OperatorAction actionOf(const RouteRequest& route) {
+    return host::action::Route{std::nullopt, route.destination, route.source};
+}
+host::OperatorAction actionOf(const GpiRequest& gpi) {
+    return host::action::SetGpi{std::nullopt, gpi.point, gpi.state};
+}
+host::OperatorAction actionOf(const FaultRequest& fault) {
+    return host::action::SetFault{std::nullopt, fault.input, fault.fault};
+}
+host::OperatorAction actionOf(const SlotRequest& slot) {
+    return host::action::WriteSlot{slot.device, slot.index, slot.text};
+}
+host::OperatorAction actionOf(const AdvanceRequest& advance) {
+    return host::action::Wait{advance.ms};
+}
+
 }  // namespace
 
 WebConsole::WebConsole(host::HostSession& session, std::ostream& diagnostics, Limits limits)
@@ -50,9 +76,6 @@ void WebConsole::observe(const host::Observation& observation) {
             shownOrder_.push_back(panel->panel);
         }
         return;
-    }
-    if (const auto* parent = std::get_if<host::ParentSent>(&observation.event)) {
-        parentReply_ = parent->reply;
     }
     if (const std::optional<host::TraceEntry> entry = host::traceEntry(observation.event)) {
         addLogLine(observation.time, bareDirection(entry->direction), entry->kind, entry->text);
@@ -155,42 +178,12 @@ void WebConsole::receive(ClientId id, std::string_view message) {
 }
 
 host::Failure WebConsole::carryOut(const Request& request, std::optional<std::string>& reply) {
-    return std::visit([&](const auto& typed) { return carry(typed, reply); }, request);
-}
-
-host::Failure WebConsole::carry(const PressRequest& press, std::optional<std::string>&) {
-    return session_.press(press.panel, press.control, press.key, press.value);
-}
-
-host::Failure WebConsole::carry(const ParentRequest& parent, std::optional<std::string>& reply) {
-    parentReply_.reset();
-    host::Failure failure = session_.parent(parent.text);
-    reply = std::move(parentReply_);
-    return failure;
-}
-
-host::Failure WebConsole::carry(const RouteRequest& route, std::optional<std::string>&) {
-    return session_.route(route.destination, route.source);
-}
-
-host::Failure WebConsole::carry(const GpiRequest& gpi, std::optional<std::string>&) {
-    return session_.gpi(gpi.point, gpi.state);
-}
-
-host::Failure WebConsole::carry(const FaultRequest& fault, std::optional<std::string>&) {
-    return session_.fault(fault.input, fault.fault);
-}
-
-host::Failure WebConsole::carry(const SlotRequest& slot, std::optional<std::string>&) {
-    return session_.slot(slot.device, slot.index, slot.text);
-}
-
-host::Failure WebConsole::carry(const AdvanceRequest& advance, std::optional<std::string>&) {
-    if (!session_.virtualTime()) {
+    if (std::holds_alternative<AdvanceRequest>(request) && !session_.virtualTime()) {
         return std::string("the clock is real: time passes by itself");
     }
-    session_.wait(advance.ms);
-    return std::nullopt;
+    host::ActionResult result = host::perform(session_, std::visit([](const auto& typed) { return actionOf(typed); }, request));
+    reply = std::move(result.reply);
+    return std::move(result.failure);
 }
 
 void WebConsole::endTurn() {

@@ -75,15 +75,9 @@ private:
         bool dropped = false;
     };
 
-    // Carries the request out through the session; a parent message's reply in `reply`.
+    // Carries the request out as the operator's action (host/operator_action.h); a
+    // parent message's reply in `reply`.
     host::Failure carryOut(const Request& request, std::optional<std::string>& reply);
-    host::Failure carry(const PressRequest& press, std::optional<std::string>& reply);
-    host::Failure carry(const ParentRequest& parent, std::optional<std::string>& reply);
-    host::Failure carry(const RouteRequest& route, std::optional<std::string>& reply);
-    host::Failure carry(const GpiRequest& gpi, std::optional<std::string>& reply);
-    host::Failure carry(const FaultRequest& fault, std::optional<std::string>& reply);
-    host::Failure carry(const SlotRequest& slot, std::optional<std::string>& reply);
-    host::Failure carry(const AdvanceRequest& advance, std::optional<std::string>& reply);
     void queue(ClientId id, Client& client, std::string message);
     void addLogLine(std::int64_t time, std::string_view direction, std::string_view kind, std::string_view text);
     template <class Lines>
@@ -98,7 +92,6 @@ private:
     std::deque<std::string> history_;      // lines of ended turns as JSON, the newest logHistory
     std::vector<std::string> turnLines_;   // lines of this turn as JSON
     std::string lastState_;
-    std::optional<std::string> parentReply_;
 };
 
 }  // namespace orva::web

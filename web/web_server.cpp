@@ -1,10 +1,11 @@
 #include "web/web_server.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
-#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
@@ -35,18 +36,12 @@ constexpr std::string_view socketPath = "/ws";
 // return at once.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, WebConsole& console, std::uint16_t port)
-        : socket_(std::move(socket)), console_(console), port_(port) {}
+    // `wake` asks the server for a turn (WebServer::Impl::wake).
+    Connection(tcp::socket socket, WebConsole& console, std::uint16_t port, std::function<void()> wake)
+        : socket_(std::move(socket)), console_(console), port_(port), wake_(std::move(wake)) {}
 
     void start() { readRequest(); }
     bool closed() const { return closed_; }
-
-    void descriptor(std::vector<pollfd>& wanted) {
-        const short events = static_cast<short>((reading_ ? POLLIN : 0) | (writing_ ? POLLOUT : 0));
-        if (!closed_ && events != 0) {
-            wanted.push_back({ws_ ? ws_->next_layer().native_handle() : socket_.native_handle(), events, 0});
-        }
-    }
 
     // Moves the console's messages for this client into its send queue and starts
     // writing the next one if nothing is being written; closes a client the console
@@ -110,9 +105,7 @@ private:
     void readRequest() {
         parser_.emplace();
         parser_->header_limit(WebServer::maxHeaderBytes);
-        reading_ = true;
         http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](ErrorCode error, std::size_t) {
-            self->reading_ = false;
             if (self->closed_) {
                 return;
             }
@@ -211,14 +204,12 @@ private:
             }
             self->client_ = self->console_.connect();
             self->readMessage();
-            self->flush();
+            self->wake_();
         });
     }
 
     void readMessage() {
-        reading_ = true;
         ws_->async_read(buffer_, [self = shared_from_this()](ErrorCode error, std::size_t) {
-            self->reading_ = false;
             if (self->closed_) {
                 return;
             }
@@ -233,6 +224,7 @@ private:
             const std::string message = beast::buffers_to_string(self->buffer_.data());
             self->buffer_.consume(self->buffer_.size());
             self->console_.receive(*self->client_, message);
+            self->wake_();
             self->readMessage();
         });
     }
@@ -246,7 +238,7 @@ private:
     http::response<http::string_body> response_;
     orva::net::SendQueue<std::string> sending_;
     std::optional<WebConsole::ClientId> client_;
-    bool reading_ = false;
+    std::function<void()> wake_;
     bool writing_ = false;
     bool closed_ = false;
 };
@@ -254,7 +246,7 @@ private:
 }  // namespace
 
 struct WebServer::Impl {
-    explicit Impl(WebConsole& console) : console(console) {}
+    Impl(net::io_context& io, WebConsole& console) : io(io), acceptor(io), console(console) {}
 
     void accept() {
         acceptor.async_accept([this](ErrorCode error, tcp::socket socket) {
@@ -264,32 +256,57 @@ struct WebServer::Impl {
             if (!error) {
                 std::erase_if(connections, [](const auto& connection) { return connection->closed(); });
                 if (connections.size() < orva::net::Limits::connections) {
-                    connections.push_back(std::make_shared<Connection>(std::move(socket), console, port));
+                    connections.push_back(
+                        std::make_shared<Connection>(std::move(socket), console, port, [this] { wake(); }));
                     connections.back()->start();
                 } else {
-                    console.report("refused a connection: " + std::to_string(orva::net::Limits::connections) + " are open");
+                    console.report("refused a connection: " + std::to_string(orva::net::Limits::connections) +
+                                   " are open");
                 }
             }
             accept();
         });
     }
 
-    // Runs what is ready, including what that makes ready; the number of handlers run.
-    std::size_t poll() { return io.poll(); }
+    // Asks for a turn: one is posted to the loop unless one is on its way already, so
+    // that what happens before the loop gets to it is sent together.
+    void wake() {
+        if (turnPosted) {
+            return;
+        }
+        turnPosted = true;
+        net::post(io, [this, alive = std::weak_ptr<Impl*>(self)] {
+            if (!alive.expired()) {
+                turn();
+            }
+        });
+    }
 
-    // First, so that it goes last: whatever its handlers hold goes with it.
-    net::io_context io{1};
-    net::executor_work_guard<net::io_context::executor_type> work = net::make_work_guard(io);
-    tcp::acceptor acceptor{io};
+    // The console's turn ends, and each client's queued messages are written.
+    void turn() {
+        turnPosted = false;
+        console.endTurn();
+        for (const auto& connection : connections) {
+            connection->flush();
+        }
+        std::erase_if(connections, [](const auto& connection) { return connection->closed(); });
+    }
+
+    net::io_context& io;
+    tcp::acceptor acceptor;
     WebConsole& console;
     std::uint16_t port = 0;
     std::vector<std::shared_ptr<Connection>> connections;
+    bool turnPosted = false;
+    // What the posted turns hold: once it is gone, so is the server.
+    std::shared_ptr<Impl*> self = std::make_shared<Impl*>(this);
 };
 
-std::variant<std::unique_ptr<WebServer>, std::string> WebServer::listen(const orva::net::Endpoint& endpoint,
+std::variant<std::unique_ptr<WebServer>, std::string> WebServer::listen(net::io_context& io,
+                                                                         const orva::net::Endpoint& endpoint,
                                                                          WebConsole& console) {
-    auto impl = std::make_unique<Impl>(console);
-    auto acceptor = orva::net::listenAt(impl->io, endpoint);
+    auto impl = std::make_unique<Impl>(io, console);
+    auto acceptor = orva::net::listenAt(io, endpoint);
     if (auto* error = std::get_if<std::string>(&acceptor)) {
         return std::move(*error);
     }
@@ -307,11 +324,14 @@ WebServer::~WebServer() {
     for (const auto& connection : impl_->connections) {
         connection->goAway();
     }
-    impl_->poll();
+    // The close frames go out as far as the loop takes them at once; never from inside
+    // one of the loop's handlers, where the loop cannot run.
+    if (!impl_->io.get_executor().running_in_this_thread()) {
+        impl_->io.poll();
+    }
     for (const auto& connection : impl_->connections) {
         connection->close();
     }
-    impl_->poll();
     impl_->connections.clear();
 }
 
@@ -323,31 +343,8 @@ tcp::endpoint WebServer::bound() const {
     return impl_->acceptor.local_endpoint();
 }
 
-void WebServer::descriptors(std::vector<pollfd>& wanted) {
-    if (impl_->acceptor.is_open()) {
-        wanted.push_back({impl_->acceptor.native_handle(), POLLIN, 0});
-    }
-    for (const auto& connection : impl_->connections) {
-        connection->descriptor(wanted);
-    }
-}
-
-void WebServer::turn() {
-    // What a round's handlers change (a request carried out, a write done) is sent in
-    // the next round; a few rounds end nearly every turn with nothing left to do, and
-    // a write still under way wakes the loop again when its socket can take more.
-    constexpr int rounds = 8;
-    for (int round = 1;; ++round) {
-        const std::size_t ran = impl_->poll();
-        impl_->console.endTurn();
-        for (const auto& connection : impl_->connections) {
-            connection->flush();
-        }
-        if (ran == 0 || round == rounds) {
-            break;
-        }
-    }
-    std::erase_if(impl_->connections, [](const auto& connection) { return connection->closed(); });
+void WebServer::wake() {
+    impl_->wake();
 }
 
 }  // namespace orva::web

@@ -1,8 +1,8 @@
-// WebServer: the browser console's HTTP and WebSocket server (Boost.Beast), on the
-// host's own loop: it is a LoopCompanion (host/loop_companion.h), so the wait for the
-// operator covers its sockets, and turn() does whatever is ready without ever
-// blocking. No thread of its own; everything happens on the host's thread, in the
-// order the loop takes it, so --virtual-time stays deterministic.
+// WebServer: the browser console's HTTP and WebSocket server (Boost.Beast), run on the
+// program's one loop (the io_context given to listen(), host/operator_loop.h), so a
+// request is answered whenever the loop runs, a wait of the operator's included. No
+// thread of its own; everything happens on the host's thread, in the order the loop
+// takes it, so --virtual-time stays deterministic.
 //
 // - GET or HEAD of a page file (embedded_files.h) answers it; any other path is 404,
 //   any other method 405. Only requests whose Host is this server are taken
@@ -12,11 +12,13 @@
 //   Messages from a client may be at most maxMessageBytes; a longer one closes its
 //   connection (close code 1009). Request headers may be at most maxHeaderBytes.
 // - At most net::Limits::connections connections at once; more are closed at once.
-// - Each turn: what the sockets have ready is done (requests served, messages handed
-//   to the console), the console's turn ends (WebConsole::endTurn), and every client's
-//   queued messages are written; a client the console dropped is closed. A client
-//   with more than net::Limits::sendBytes waiting to be sent has stopped reading: it
-//   is closed, and the console told once.
+// - A turn, posted to the loop by wake() (at most one on its way at a time) and after
+//   every message handed to the console and every new client: the console's turn ends
+//   (WebConsole::endTurn) and every client's queued messages are written; a client the
+//   console dropped is closed. Whoever changes what the console shows (the session's
+//   observations, browser_console.h) calls wake(). A client with more than
+//   net::Limits::sendBytes waiting to be sent has stopped reading: it is closed, and
+//   the console told once.
 // - Destroying the server closes every connection, WebSocket clients with close code
 //   1001 (going away) where the socket takes it at once, and the listener.
 //
@@ -32,21 +34,25 @@
 
 #include <boost/asio/ip/tcp.hpp>
 
-#include "host/loop_companion.h"
 #include "net/endpoint.h"
 #include "net/limits.h"
 #include "web/web_console.h"
 
+namespace boost::asio {
+class io_context;
+}
+
 namespace orva::web {
 
-class WebServer final : public host::LoopCompanion {
+class WebServer final {
 public:
     static constexpr std::size_t maxMessageBytes = 64 * 1024;
     static constexpr std::size_t maxHeaderBytes = 8 * 1024;
 
     // Listens at the endpoint (net/listener.h); the failure names it ("cannot listen at
-    // 127.0.0.1:8080: Address already in use").
-    static std::variant<std::unique_ptr<WebServer>, std::string> listen(const net::Endpoint& endpoint,
+    // 127.0.0.1:8080: Address already in use"). The loop must outlive the server.
+    static std::variant<std::unique_ptr<WebServer>, std::string> listen(boost::asio::io_context& io,
+                                                                         const net::Endpoint& endpoint,
                                                                          WebConsole& console);
     WebServer(const WebServer&) = delete;
     WebServer& operator=(const WebServer&) = delete;
@@ -57,8 +63,8 @@ public:
     // The address and port it listens at, as bound.
     boost::asio::ip::tcp::endpoint bound() const;
 
-    void descriptors(std::vector<pollfd>& wanted) override;
-    void turn() override;
+    // Asks for a turn (see above).
+    void wake();
 
 private:
     struct Impl;

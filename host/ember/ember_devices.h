@@ -82,6 +82,7 @@ public:
     Failure unregisterAll() final;
     Failure poll(int first, int last) final;
     bool isRegistered(int index) const final;
+    bool connecting() const final { return link_ == Link::Connecting && !announcedAway_; }
     void describe(std::ostream& out) const final;
 
 protected:

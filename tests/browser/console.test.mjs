@@ -1,7 +1,7 @@
 // The browser console in a real browser: Debian's chromium driven by playwright-core,
 // against `orva-host --virtual-time --web 127.0.0.1:0`, a host of its own for each
 // test. Run by ctest (label "browser") as
-//   ORVA_HOST=build/native/host/orva-host ORVA_SOURCE_DIR=. ORVA_SCREENSHOTS=DIR \
+//   ORVA_HOST=build/native/app/orva-host/orva-host ORVA_SOURCE_DIR=. ORVA_SCREENSHOTS=DIR \
 //     node --test console.test.mjs
 // CHROMIUM names the browser (default: chromium on PATH). Every wait is bounded.
 import { test, before, after } from 'node:test';

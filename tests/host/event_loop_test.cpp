@@ -6,11 +6,17 @@
 #include <pthread.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
 #include "host/interruption.h"
+#include "host/stop_signals.h"
 
 namespace {
 
@@ -131,22 +137,71 @@ TEST_F(EventLoopTest, AnInterruptionStopsTheLoopWhereItGot) {
     EXPECT_EQ(happened.size(), 5u);
 }
 
-// On the real clock a signal wakes the sleep: a day's wait ends within a moment of it.
-TEST(RealClockInterruption, ASignalEndsALongSleep) {
+// The program's loop, with the stop signals routed to an interruption, under a clock
+// that serves it.
+struct ServedLoop {
+    boost::asio::io_context io{1};
     Interruption interruption;
-    const StopSignals signals(interruption);
-    RealClock clock;
+    StopSignals signals{io, interruption};
+};
+
+// On the real clock a signal wakes the wait: a day's wait ends within a moment of it.
+TEST(RealClockInterruption, ASignalEndsALongWait) {
+    ServedLoop served;
+    RealClock clock(&served.io);
     EventLoop loop(clock);
     const pthread_t sleeper = pthread_self();
     std::thread signaller([sleeper] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         pthread_kill(sleeper, SIGTERM);
     });
-    const bool reached = loop.runUntil(86400000, &interruption);
+    const bool reached = loop.runUntil(86400000, &served.interruption);
     signaller.join();
     EXPECT_FALSE(reached);
-    EXPECT_EQ(interruption.signal(), SIGTERM);
+    EXPECT_EQ(served.interruption.signal(), SIGTERM);
     EXPECT_LT(clock.now(), 60000);
+}
+
+// What the program's loop does while a real-clock wait runs (a request from the
+// network, say) happens during the wait, and what it posts to the event loop and
+// settles runs then, not when the wait ends.
+TEST(RealClockServing, TheLoopIsServedWhileTheClockWaits) {
+    ServedLoop served;
+    RealClock clock(&served.io);
+    EventLoop loop(clock);
+    std::optional<std::int64_t> servedAt, ranAt;
+    boost::asio::steady_timer request(served.io, std::chrono::milliseconds(20));
+    request.async_wait([&](const boost::system::error_code&) {
+        servedAt = clock.now();
+        loop.post([&] { ranAt = clock.now(); });
+        loop.runDue();  // no action runs while the clock waits: this one may run now
+        EXPECT_EQ(ranAt, servedAt);
+    });
+    EXPECT_TRUE(loop.runUntil(3000, &served.interruption));
+    ASSERT_TRUE(servedAt.has_value());
+    ASSERT_TRUE(ranAt.has_value());
+    EXPECT_LT(*servedAt, 3000) << "served before the wait ended";
+    EXPECT_LT(*ranAt, 3000) << "the posted action ran before the wait ended";
+    EXPECT_GE(clock.now(), 3000);
+}
+
+// On the virtual clock what the loop has ready is served before each jump, and a
+// handler that lets virtual time pass from inside the loop does not run it again.
+TEST(VirtualClockServing, TheLoopIsServedBeforeEachJump) {
+    boost::asio::io_context io{1};
+    VirtualClock clock(&io);
+    EventLoop loop(clock);
+    std::vector<std::string> happened;
+    loop.setTimerHandler([&](int) { happened.push_back(std::to_string(clock.now()) + " timer"); });
+    loop.startTimer(1, 500);
+    boost::asio::post(io, [&] {
+        happened.push_back(std::to_string(clock.now()) + " served");
+        boost::asio::post(io, [&] { happened.push_back("nested run"); });  // runs after this handler, before the jump
+        EXPECT_TRUE(clock.serveUntil(clock.now()));  // inside a handler: serves nothing
+    });
+    EXPECT_TRUE(loop.runUntil(1000));
+    EXPECT_THAT(happened, ElementsAre("0 served", "nested run", "500 timer", "1000 timer"));
+    EXPECT_EQ(clock.now(), 1000);
 }
 
 }  // namespace

@@ -5,8 +5,18 @@
 
 #include <sstream>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <fstream>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include "tests/host/scratch_folder.h"
+#include "tests/support/row_name.h"
 #include "tests/host/session_test_helpers.h"
 
 namespace {
@@ -74,41 +84,65 @@ TEST_F(OperatorInputTest, AScriptStopsAtAnInterruptionBeforeItsFirstLine) {
     EXPECT_EQ(session.now(), 0);
 }
 
-// A companion with a pipe of its own: once the script's line has run, a turn writes a
-// byte to it, and the turn that takes the byte, which needs another wake of the loop,
-// raises the interruption as a signal would.
-struct PipeCompanion final : LoopCompanion {
-    void descriptors(std::vector<pollfd>& wanted) override { wanted.push_back({ends[0], POLLIN, 0}); }
-    void turn() override {
-        char byte = 'x';
-        if (session->now() == 100 && !written) {
-            written = write(ends[1], &byte, 1) == 1;
-        } else if (written && read(ends[0], &byte, 1) == 1) {
-            interruption->raise(SIGTERM);
-        }
-    }
-    HostSession* session = nullptr;
-    Interruption* interruption = nullptr;
-    int ends[2] = {-1, -1};
-    bool written = false;
+// A script read from a descriptor on the program's loop: a pipe, or a file (which the
+// loop's poller cannot wait on, and reads at once).
+enum class Input { Pipe, File };
+
+struct ServedScriptCase {
+    const char* name;
+    Input input;
+    bool serveAfterInput;
 };
 
-TEST_F(OperatorInputTest, ServingACompanionGoesOnAfterTheInputEnds) {
-    Interruption interruption;
-    PipeCompanion companion;
-    companion.session = &session;
-    companion.interruption = &interruption;
-    int input[2];
-    ASSERT_EQ(pipe(input), 0);
-    ASSERT_EQ(pipe(companion.ends), 0);
-    ASSERT_EQ(write(input[1], "wait 100\nwait soon", 18), 18);
-    close(input[1]);
-    EXPECT_EQ(serveScript(input[0], session, traced.trace, interruption, companion), 1);
-    EXPECT_THAT(out.str(), HasSubstr("script: line 2: wait: 'soon' is not a number")) << "a last line without a line feed";
-    EXPECT_TRUE(interruption.raised()) << "the companion was served after the input ended";
-    for (const int end : {input[0], companion.ends[0], companion.ends[1]}) {
-        close(end);
+class ServedScriptTest : public OperatorInputTest, public ::testing::WithParamInterface<ServedScriptCase> {
+protected:
+    // A descriptor to read `text` from, its writing end already closed.
+    int inputHolding(const std::string& text) {
+        if (GetParam().input == Input::File) {
+            const std::string path = folder.path() / "script";
+            std::ofstream(path) << text;
+            return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        }
+        int ends[2];
+        if (pipe(ends) != 0 || write(ends[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+            return -1;
+        }
+        close(ends[1]);
+        return ends[0];
     }
+
+    host_test::ScratchFolder folder{"served-script"};
+    boost::asio::io_context io{1};
+    Interruption interruption;
+};
+
+// The lines run in order, a last one without a line feed included; served on after the
+// input ended, the loop keeps running until a signal, here one raised by the loop's
+// own timer half a second after the script's end.
+TEST_P(ServedScriptTest, RunsEveryLineAndServesOnOnlyWhenAsked) {
+    const int input = inputHolding("wait 100\nwait soon\nwait 50");
+    ASSERT_GE(input, 0);
+    boost::asio::steady_timer signal(io, std::chrono::milliseconds(500));
+    bool signalled = false;
+    signal.async_wait([&](const boost::system::error_code& error) {
+        if (!error) {
+            signalled = true;
+            interruption.raise(SIGTERM);
+        }
+    });
+    const OperatorLoop loop{io, session, traced.trace, interruption};
+    EXPECT_EQ(serveScript(loop, input, GetParam().serveAfterInput), 1);
+    close(input);
+    EXPECT_THAT(out.str(), HasSubstr("   0.100 script: line 2: wait: 'soon' is not a number"));
+    EXPECT_EQ(session.now(), 150) << "the last line, without a line feed, ran";
+    EXPECT_EQ(signalled, GetParam().serveAfterInput) << "served on after the input ended";
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ServedScriptTest,
+                         ::testing::Values(ServedScriptCase{"PipeEndsTheRun", Input::Pipe, false},
+                                           ServedScriptCase{"PipeServedOn", Input::Pipe, true},
+                                           ServedScriptCase{"FileEndsTheRun", Input::File, false},
+                                           ServedScriptCase{"FileServedOn", Input::File, true}),
+                         rowName);
 
 }  // namespace

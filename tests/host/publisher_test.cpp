@@ -29,7 +29,7 @@ TEST(Publisher, HandsEachObservationToTheObserversThatWantItsKind) {
     Recorder traffic(Traffic), diagnostics(Diagnostics | Debugging);
     publisher.subscribe(traffic);
     publisher.subscribe(diagnostics);
-    clock.advanceTo(800);
+    clock.serveUntil(800);
     publisher.publish<TimerSent>(4);
     publisher.publish<Diagnostic>("unknown device 7");
     publisher.publish<DeviceChanged>(Revertive{301, 14, 1, ""});

@@ -80,7 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"WaitNegative", "wait -5", "wait: '-5' is not a number"},
                       LineCase{"WaitTooLong", "wait 86400001", "is not a number of milliseconds"},
                       LineCase{"WaitNoTime", "wait", "wait: usage"}, LineCase{"WaitDone", "wait 800", ""},
-                      LineCase{"GpiStateNotBoolean", "gpi 14 2", "gpi: usage: gpi POINT 0|1"},
+                      LineCase{"GpiStateNotBoolean", "gpi 14 2", "gpi: usage: gpi [DEVICE] POINT 0|1"},
+                      LineCase{"GpiPointOverTheLimit", "gpi 70000 1", "gpi: GPI point 70000 is out of range (1 to 65536)"},
+                      LineCase{"GpiNamingARouter", "gpi 201 14 1", "gpi: device 201 is a router device"},
+                      LineCase{"GpiTooManyWords", "gpi 301 14 1 1", "gpi: usage"},
+                      LineCase{"RouteDeviceNotANumber", "route vision 12 3", "route: usage: route [DEVICE] DEST SOURCE"},
+                      LineCase{"RouteNamingAnUnknownDevice", "route 209 12 3", "route: unknown device 209"},
+                      LineCase{"FaultNamingItsDevice", "fault 301 40 stuck", ""},
                       LineCase{"GpiDone", "gpi 14 1", ""},
                       LineCase{"GpiNoSuchPoint", "gpi 99 1", "gpi: GPI point 99 does not exist"},
                       LineCase{"FaultUnknownKind", "fault 40 broken", "fault: usage"},
@@ -138,7 +144,7 @@ TEST(ScriptHelp, ListsEachCommandWithTheUsageItsErrorsGive) {
     HostSession session(session_test::checkedInStudio());
     ScriptInterpreter interpreter(session);
     const std::string help = ScriptInterpreter::help();
-    for (const char* usage : {"press PANEL CONTROL [key=value]", "wait MS", "gpi POINT 0|1", "show [PANEL]"}) {
+    for (const char* usage : {"press PANEL CONTROL [key=value]", "wait MS", "gpi [DEVICE] POINT 0|1", "show [PANEL]"}) {
         EXPECT_THAT(help, HasSubstr("  " + std::string(usage) + " ")) << usage;
     }
     EXPECT_THAT(help, HasSubstr("  wait MS                           let time pass (0 to 86400000 ms)\n"));
@@ -182,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CompletionCase{"FaultNames", "fault 40 ", {"none", "stuck", "alternate"}},
                       CompletionCase{"GpiPoints", "gpi 4", {"4", "40", "41", "42", "43", "44", "45", "46", "47", "48"}},
                       CompletionCase{"GpiState", "gpi 14 ", {"0", "1"}},
+                      CompletionCase{"GpiStateAfterItsDevice", "gpi 301 14 ", {"0", "1"}},
                       CompletionCase{"FreeNumber", "wait ", {}},
                       CompletionCase{"PastTheLastArgument", "show 20 x", {}},
                       CompletionCase{"InsideAQuote", "route \"ST", {}}),
@@ -219,6 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"Fault", "fault 40 stuck", "", "GPI input 40 now follows its output with fault stuck"},
         AnswerCase{"Gpi", "gpi 14 1", "", "GPI point 14 is now 1"},
         AnswerCase{"Route", "route \"STUDIO OUT\" \"CAM 2\"", "", "destination STUDIO OUT now takes source CAM 2"},
+        AnswerCase{"RouteNamingItsRouter", "route 201 12 3", "", "destination 12 of router 201 now takes source 3"},
+        AnswerCase{"GpiNamingItsDevice", "gpi 301 14 1", "", "GPI point 14 of device 301 is now 1"},
         AnswerCase{"Slot", "slot 101 1 \"1\"", "", "slot 1 of device 101 now holds \"1\""},
         AnswerCase{"RefusedChange", "gpi 99 1", "GPI point 99 does not exist", ""},
         AnswerCase{"NoChange", "wait 10", "", ""}),

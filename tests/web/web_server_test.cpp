@@ -8,7 +8,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include <boost/asio/io_context.hpp>
 
 #include "tests/support/row_name.h"
 #include "tests/web/web_test_helpers.h"
@@ -155,7 +156,7 @@ class WebServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(session.start());
-        auto listening = WebServer::listen(orva::net::Endpoint{"127.0.0.1", 0}, console);
+        auto listening = WebServer::listen(io, orva::net::Endpoint{"127.0.0.1", 0}, console);
         ASSERT_TRUE(std::holds_alternative<std::unique_ptr<WebServer>>(listening)) << std::get<std::string>(listening);
         server = std::move(std::get<std::unique_ptr<WebServer>>(listening));
         port = server->port();
@@ -169,14 +170,18 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
                std::chrono::steady_clock::now() < deadline) {
-            std::vector<pollfd> wanted;
-            server->descriptors(wanted);
-            poll(wanted.data(), wanted.size(), 10);
-            server->turn();
+            serveFor(std::chrono::milliseconds(10));
         }
         return done.get();
     }
+    // The session's changes go out with the server's next turn, as BrowserConsole wakes it.
+    void serveFor(std::chrono::milliseconds time) {
+        server->wake();
+        io.run_for(time);
+        io.restart();
+    }
 
+    boost::asio::io_context io{1};
     HostSession session{web_test::studioWithComponent()};
     std::ostringstream diagnostics;
     WebConsole console{session, diagnostics};
@@ -296,10 +301,7 @@ TEST_F(WebServerTest, ClosingTheServerTellsItsClientsItGoesAway) {
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!connected && std::chrono::steady_clock::now() < deadline) {
-        std::vector<pollfd> wanted;
-        server->descriptors(wanted);
-        poll(wanted.data(), wanted.size(), 10);
-        server->turn();
+        serveFor(std::chrono::milliseconds(10));
     }
     server.reset();
     const Client::Frame last = talk.get();
@@ -309,7 +311,7 @@ TEST_F(WebServerTest, ClosingTheServerTellsItsClientsItGoesAway) {
 }
 
 TEST_F(WebServerTest, AClientThatStopsReadingIsClosedOnceItsSendLimitIsReached) {
-    auto talk = std::async(std::launch::async, [&] {
+    const std::unique_ptr<Client> silent = serveWhile([&] {
         auto client = std::make_unique<Client>(port);
         client->send(upgradeRequest(port, "http://127.0.0.1:" + std::to_string(port)));
         client->readHead();
@@ -317,29 +319,18 @@ TEST_F(WebServerTest, AClientThatStopsReadingIsClosedOnceItsSendLimitIsReached) 
         client->readFrame();
         return client;  // and reads no more
     });
+    // Every change sends the client what changed; the kernel's buffers fill first.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (talk.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::vector<pollfd> wanted;
-        server->descriptors(wanted);
-        poll(wanted.data(), wanted.size(), 10);
-        server->turn();
-    }
-    const std::unique_ptr<Client> silent = talk.get();
-    // Every change sends the client a new state; the kernel's buffers fill first.
     for (int change = 0; diagnostics.str().find("stopped reading") == std::string::npos &&
                          std::chrono::steady_clock::now() < deadline;
          ++change) {
         ASSERT_FALSE(session.route("11", change % 2 == 0 ? "5" : "6"));
-        std::vector<pollfd> wanted;
-        server->descriptors(wanted);
-        poll(wanted.data(), wanted.size(), 0);
-        server->turn();
+        serveFor(std::chrono::milliseconds(1));
     }
     // Changes after the drop go to no one.
     for (int change = 0; change < 50; ++change) {
         ASSERT_FALSE(session.route("11", change % 2 == 0 ? "5" : "6"));
-        server->turn();
+        serveFor(std::chrono::milliseconds(1));
     }
     const std::string said = diagnostics.str();
     const std::string closed = "client 1 stopped reading: over " + std::to_string(orva::net::Limits::sendBytes) +
@@ -349,13 +340,14 @@ TEST_F(WebServerTest, AClientThatStopsReadingIsClosedOnceItsSendLimitIsReached) 
 }
 
 TEST(WebServerListen, NamesTheAddressItCannotListenAt) {
+    boost::asio::io_context io{1};
     HostSession session(web_test::studioWithComponent());
     std::ostringstream diagnostics;
     WebConsole console(session, diagnostics);
-    auto first = WebServer::listen(orva::net::Endpoint{"127.0.0.1", 0}, console);
+    auto first = WebServer::listen(io, orva::net::Endpoint{"127.0.0.1", 0}, console);
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<WebServer>>(first));
     const std::uint16_t taken = std::get<std::unique_ptr<WebServer>>(first)->port();
-    auto second = WebServer::listen(orva::net::Endpoint{"127.0.0.1", taken}, console);
+    auto second = WebServer::listen(io, orva::net::Endpoint{"127.0.0.1", taken}, console);
     ASSERT_TRUE(std::holds_alternative<std::string>(second));
     EXPECT_THAT(std::get<std::string>(second), HasSubstr("cannot listen at 127.0.0.1:" + std::to_string(taken)));
 }

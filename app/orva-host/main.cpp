@@ -1,5 +1,7 @@
 // orva-host: loads a panel component, runs it against the simulated studio and prints
-// every byte that crosses the boundary. See `orva-host --help`.
+// every byte that crosses the boundary. See `orva-host --help`. This file only reads the
+// command line and wires the parts: one loop (operator_loop.h) shared by the operator's
+// input, the stop signals, the session, the browser console and the Ember+ network.
 //
 // Exit status: 0 when every line ran; 1 when a script line failed or the output could
 // not be written; 2 for a bad command line or a failed start; 128 + the signal when
@@ -9,27 +11,30 @@
 
 #include <algorithm>
 #include <csignal>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <variant>
 
-#include <CLI/CLI.hpp>
 #include <boost/asio/io_context.hpp>
+#include <CLI/CLI.hpp>
 
+#include "app/orva-host/program_files.h"
+#include "host/command_line.h"
 #include "host/configuration_check.h"
 #include "host/console.h"
 #include "host/ember/ember_devices.h"
 #include "host/ember/ember_provider.h"
-#include "host/ember/network_companion.h"
 #include "host/fatal_signal_report.h"
 #include "host/host_session.h"
 #include "host/interruption.h"
 #include "host/operator_input.h"
-#include "host/program_files.h"
+#include "host/operator_loop.h"
+#include "host/output_reader.h"
+#include "host/replay.h"
 #include "host/script_interpreter.h"
 #include "host/simulated_devices.h"
+#include "host/stop_signals.h"
 #include "host/text_trace.h"
 #include "hostlib/regular_file.h"
 #include "net/listener.h"
@@ -47,7 +52,7 @@ std::variant<std::unique_ptr<orva::host::emberplus::EmberProvider>, std::string>
     if (auto* error = std::get_if<std::string>(&endpoint)) {
         return "--ember " + *error;
     }
-    auto started = emberplus::EmberProvider::start(session, io, readStudioConfig().config,
+    auto started = emberplus::EmberProvider::start(session, io, session.configuredStudio(),
                                                    std::get<orva::net::Endpoint>(endpoint), log);
     if (const auto* provider = std::get_if<std::unique_ptr<emberplus::EmberProvider>>(&started)) {
         if (const auto warning = orva::net::loopbackWarning("the Ember+ provider", (*provider)->bound())) {
@@ -73,6 +78,7 @@ int main(int argc, char** argv) {
     bool quiet = false;
     std::string web;
     std::string emberAt;
+    std::string replay;
     app.add_option("--component", options.componentPath, "component library to load")
         ->capture_default_str();
     app.add_option("--panels", options.panelFolder, "panel folder, passed to the component as its path")
@@ -80,32 +86,36 @@ int main(int argc, char** argv) {
     app.add_option("--config", options.configFolder, "configuration folder (sets ORVA_CONFIG_DIR)")
         ->capture_default_str();
     app.add_option("--workstation", workstation, "workstation number (sets CC_WORKSTATION)")
-        ->check(CLI::Range(0, maxWorkstation));
+        ->check(wholeNumberFrom(0, maxWorkstation));
     app.add_option("--script", script, "run the commands of this file (\"-\" for standard input)");
     app.add_flag("--virtual-time", options.virtualTime, "jump the clock to the next due event instead of waiting");
     app.add_flag("--quiet", quiet, "print only diagnostics, debug output and what show and devices ask for");
     app.add_option("--web", web,
-                   "also serve the browser console at [ADDR:]PORT (ADDR an IPv4 address, [IPv6] or a host name, "
-                   "127.0.0.1 unless given; port 0 lets the system choose); it runs until quit, Ctrl-C or SIGTERM");
+                   "also serve the browser console at [ADDR:]PORT (ADDR 127.0.0.1 unless given; port 0 lets the "
+                   "system choose); it runs until quit, Ctrl-C or SIGTERM");
     app.add_option("--ember", emberAt,
-                   "also provide the studio to Ember+ consumers at [ADDR:]PORT (ADDR an IPv4 address, [IPv6] or a "
-                   "host name, 127.0.0.1 unless given; port 0 lets the system choose); it runs until quit, Ctrl-C "
-                   "or SIGTERM");
+                   "also provide the studio to Ember+ consumers at [ADDR:]PORT (ADDR 127.0.0.1 unless given; port 0 "
+                   "lets the system choose); it runs until quit, Ctrl-C or SIGTERM");
+    app.add_option("--replay", replay,
+                   "replay this trace into the component, without a studio, and compare what it sends: exit 0 "
+                   "identical, 1 differs, 2 unreadable")
+        ->excludes("--script")
+        ->excludes("--web")
+        ->excludes("--ember");
     app.footer("Relative paths are taken from the current folder. Exit status: 0, 1 when a script line "
                "failed,\n2 for a bad command line or a failed start, 128 + N after signal N.");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::Success& done) {
-        return app.exit(done);  // --help
-    } catch (const CLI::ParseError& error) {
-        app.exit(error);  // prints the reason and how to get help
-        return 2;
+    addVersionFlag(app, "orva-host");
+    if (const std::optional<int> status = parseCommandLine(app, argc, argv, "orva-host", std::cout, std::cerr)) {
+        return *status;
     }
     options.workstation = workstation;
+    if (!replay.empty()) {
+        return runReplay({replay, options.componentPath, options.panelFolder, options.configFolder, workstation},
+                         std::cout, std::cerr);
+    }
 
     // A script file is read through the descriptor that was found to be a regular file.
     std::optional<orva::RegularFile> scriptFile;
-    std::ifstream scriptStream;
     if (!script.empty() && script != "-") {
         auto opened = orva::RegularFile::open(script, orva::RegularFile::textLimit);
         if (const auto* refusal = std::get_if<orva::FileRefusal>(&opened)) {
@@ -113,36 +123,25 @@ int main(int argc, char** argv) {
             return 2;
         }
         scriptFile = std::move(std::get<orva::RegularFile>(opened));
-        scriptStream.open(scriptFile->descriptorPath());
-        if (!scriptStream) {
-            std::cerr << "orva-host: --script: cannot read '" << script << "' through " << scriptFile->descriptorPath()
-                      << '\n';
-            return 2;
-        }
     }
 
-    // From here on every way out tears the component down.
-    Interruption interruption;
-    const StopSignals signals(interruption);
-    TextTrace trace(std::cout, quiet);
-    // Ember+ devices and the provider run on one io_context, served on the operator's
-    // loop; it outlives them.
+    // From here on every way out tears the component down. The loop outlives every part
+    // that runs on it (Asio keeps one thread of its own for looking up host names).
     boost::asio::io_context io;
-    std::optional<emberplus::NetworkCompanion> network;
+    Interruption interruption;
+    const StopSignals signals(io, interruption);
+    TextTrace trace(std::cout, quiet);
     const emberplus::Log log = [&trace](const std::string& line) { trace.show(line + "\n"); };
-    options.devices = [&network, &io, inner = emberplus::emberOrSimulatedDevices(io, log)](
+    bool emberDevices = false;
+    options.devices = [&emberDevices, inner = emberplus::emberOrSimulatedDevices(io, log)](
                           Studio& studio, std::vector<DeviceConfig> devices, EventLoop& loop, DeviceEvents& events) {
-        if (std::ranges::any_of(devices, [](const DeviceConfig& device) { return device.ember.has_value(); })) {
-            network.emplace(io);
-        }
+        emberDevices = std::ranges::any_of(devices, [](const DeviceConfig& device) { return device.ember.has_value(); });
         return inner(studio, std::move(devices), loop, events);
     };
+    options.loop = &io;
     HostSession session(options, {&trace});
     std::unique_ptr<emberplus::EmberProvider> provider;
     if (!emberAt.empty()) {
-        if (!network) {
-            network.emplace(io);
-        }
         auto started = startEmberProvider(session, io, emberAt, log);
         if (auto* failure = std::get_if<std::string>(&started)) {
             std::cerr << "orva-host: " << *failure << '\n';
@@ -152,7 +151,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<orva::web::BrowserConsole> browser;
     if (!web.empty()) {
-        auto started = orva::web::BrowserConsole::start(session, web, std::cout, std::cerr);
+        auto started = orva::web::BrowserConsole::start(io, session, web, std::cout, std::cerr);
         if (auto* failure = std::get_if<std::string>(&started)) {
             std::cerr << "orva-host: " << *failure << '\n';
             return 2;
@@ -169,29 +168,15 @@ int main(int argc, char** argv) {
         std::cerr << "orva-host: " << *failure << '\n';
         return 2;
     }
-    // What shares the operator's loop: the Ember+ network, the browser console.
-    LoopCompanions served;
-    if (network) {
-        network->settle(&session);
-        served.add(*network);
-    }
-    if (browser != nullptr) {
-        served.add(*browser);
-    }
+    // With Ember+ or the browser console the host goes on serving after its input ends.
+    const bool serveAfterInput = emberDevices || provider != nullptr || browser != nullptr;
+    const OperatorLoop loop{io, session, trace, interruption};
     int failures = 0;
-    const bool console = script.empty() && isatty(STDIN_FILENO);
-    if (console) {
+    if (script.empty() && isatty(STDIN_FILENO)) {
         trace.show(ScriptInterpreter::help());
-        runConsole(session, trace, interruption, defaultHistoryFile(), served.empty() ? nullptr : &served);
-    } else if (!served.empty()) {
-        // With Ember+ or the browser console the lines are read as they come, and the
-        // companions served meanwhile and after they end.
-        failures = serveScript(scriptFile ? scriptFile->descriptor() : STDIN_FILENO, session, trace, interruption,
-                               served);
-    } else if (scriptFile) {
-        failures = runScript(scriptStream, session, trace, &interruption);
+        runConsole(loop, defaultHistoryFile());
     } else {
-        failures = runScript(std::cin, session, trace, &interruption);
+        failures = serveScript(loop, scriptFile ? scriptFile->descriptor() : STDIN_FILENO, serveAfterInput);
     }
     if (session.alive()) {
         session.destroy();
@@ -199,8 +184,12 @@ int main(int argc, char** argv) {
     if (const int signal = interruption.signal(); signal != 0) {
         return stoppedBySignalStatus(signal);
     }
-    // A trace that could not be written (a full disk, /dev/full) is a failed run.
+    // A trace that could not be written (a full disk, /dev/full) is a failed run; one
+    // whose reader has gone (| head) ends quietly.
     if (!std::cout.flush() || trace.outputFailed()) {
+        if (readerHasGone(STDOUT_FILENO)) {
+            return stoppedBySignalStatus(SIGPIPE);
+        }
         std::cerr << "orva-host: cannot write the standard output\n";
         return 1;
     }

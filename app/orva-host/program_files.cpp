@@ -1,4 +1,4 @@
-#include "host/program_files.h"
+#include "app/orva-host/program_files.h"
 
 #include <filesystem>
 #include <system_error>

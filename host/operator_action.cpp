@@ -1,0 +1,101 @@
+#include "host/operator_action.h"
+
+#include "host/text_trace.h"
+
+namespace orva::host {
+
+namespace {
+
+// "" or " of device 302", for the acknowledgement of an action that named its device.
+std::string ofDevice(const std::optional<int>& device, const char* kind) {
+    return device ? " of " + std::string(kind) + " " + std::to_string(*device) : std::string();
+}
+
+ActionResult changed(Failure failure, std::string acknowledgement) {
+    ActionResult result;
+    if (failure) {
+        result.failure = std::move(failure);
+    } else {
+        result.acknowledgement = std::move(acknowledgement);
+    }
+    return result;
+}
+
+ActionResult refused(std::string why) {
+    ActionResult result;
+    result.failure = std::move(why);
+    return result;
+}
+
+// Every point number a GPI action may name: 1 to the one limit.
+Failure pointFailure(const char* what, int point) {
+    if (point < 1 || point > action::mostGpiPoint) {
+        return std::string(what) + " " + std::to_string(point) + " is out of range (1 to " +
+               std::to_string(action::mostGpiPoint) + ")";
+    }
+    return std::nullopt;
+}
+
+struct Performer {
+    HostSession& session;
+    const Interruption* interruption;
+
+    ActionResult operator()(const action::Press& press) const {
+        return {session.press(press.panel, press.control, press.key, press.value), {}, {}, false};
+    }
+    ActionResult operator()(const action::Parent& parent) const {
+        ActionResult result;
+        result.failure = session.parent(parent.text, &result.reply);
+        return result;
+    }
+    ActionResult operator()(const action::Route& route) const {
+        return changed(session.route(route.destination, route.source, route.device),
+                       "destination " + route.destination + ofDevice(route.device, "router") + " now takes source " +
+                           route.source);
+    }
+    ActionResult operator()(const action::SetGpi& gpi) const {
+        if (Failure failure = pointFailure("GPI point", gpi.point)) {
+            return refused(std::move(*failure));
+        }
+        return changed(session.gpi(gpi.point, gpi.state, gpi.device),
+                       "GPI point " + std::to_string(gpi.point) + ofDevice(gpi.device, "device") + " is now " +
+                           (gpi.state ? "1" : "0"));
+    }
+    ActionResult operator()(const action::SetFault& fault) const {
+        if (Failure failure = pointFailure("GPI input", fault.input)) {
+            return refused(std::move(*failure));
+        }
+        return changed(session.fault(fault.input, fault.fault, fault.device),
+                       "GPI input " + std::to_string(fault.input) + ofDevice(fault.device, "device") +
+                           " now follows its output with fault " + std::string(faultName(fault.fault)));
+    }
+    ActionResult operator()(const action::WriteSlot& slot) const {
+        return changed(session.slot(slot.device, slot.index, slot.text),
+                       "slot " + std::to_string(slot.index) + " of device " + std::to_string(slot.device) +
+                           " now holds " + TextTrace::quote(slot.text));
+    }
+    ActionResult operator()(const action::Wait& wait) const {
+        if (wait.ms < 0 || wait.ms > HostSession::longestWaitMs) {
+            return refused(waitRefusal(std::to_string(wait.ms)));
+        }
+        ActionResult result;
+        result.interrupted = !session.wait(wait.ms, interruption);
+        return result;
+    }
+};
+
+}  // namespace
+
+std::string waitRefusal(std::string_view given) {
+    return "'" + std::string(given) + "' is not a number of milliseconds from 0 to " +
+           std::to_string(HostSession::longestWaitMs);
+}
+
+ActionResult perform(HostSession& session, const OperatorAction& action, const Interruption* interruption) {
+    if (!std::holds_alternative<action::Wait>(action)) {
+        session.awaitConnections(interruption);
+    }
+    return std::visit(Performer{session, interruption}, action);
+}
+
+}  // namespace orva::host

@@ -1,0 +1,80 @@
+#include "host/operator_loop.h"
+
+#include <chrono>
+#include <cstdint>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+namespace orva::host {
+
+namespace {
+
+// Runs what the loop has ready; a loop left without work is made ready to run again.
+void runReady(boost::asio::io_context& io) {
+    io.poll();
+    if (io.stopped()) {
+        io.restart();
+    }
+}
+
+}  // namespace
+
+void serveOperator(const OperatorLoop& loop, ScriptInterpreter& interpreter, OperatorFront& front,
+                   bool serveAfterInput) {
+    HostSession& session = loop.session;
+    // The session's next due time on the real clock: its expiry only wakes the loop, the
+    // round after it delivers what is due.
+    boost::asio::steady_timer due(loop.io);
+    std::optional<std::int64_t> dueAt;  // what `due` waits for; nothing once it expired
+    const auto started = std::chrono::steady_clock::now() - std::chrono::milliseconds(session.now());
+    while (!loop.trace.outputFailed()) {
+        runReady(loop.io);
+        session.advance();
+        if (const int signal = loop.interruption.signal(); signal != 0) {
+            if (!front.interrupted(signal)) {
+                break;
+            }
+            loop.interruption.clear();
+            continue;
+        }
+        if (std::optional<std::string> line = front.take()) {
+            const LineResult result = interpreter.execute(*line);
+            front.report(result);
+            if (result.quit) {
+                break;
+            }
+            continue;
+        }
+        if (front.ended() && !serveAfterInput) {
+            break;
+        }
+        front.await();
+        std::optional<std::int64_t> next = session.virtualTime() ? std::nullopt : session.nextDue();
+        if (next != dueAt) {
+            // Re-arming cancels the wait before; only a change does, or the cancelled
+            // wait's handler would wake the loop every round.
+            dueAt = next;
+            if (next) {
+                due.expires_at(started + std::chrono::milliseconds(*next));
+                due.async_wait([&dueAt](const boost::system::error_code& error) {
+                    if (!error) {
+                        dueAt.reset();
+                    }
+                });
+            } else {
+                due.cancel();
+            }
+        }
+        front.idle();
+        if (loop.io.run_one() == 0) {
+            // Nothing is left that could bring input or a signal.
+            loop.io.restart();
+            break;
+        }
+    }
+    due.cancel();
+    runReady(loop.io);  // the cancelled wait's handler
+}
+
+}  // namespace orva::host

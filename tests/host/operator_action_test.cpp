@@ -1,0 +1,176 @@
+#include "host/operator_action.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include "tests/host/scratch_folder.h"
+#include "tests/host/session_test_helpers.h"
+#include "tests/support/row_name.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using namespace orva::host;
+namespace fs = std::filesystem;
+
+// The checked-in studio with a second router (202) and a second GPI device (302) after
+// the first ones, so that an action must name its device to reach them.
+constexpr const char* secondDevices = R"(    <device id="202" kind="router" name="Studio B Router">
+      <sources id="sources">
+        <source number="1" name="B CAM 1"/>
+        <source number="2" name="B CAM 2"/>
+      </sources>
+      <destinations id="destinations">
+        <destination index="1" name="B OUT" source="1"/>
+      </destinations>
+    </device>
+    <device id="302" kind="gpi" name="Studio B GPI" points="8"/>
+)";
+
+struct DeviceChanges final : Observer {
+    unsigned interest() const override { return Devices; }
+    void observe(const Observation& observation) override {
+        if (const auto* changed = std::get_if<DeviceChanged>(&observation.event)) {
+            seen.push_back(std::to_string(changed->state.device) + " " + std::to_string(changed->state.index) + "=" +
+                           std::to_string(changed->state.state));
+        }
+    }
+    std::vector<std::string> seen;  // "202 1=2": device, index, state
+};
+
+struct ActionCase {
+    const char* name;
+    OperatorAction action;
+    const char* failure;          // in the failure; "" for none
+    const char* acknowledgement;  // exactly
+    const char* changed;          // the device change it made ("202 1=2"); "" for none
+};
+
+class PerformTest : public ::testing::TestWithParam<ActionCase> {
+protected:
+    static SessionOptions twoOfEachKind(const fs::path& folder) {
+        fs::copy(ORVA_SOURCE_ROOT "/config", folder / "config");
+        const fs::path studio = folder / "config" / "studio.xml";
+        std::ifstream in(studio);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        text.insert(text.find("  </devices>"), secondDevices);
+        std::ofstream(studio) << text;
+        SessionOptions options = session_test::checkedInStudio();
+        options.configFolder = (folder / "config").string();
+        return options;
+    }
+
+    host_test::ScratchFolder folder{"perform"};
+    session_test::TracedSession traced{twoOfEachKind(folder.path())};
+};
+
+TEST_P(PerformTest, ReachesTheDeviceItNamesWithinTheLimits) {
+    DeviceChanges changes;
+    traced.session.subscribe(changes);
+    const ActionResult result = perform(traced.session, GetParam().action);
+    traced.session.unsubscribe(changes);
+    if (*GetParam().failure == '\0') {
+        EXPECT_FALSE(result.failure) << *result.failure;
+    } else {
+        ASSERT_TRUE(result.failure);
+        EXPECT_THAT(*result.failure, HasSubstr(GetParam().failure));
+    }
+    EXPECT_EQ(result.acknowledgement, GetParam().acknowledgement);
+    if (*GetParam().changed == '\0') {
+        EXPECT_THAT(changes.seen, ::testing::IsEmpty());
+    } else {
+        EXPECT_THAT(changes.seen, ::testing::ElementsAre(GetParam().changed));
+    }
+}
+
+const ActionCase actionCases[] = {
+    {"RouteOnTheFirstRouter", action::Route{std::nullopt, "12", "3"}, "", "destination 12 now takes source 3",
+     "201 12=3"},
+    {"RouteOnTheSecondRouter", action::Route{202, "B OUT", "B CAM 2"}, "",
+     "destination B OUT of router 202 now takes source B CAM 2", "202 1=2"},
+    {"RouteNamingAGpiDevice", action::Route{302, "1", "2"}, "device 302 is a gpi device", "", ""},
+    {"GpiOnTheSecondDevice", action::SetGpi{302, 5, true}, "", "GPI point 5 of device 302 is now 1", "302 5=1"},
+    {"GpiBeyondTheSecondDevice", action::SetGpi{302, 9, true}, "GPI point 9 does not exist", "", ""},
+    {"GpiAtTheLimit", action::SetGpi{std::nullopt, action::mostGpiPoint, true}, "does not exist", "", ""},
+    {"GpiOverTheLimit", action::SetGpi{std::nullopt, action::mostGpiPoint + 1, true},
+     "GPI point 65537 is out of range (1 to 65536)", "", ""},
+    {"GpiPointZero", action::SetGpi{std::nullopt, 0, true}, "GPI point 0 is out of range", "", ""},
+    {"FaultOverTheLimit", action::SetFault{std::nullopt, -1, FollowFault::Stuck}, "GPI input -1 is out of range", "",
+     ""},
+    {"FaultOnTheFirstDevice", action::SetFault{std::nullopt, 40, FollowFault::Stuck}, "",
+     "GPI input 40 now follows its output with fault stuck", ""},
+    {"SlotWritten", action::WriteSlot{101, 1, "1"}, "", "slot 1 of device 101 now holds \"1\"", "101 1=0"},
+    {"WaitOverADay", action::Wait{HostSession::longestWaitMs + 1},
+     "'86400001' is not a number of milliseconds from 0 to 86400000", "", ""},
+    {"PressWithoutAComponent", action::Press{"3", "StC_FL_On", "", ""}, "no component is running", "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, PerformTest, ::testing::ValuesIn(actionCases), rowName);
+
+// A router that is still making its first connection until the program's loop runs
+// its timer, and refuses routes meanwhile as an Ember+ device does.
+class ConnectingRouter final : public RouterDevice {
+public:
+    explicit ConnectingRouter(boost::asio::io_context& io) : connected_(io, std::chrono::milliseconds(50)) {
+        connected_.async_wait([this](const boost::system::error_code& error) { connecting_ = error.failed(); });
+    }
+    int number() const override { return 201; }
+    std::string name() const override { return "slow router"; }
+    Failure registerRange(int, int, bool) override { return std::nullopt; }
+    Failure unregisterAll() override { return std::nullopt; }
+    Failure poll(int, int) override { return std::nullopt; }
+    bool isRegistered(int) const override { return false; }
+    bool connecting() const override { return connecting_; }
+    void describe(std::ostream&) const override {}
+    Failure route(std::string_view destination, std::string_view source) override {
+        if (connecting_) {
+            return std::string("device 201 is not connected yet");
+        }
+        routed = std::string(destination) + " <- " + std::string(source);
+        return std::nullopt;
+    }
+    std::vector<RouterSource> sources() const override { return {}; }
+    std::vector<RouterDestination> destinations() const override { return {}; }
+
+    std::string routed;
+
+private:
+    boost::asio::steady_timer connected_;
+    bool connecting_ = true;
+};
+
+// On the program's loop an action waits, serving the loop, for a device still making
+// its first connection; a wait lets time pass without waiting for it.
+TEST(PerformWithConnectingDevices, AnActionWaitsForTheDeviceToComeIn) {
+    boost::asio::io_context io{1};
+    ConnectingRouter* router = nullptr;
+    SessionOptions options = session_test::checkedInStudio();
+    options.loop = &io;
+    options.devices = [&](Studio& studio, std::vector<DeviceConfig>, EventLoop&, DeviceEvents&) {
+        auto made = std::make_unique<ConnectingRouter>(io);
+        router = made.get();
+        EXPECT_FALSE(studio.add(std::move(made)));
+        return std::vector<std::string>{};
+    };
+    HostSession session(options);
+    ASSERT_NE(router, nullptr);
+    EXPECT_FALSE(perform(session, action::Wait{0}).failure);
+    EXPECT_TRUE(router->connecting()) << "a wait does not wait for devices";
+    const ActionResult result = perform(session, action::Route{std::nullopt, "12", "3"});
+    EXPECT_FALSE(result.failure) << *result.failure;
+    EXPECT_EQ(router->routed, "12 <- 3");
+}
+
+}  // namespace
