@@ -12,7 +12,7 @@
 #include "tests/host/session_fuzz_input.h"
 #include "tests/host/studio_config_cases.h"
 #include "tests/support/debug_capture.h"
-#include "tests/support/recording_host.h"
+#include "testing/test_host.h"
 #include "tests/support/seed_writer.h"
 
 namespace {
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = *output / "fuzz_command_parser";
     const DebugCapture quiet;  // the over-long write's warning is no news here
     for (const auto& row : command_parser_cases::builderCases) {
-        RecordingHost host;
+        orva::testing::TestHost host;
         TestPanel panel(&host);
         row.build(panel);
         seed_writer::write(folder, std::string("builder_") + row.name, host.commands().at(0));
