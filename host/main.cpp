@@ -25,6 +25,7 @@
 #include "host/interruption.h"
 #include "host/operator_input.h"
 #include "host/program_files.h"
+#include "host/replay.h"
 #include "host/script_interpreter.h"
 #include "host/simulated_devices.h"
 #include "host/text_trace.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     bool quiet = false;
     std::string web;
     std::string emberAt;
+    std::string replay;
     app.add_option("--component", options.componentPath, "component library to load")
         ->capture_default_str();
     app.add_option("--panels", options.panelFolder, "panel folder, passed to the component as its path")
@@ -83,6 +85,12 @@ int main(int argc, char** argv) {
     app.add_option("--ember", emberAt,
                    "also provide the studio to Ember+ consumers at [ADDR:]PORT (ADDR 127.0.0.1 unless given; port 0 "
                    "lets the system choose); it runs until quit, Ctrl-C or SIGTERM");
+    app.add_option("--replay", replay,
+                   "replay this trace into the component, without a studio, and compare what it sends: exit 0 "
+                   "identical, 1 differs, 2 unreadable")
+        ->excludes("--script")
+        ->excludes("--web")
+        ->excludes("--ember");
     app.footer("Relative paths are taken from the current folder. Exit status: 0, 1 when a script line "
                "failed,\n2 for a bad command line or a failed start, 128 + N after signal N.");
     try {
@@ -94,6 +102,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.workstation = workstation;
+    if (!replay.empty()) {
+        return runReplay({replay, options.componentPath, options.panelFolder, options.configFolder, workstation},
+                         std::cout, std::cerr);
+    }
 
     std::ifstream scriptFile;
     if (!script.empty() && script != "-") {
