@@ -184,8 +184,11 @@ Read<ObservedEvent> hostEvent(std::string_view text) {
         }
         return Unreadable{"a timer is: timer N"};
     }
-    if (kind == "destroy" && rest.empty() && text == "destroy") {
-        return DestroySent{};
+    if (kind == "destroy") {
+        if (text == "destroy") {
+            return DestroySent{};
+        }
+        return Unreadable{"a destroy is: destroy"};
     }
     return Unreadable{"unknown kind '" + std::string(kind) +
                       "' (host>comp takes revertive, timer, button, parent, destroy)"};
