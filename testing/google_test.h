@@ -13,9 +13,9 @@
 //
 // sentExactly fails with commandDiff's text (line_diff.h):
 //   2 commands expected, 2 sent; the first differences (- expected, + sent):
-//          1  IW 101 '1' 1 1
-//     -    2  ET 1 500
-//     +    2  ET 1 600
+//         1  IW 101 '1' 1 1
+//   -     2  ET 1 500
+//   +     2  ET 1 600
 //
 // The test's thread only.
 #pragma once

@@ -6,9 +6,9 @@
 //     Same a (0, 0), Expected b (1), Sent x (1), Same c (2, 2); more false
 //   commandDiff({"IW 101 '1' 1 1", "ET 1 500"}, {"IW 101 '1' 1 1", "ET 1 600"}) gives
 //     2 commands expected, 2 sent; the first differences (- expected, + sent):
-//            1  IW 101 '1' 1 1
-//       -    2  ET 1 500
-//       +    2  ET 1 600
+//           1  IW 101 '1' 1 1
+//     -     2  ET 1 500
+//     +     2  ET 1 600
 //
 // The hunk starts at the first line that differs and ends after `context` equal lines,
 // or after `maxChanges` changed lines (more then says there are further differences).
