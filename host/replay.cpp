@@ -1,5 +1,6 @@
 #include "host/replay.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -96,13 +97,30 @@ std::string diffReport(const std::vector<TraceLine>& trace, const std::vector<Ou
         break;
     }
     std::string report = "@@ line " + std::to_string(first) + " @@ (- the trace, + the replay)\n";
+    // Before each line of the trace shown, the events that led to it: the last
+    // eventsShown of those after the line shown before.
+    constexpr std::size_t eventsShown = 2;
+    std::size_t shownUpTo = 0;
+    const auto traceLine = [&](const char* mark, const Output& output) {
+        std::vector<const TraceLine*> events;
+        for (const TraceLine& line : trace) {
+            if (line.number > shownUpTo && line.number < output.line && !isOutput(line.event)) {
+                events.push_back(&line);
+            }
+        }
+        for (std::size_t k = events.size() - std::min(events.size(), eventsShown); k < events.size(); ++k) {
+            report += "  " + numbered({events[k]->time, events[k]->event, events[k]->number}) + "\n";
+        }
+        report += mark + numbered(output) + "\n";
+        shownUpTo = output.line;
+    };
     for (const kit::DiffLine& line : hunk.lines) {
         switch (line.kind) {
         case kit::DiffLine::Same:
-            report += "  " + numbered(expected[line.expected]) + "\n";
+            traceLine("  ", expected[line.expected]);
             break;
         case kit::DiffLine::Expected:
-            report += "- " + numbered(expected[line.expected]) + "\n";
+            traceLine("- ", expected[line.expected]);
             break;
         case kit::DiffLine::Sent:
             report += "+ " + numbered(sent[line.sent]) + "\n";

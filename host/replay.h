@@ -6,13 +6,15 @@
 // no device simulation; the trace is the world. The panel commands (PI, PS, PR) are
 // answered as done.
 //
-//   replayTrace(lines, start) with a component that sends "GS 301 13 0 1" where the
-//   trace's line 52 says "GS 301 13 1 1" gives differs, and the report
-//     @@ line 52 @@
-//         51     0.000 host>comp button 3 StC_HL_On
-//     -   52     0.000 comp>host GS 301 13 1 1
-//     +          0.000 comp>host GS 301 13 0 1
-//         53     0.000 comp>host ET 2 800
+//   replayTrace(lines, start) with a component that sends "ET 1 400" where the trace's
+//   line 13 says "ET 1 500" gives differs, and the report (the events that led to each
+//   line of the trace shown before it)
+//     @@ line 13 @@ (- the trace, + the replay)
+//            11    0.000 host>comp button 1 Go
+//            12    0.000 comp>host IW 101 '1' 1 1
+//     -      13    0.000 comp>host ET 1 500
+//     +            0.000 comp>host ET 1 400
+//            14    0.000 host>comp revertive 101 1 state=0 text="1"
 //
 // Queries are answered in the trace's order: the k-th asking of a text gets the reply
 // recorded for the k-th asking of that text, and a query the trace never recorded gets

@@ -12,19 +12,18 @@
 //   session.advance(500);                           timer 1 expires at 500
 //
 // Each event is delivered through the component's notify as orva-host delivers it
-// (deliverEvent, events.h).
-// After every call into the component the session checks that each query reply came
-// back (a reply kept past the call is a problem), and the host checks every command
-// (test_host.h). A malformed command (as orva-host parses it), a command after "AS",
-// and an event for a component that is not there
-// (never started, or destroyed), are problems too; the event is then not delivered.
+// (deliverEvent, events.h). After every call into the component the session checks
+// that each query reply came back (a reply kept past the call is a problem), and the
+// host checks every command (test_host.h). A malformed command (as orva-host parses
+// it), a command after "AS", and an event for a component that is not there (never
+// started, or destroyed) are problems too; such an event is not delivered.
 //
 // The clock follows the timers the component starts and stops ("ET 4 800", "ET 4");
 // advance(ms) delivers every expiry due in that time, in time order, at its time, and
 // leaves the clock at now + ms. Nothing expires unless the test advances the clock.
 //
-// The session must outlive nothing it made: it destroys a live component first, then
-// unloads its library, then ends the host. One thread: the test's.
+// The session owns what it made and ends it in order: a live component is destroyed
+// first, then its library unloaded, then the host ended. One thread: the test's.
 #pragma once
 
 #include <cstdint>
