@@ -88,7 +88,7 @@ std::vector<Step> parseSteps(std::string_view text) {
         } else if (kind == 'M') {
             steps.push_back(parentSays(std::string(line)));
         } else if (kind == 'D') {
-            steps.push_back(Destroy{});
+            steps.emplace_back(std::in_place_type<Destroy>);
         }
     }
     return steps;
