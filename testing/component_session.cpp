@@ -20,6 +20,9 @@ bool ComponentSession::start(orva_factory_function factory, const char* panelPat
         deliver(Destroy{});
     }
     tornDown_ = false;
+    for (const auto& [timer, period] : clock_.running()) {
+        clock_.stop(timer);  // the timers of a component before this one
+    }
     component_ = factory(&host_, panelPath);
     host_.verifyAllReturned("by the end of the factory");
     if (component_ == nullptr) {

@@ -51,8 +51,8 @@ public:
     ~ComponentSession();
 
     // Creates the component with the factory, on the host, with `panelPath` as its
-    // path. A component already there is destroyed first. False when the factory gave
-    // null (a problem).
+    // path. A component already there is destroyed first, and its timers stopped (the
+    // clock keeps its time). False when the factory gave null (a problem).
     bool start(orva_factory_function factory, const char* panelPath = "");
     template <class Component>
     bool startClass(const char* panelPath = "") {

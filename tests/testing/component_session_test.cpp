@@ -124,6 +124,20 @@ TEST(ComponentSessionTest, AdvanceDeliversTheTimersInTimeOrder) {
     EXPECT_TRUE(session.problems().empty());
 }
 
+// A second component starts with the clock's time but none of the first one's timers.
+TEST(ComponentSessionTest, ANewComponentInheritsNoTimers) {
+    Probe::timers.clear();
+    ComponentSession session;
+    ASSERT_TRUE(session.startClass<Probe>());
+    session.advance(100);
+    ASSERT_TRUE(session.startClass<Probe>());
+    session.advance(450);  // past the first one's timer 1 (500), short of the second's (600)
+    EXPECT_EQ(session.now(), 550);
+    EXPECT_EQ(Probe::timers, (std::vector<int>{}));
+    session.advance(50);
+    EXPECT_EQ(Probe::timers, (std::vector<int>{1}));
+}
+
 TEST(ComponentSessionTest, RefusesEventsWithoutAComponent) {
     ComponentSession session;
     session.press("1", "Go");
