@@ -58,6 +58,18 @@ private:
     orva_client_callback& host_;
 };
 
+// A component that starts no timer and records the expiries it is sent.
+struct Quiet final : orva_client_callback {
+    Quiet(orva_client_callback*, const char*) {}
+    intptr_t notify(intptr_t data, int32_t type) override {
+        if (type == orva_timer) {
+            timers.push_back(static_cast<int>(data));
+        }
+        return 0;
+    }
+    static inline std::vector<int> timers;
+};
+
 struct FaultCase {
     const char* name;
     std::function<void(orva_client_callback& host)> press;
@@ -126,16 +138,14 @@ TEST(ComponentSessionTest, AdvanceDeliversTheTimersInTimeOrder) {
 
 // A second component starts with the clock's time but none of the first one's timers.
 TEST(ComponentSessionTest, ANewComponentInheritsNoTimers) {
-    Probe::timers.clear();
     ComponentSession session;
     ASSERT_TRUE(session.startClass<Probe>());
     session.advance(100);
-    ASSERT_TRUE(session.startClass<Probe>());
-    session.advance(450);  // past the first one's timer 1 (500), short of the second's (600)
-    EXPECT_EQ(session.now(), 550);
-    EXPECT_EQ(Probe::timers, (std::vector<int>{}));
-    session.advance(50);
-    EXPECT_EQ(Probe::timers, (std::vector<int>{1}));
+    ASSERT_TRUE(session.startClass<Quiet>());
+    session.advance(1000);
+    EXPECT_EQ(session.now(), 1100);
+    EXPECT_EQ(Quiet::timers, (std::vector<int>{}));
+    EXPECT_EQ(session.clock().running(), (std::map<int, int>{}));
 }
 
 TEST(ComponentSessionTest, RefusesEventsWithoutAComponent) {
