@@ -53,6 +53,17 @@ std::optional<kit::Event> delivered(const ObservedEvent& event) {
         event);
 }
 
+// The host refused the command of trace[k]: the line after it is the host's diagnostic
+// naming it ("... in: PS '3' 'panels/HouseLights.orva_ui'").
+bool refused(const std::vector<TraceLine>& trace, std::size_t k) {
+    if (k + 1 == trace.size() || trace[k + 1].number != trace[k].number + 1) {
+        return false;
+    }
+    const auto* diagnostic = std::get_if<Diagnostic>(&trace[k + 1].event);
+    const auto& text = std::get<ComponentCommand>(trace[k].event).text;
+    return diagnostic != nullptr && diagnostic->text.ends_with(" in: " + text);
+}
+
 bool isOutput(const ObservedEvent& event) {
     return std::holds_alternative<ComponentCommand>(event) || std::holds_alternative<ParentSent>(event);
 }
@@ -140,12 +151,16 @@ ReplayResult replayTrace(const std::vector<TraceLine>& trace,
     std::vector<std::string> problems;
     kit::ComponentSession session([&problems](const std::string& problem) { problems.push_back(problem); });
     std::vector<Output> expected;
-    for (const TraceLine& line : trace) {
+    for (std::size_t k = 0; k < trace.size(); ++k) {
+        const TraceLine& line = trace[k];
         if (isOutput(line.event)) {
             expected.push_back({line.time, line.event, line.number});
         }
-        if (const auto* command = std::get_if<ComponentCommand>(&line.event); command && command->query) {
+        const auto* command = std::get_if<ComponentCommand>(&line.event);
+        if (command != nullptr && command->query) {
             session.host().replyOnce(command->text, command->reply);
+        } else if (command != nullptr && kit::isPanelCommand(command->text)) {
+            session.host().panelAnswerOnce(command->text, refused(trace, k) ? 0 : 1);
         }
     }
 

@@ -3,8 +3,9 @@
 // clock of the test kit (testing/component_session.h), each query is answered with the
 // reply recorded for it, and everything the component sends (its commands, queries and
 // parent replies) is compared with the trace, in order. Nothing else answers: no studio,
-// no device simulation; the trace is the world. The panel commands (PI, PS, PR) are
-// answered as done.
+// no device simulation; the trace is the world. A panel command (PI, PS, PR) is
+// answered as done, or as refused where the trace's next line is the host's diagnostic
+// naming it.
 //
 //   replayTrace(lines, start) with a component that sends "ET 1 400" where the trace's
 //   line 13 says "ET 1 500" gives differs, and the report (the events that led to each

@@ -228,7 +228,7 @@ Read<std::optional<ObservedEvent>> traceLine(std::string_view line, std::int64_t
         return Unreadable{"the time " + secondsText(*at) + " is before the line above's " + secondsText(time)};
     }
     time = *at;
-    for (const std::string_view left : {"host: ", "debug ", "script: ", "console: "}) {
+    for (const std::string_view left : {"debug ", "script: ", "console: "}) {
         if (rest.starts_with(left)) {
             return std::nullopt;
         }
@@ -238,6 +238,8 @@ Read<std::optional<ObservedEvent>> traceLine(std::string_view line, std::int64_t
         event = componentText(rest.substr(10));
     } else if (rest.starts_with("host>comp ")) {
         event = hostEvent(rest.substr(10));
+    } else if (rest.starts_with("host: ")) {
+        event = Diagnostic{std::string(rest.substr(6))};
     } else {
         return Unreadable{"unknown direction '" + std::string(word(rest)) +
                           "' (comp>host, host>comp, host:, debug, script:, console:)"};

@@ -1,6 +1,7 @@
 // readTrace: the traffic of a trace as orva-host wrote it (text_trace.h), typed, for a
-// replay: every command and query of the component (with the reply it got) and every
-// event the host sent it, each with its line number and time.
+// replay: every command and query of the component (with the reply it got), every
+// event the host sent it and the host's diagnostics (a refused panel command is named
+// by the one on the line after it), each with its line number and time.
 //
 //   readTrace("   0.000 comp>host SD 'StC TX State' -> \"101 1\"\n   0.800 host>comp timer 4\n")
 //     gives {1, 0, ComponentCommand{"SD 'StC TX State'", true, "101 1"}},
@@ -9,9 +10,9 @@
 //     {1, "unknown kind 'wobble' (host>comp takes revertive, timer, button, parent, destroy)"}
 //
 // A line that starts with a digit, after blanks, is a trace line: time, direction, text.
-// The traffic (comp>host and host>comp) is read; the host's, the debug output's, the
-// script's and the console's lines ("host: ", "debug ", "script: ", "console: ") are
-// known and left out. Any other line is what show and devices printed, and is left
+// The traffic (comp>host and host>comp) and the host's lines ("host: ") are read; the
+// debug output's, the script's and the console's lines ("debug ", "script: ",
+// "console: ") are known and left out. Any other line is what show and devices printed, and is left
 // out. A trace line is read only when the trace writes exactly that line again from
 // what was read (one statement of the format: TextTrace's); anything else, a time that
 // goes back, an unknown direction or kind and a malformed field, is an error naming the
@@ -36,7 +37,8 @@ inline constexpr std::size_t maxTraceBytes = 64u << 20;
 struct TraceLine {
     std::size_t number = 0;  // from 1
     std::int64_t time = 0;   // ms
-    ObservedEvent event;     // ComponentCommand, or RevertiveSent, TimerSent, ButtonSent, ParentSent, DestroySent
+    ObservedEvent event;     // ComponentCommand, RevertiveSent, TimerSent, ButtonSent, ParentSent, DestroySent,
+                             // or Diagnostic
 };
 
 struct TraceError {

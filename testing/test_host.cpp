@@ -14,12 +14,11 @@ bool isQuery(const orva::host::ParsedCommand& parsed) {
                                   std::holds_alternative<PropertyQuery>(*command));
 }
 
-bool isPanelCommand(const std::string& text) {
-    const std::string letters = text.substr(0, 3);
-    return letters == "PI " || letters == "PS " || letters == "PR ";
-}
-
 }  // namespace
+
+bool isPanelCommand(std::string_view text) {
+    return text.starts_with("PI ") || text.starts_with("PS ") || text.starts_with("PR ");
+}
 
 TestHost::~TestHost() { verifyAllReturned("when the host was destroyed"); }
 
@@ -48,6 +47,10 @@ intptr_t TestHost::notify(intptr_t data, int32_t type) {
         }
     } else if (isPanelCommand(sent.text)) {
         answer = panelAnswer_;
+        if (auto once = oncePanelAnswers_.find(sent.text); once != oncePanelAnswers_.end() && !once->second.empty()) {
+            answer = once->second.front();
+            once->second.pop_front();
+        }
     }
     sent_.push_back(std::move(sent));
     if (follow_) {

@@ -7,7 +7,9 @@
 // 1. a reply given with replyOnce for exactly that text, the first one not used yet;
 // 2. a reply given with setReply for exactly that text, each time;
 //    either way a new heap copy of the reply (std::nullopt gives a null reply);
-// 3. for "PI", "PS" and "PR": the panel answer (setPanelAnswer, 1 until set);
+// 3. for "PI", "PS" and "PR": an answer given with panelAnswerOnce for exactly that
+//    text, the first one not used yet, or else the panel answer (setPanelAnswer, 1
+//    until set);
 // 4. otherwise 0 (so a query without a canned reply gets a null reply).
 //
 //   TestHost host;
@@ -38,6 +40,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/command_parser.h"
@@ -56,6 +59,9 @@ struct SentCommand {
     bool query = false;                 // SD, XI or TG
     std::optional<std::string> reply;   // the reply a query was given (none: null)
 };
+
+// "PI", "PS" and "PR": the commands answered with success or failure, not a reply.
+bool isPanelCommand(std::string_view text);
 
 class TestHost : public orva_client_callback {
 public:
@@ -78,6 +84,9 @@ public:
     void setReply(const std::string& queryText, std::optional<std::string> reply);
     void replyOnce(const std::string& queryText, std::optional<std::string> reply);
     void setPanelAnswer(intptr_t answer) { panelAnswer_ = answer; }
+    void panelAnswerOnce(const std::string& panelCommand, intptr_t answer) {
+        oncePanelAnswers_[panelCommand].push_back(answer);
+    }
     // Called with each command after it was answered (a session follows the timers).
     void onCommand(std::function<void(const SentCommand&)> follow) { follow_ = std::move(follow); }
 
@@ -100,6 +109,7 @@ private:
     std::map<std::string, std::optional<std::string>> replies_;
     std::map<std::string, std::deque<std::optional<std::string>>> onceReplies_;
     orva::interface::ReplyLedger ledger_{orva::interface::ReplyLedger::keepAll};
+    std::map<std::string, std::deque<intptr_t>> oncePanelAnswers_;
     intptr_t panelAnswer_ = 1;
     std::function<void(const SentCommand&)> follow_;
 };

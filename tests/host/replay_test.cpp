@@ -160,4 +160,48 @@ TEST(Replay, AFaultOfTheComponentIsADifference) {
     EXPECT_EQ(result.report, "fault: the reply to \"SD 'a'\" was not handed back by the end of the factory\n");
 }
 
+// A component that disables its button when its panel is refused: the replay answers
+// each panel command as the trace says it was answered.
+struct ShowOrDisable final : orva_client_callback {
+    ShowOrDisable(orva_client_callback* host, const char*) {
+        if (host->notify(reinterpret_cast<intptr_t>("PS '1' 'a.orva_ui'"), orva_command) == 0) {
+            host->notify(reinterpret_cast<intptr_t>("CD '1' 'Go'"), orva_command);
+        }
+    }
+    intptr_t notify(intptr_t, int32_t) override { return 0; }
+};
+
+struct PanelAnswerCase {
+    const char* name;
+    std::string trace;
+    bool identical;
+};
+
+const PanelAnswerCase panelAnswerCases[] = {
+    {"Shown", "   0.000 comp>host PS '1' 'a.orva_ui'\n", true},
+    {"Refused",
+     "   0.000 comp>host PS '1' 'a.orva_ui'\n"
+     "   0.000 host: no panel file 'a.orva_ui' in: PS '1' 'a.orva_ui'\n"
+     "   0.000 comp>host CD '1' 'Go'\n",
+     true},
+    {"RefusalOfAnotherCommand",
+     "   0.000 comp>host PS '1' 'a.orva_ui'\n"
+     "   0.000 host: no panel file 'b.orva_ui' in: PS '1' 'b.orva_ui'\n"
+     "   0.000 comp>host CD '1' 'Go'\n",
+     false},
+};
+
+class ReplayPanelAnswers : public testing::TestWithParam<PanelAnswerCase> {};
+
+TEST_P(ReplayPanelAnswers, AreTheTraces) {
+    const auto read = orva::host::readTrace(GetParam().trace);
+    ASSERT_TRUE(std::holds_alternative<std::vector<orva::host::TraceLine>>(read));
+    const auto result =
+        orva::host::replayTrace(std::get<std::vector<orva::host::TraceLine>>(read),
+                                [](orva::testing::ComponentSession& s) { return s.startClass<ShowOrDisable>(); });
+    EXPECT_EQ(result.identical, GetParam().identical) << result.report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Traces, ReplayPanelAnswers, testing::ValuesIn(panelAnswerCases), rowName);
+
 }  // namespace

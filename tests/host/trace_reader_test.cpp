@@ -43,6 +43,8 @@ const ReadCase readCases[] = {
     {"ParentWithoutReply", "   0.600 host>comp parent \"myParam=hello\" -> none", 600,
      ParentSent{"myParam=hello", std::nullopt}},
     {"Destroy", "   2.000 host>comp destroy", 2000, DestroySent{}},
+    {"Diagnostic", "   0.000 host: unknown control 'Foo' on panel '3' in: TP 'text=x' '3' 'Foo'", 0,
+     Diagnostic{"unknown control 'Foo' on panel '3' in: TP 'text=x' '3' 'Foo'"}},
 };
 
 class TraceReaderReads : public testing::TestWithParam<ReadCase> {};
@@ -61,11 +63,10 @@ TEST_P(TraceReaderReads, TheLineTyped) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, TraceReaderReads, testing::ValuesIn(readCases), rowName);
 
-// The host's, the debug output's, the script's and the console's lines, and what show and
-// devices printed, are known and left out.
+// The debug output's, the script's and the console's lines, and what show and devices
+// printed, are known and left out.
 TEST(TraceReader, LeavesOutWhatIsNotTraffic) {
     const ReadTrace read = readTrace(
-        "   0.000 host: unknown control 'Foo' on panel '3' in: TP 'text=x' '3' 'Foo'\n"
         "   0.000 debug The IW string is too long (max 256 chars)\n"
         "   0.100 script: line 4: wait: usage: wait MS\n"
         "   1.000 console: GPI point 14 is now 1\n"
@@ -76,7 +77,7 @@ TEST(TraceReader, LeavesOutWhatIsNotTraffic) {
     ASSERT_TRUE(std::holds_alternative<std::vector<TraceLine>>(read)) << std::get<TraceError>(read).message;
     const auto& lines = std::get<std::vector<TraceLine>>(read);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].number, 8u);
+    EXPECT_EQ(lines[0].number, 7u);
 }
 
 struct ErrorCase {

@@ -86,6 +86,12 @@ TEST(RecordingHostTest, PanelCommandsGetThePanelAnswer) {
     host.setReply("PR '2'", std::nullopt);
     host.setPanelAnswer(5);
     EXPECT_EQ(send(host, "PR '2'"), 0);
+    host.panelAnswerOnce("PS '1' 'a'", 0);
+    host.panelAnswerOnce("PS '1' 'a'", 7);
+    EXPECT_EQ(send(host, "PS '1' 'a'"), 0);
+    EXPECT_EQ(send(host, "PS '1' 'b'"), 5);
+    EXPECT_EQ(send(host, "PS '1' 'a'"), 7);
+    EXPECT_EQ(send(host, "PS '1' 'a'"), 5);
 }
 
 TEST(RecordingHostTest, OverwritesAReplyOnceHandedBack) {
