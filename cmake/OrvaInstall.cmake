@@ -6,7 +6,14 @@
 #                                           gives the target orva::framework
 #   bin/orva-validate                       to check the component (orva-host, which runs
 #                                           it, is installed by host/)
+#   include/testing/*.h, lib/liborva_testing*.a   the kit for testing a component, the
+#                                           package's component "testing": targets
+#                                           orva::testing (on GoogleTest) and
+#                                           orva::testing_core (standard library only),
+#                                           with the host's headers they include
 # A component then needs one line:  target_link_libraries(my_component PRIVATE orva::framework)
+# and its tests:  find_package(orva_framework REQUIRED COMPONENTS testing)
+#                 target_link_libraries(my_test PRIVATE orva::testing GTest::gtest_main)
 # `cmake --build DIR --target orva_installable` builds exactly what `cmake --install`
 # copies; scripts/run.sh builds it, so that install works straight after the first run.
 include(GNUInstallDirs)
@@ -34,8 +41,51 @@ install(TARGETS orva-validate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(package_folder ${CMAKE_INSTALL_LIBDIR}/cmake/orva_framework)
 install(EXPORT orva_framework_targets NAMESPACE orva:: DESTINATION ${package_folder})
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/orva_framework-config.cmake
-  "include(\${CMAKE_CURRENT_LIST_DIR}/orva_framework_targets.cmake)\n")
+
+# The testing kit links GoogleTest's installed package; the 32-bit build compiles
+# GoogleTest from its sources instead, which installs nothing, so it has no kit to install.
+if(NOT ORVA_32BIT)
+  install(FILES
+      testing/component_session.h
+      testing/events.h
+      testing/google_test.h
+      testing/line_diff.h
+      testing/orva_testing.h
+      testing/test_host.h
+      testing/virtual_clock.h
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/testing)
+  install(FILES interface/host_records.h interface/reply_ledger.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/interface)
+  install(FILES host/command_parser.h host/devices.h host/failure.h host/host_command.h
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/host)
+  set_target_properties(orva_testing PROPERTIES EXPORT_NAME testing)
+  set_target_properties(orva_testing_core PROPERTIES EXPORT_NAME testing_core)
+  set_target_properties(orva_interface PROPERTIES EXPORT_NAME host_records)
+  set_target_properties(orva_host_component PROPERTIES EXPORT_NAME host_component)
+  set_target_properties(orva_regular_file PROPERTIES EXPORT_NAME regular_file)
+  install(TARGETS orva_testing orva_testing_core orva_interface orva_host_component orva_regular_file
+    EXPORT orva_testing_targets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(EXPORT orva_testing_targets NAMESPACE orva:: DESTINATION ${package_folder})
+endif()
+
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/orva_framework-config.cmake [=[
+include(CMakeFindDependencyMacro)
+include(${CMAKE_CURRENT_LIST_DIR}/orva_framework_targets.cmake)
+# COMPONENTS testing: the kit for testing a component, on GoogleTest.
+foreach(component IN LISTS orva_framework_FIND_COMPONENTS)
+  if(component STREQUAL "testing" AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/orva_testing_targets.cmake)
+    find_dependency(GTest)
+    include(${CMAKE_CURRENT_LIST_DIR}/orva_testing_targets.cmake)
+    set(orva_framework_testing_FOUND TRUE)
+  elseif(NOT component STREQUAL "testing")
+    set(orva_framework_${component}_FOUND FALSE)
+  endif()
+  if(orva_framework_FIND_REQUIRED_${component} AND NOT orva_framework_${component}_FOUND)
+    set(orva_framework_FOUND FALSE)
+    set(orva_framework_NOT_FOUND_MESSAGE "orva_framework has no component ${component} here")
+  endif()
+endforeach()
+]=])
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/orva_framework-config-version.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES

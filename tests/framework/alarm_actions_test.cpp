@@ -9,7 +9,7 @@
 
 #include "tests/support/debug_capture.h"
 #include "interface/host_records.h"
-#include "tests/support/recording_host.h"
+#include "testing/google_test.h"
 #include "tests/support/test_panel.h"
 #include "tests/support/row_name.h"
 
@@ -38,7 +38,7 @@ protected:
 
     void press(const ButtonRecord& button) { EXPECT_EQ(panel.notify(button.data(), orva_button), 0); }
 
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     TestPanel panel{&host};
     // Keeps the textGet diagnostics of unreadable values out of the test output.
     const DebugCapture debug;

@@ -8,7 +8,7 @@
 
 #include "tests/framework/event_views_cases.h"
 #include "interface/host_records.h"
-#include "tests/support/recording_host.h"
+#include "testing/google_test.h"
 #include "tests/support/test_panel.h"
 #include "tests/support/row_name.h"
 
@@ -18,7 +18,7 @@ using orva::interface::RevertiveRecord;
 using orva::interface::ButtonRecord;
 
 TEST(RevertiveEventTest, ReadsEveryFieldAndTheInlineText) {
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     TestPanel panel(&host);
     const RevertiveRecord record(-12, 3, 2147483647, "Cam 1's view");
 
@@ -29,7 +29,7 @@ TEST(RevertiveEventTest, ReadsEveryFieldAndTheInlineText) {
 }
 
 TEST(RevertiveEventTest, EmptyTextReadsAsEmpty) {
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     TestPanel panel(&host);
     const RevertiveRecord record(1, 2, 0, "");
 
@@ -43,7 +43,7 @@ class ButtonEventTest : public testing::TestWithParam<ButtonCase> {};
 
 TEST_P(ButtonEventTest, ReadsPanelIdKeyAndValue) {
     const ButtonCase& row = GetParam();
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     TestPanel panel(&host);
     ButtonRecord record(row.panelId, row.controlId, row.key, row.value);
     if (!row.payload) {
@@ -68,7 +68,7 @@ public:
 };
 
 TEST(ButtonEventCopies, TextsStayValidAfterTheRecordIsGone) {
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     CopyKeepingPanel panel(&host);
     {
         const ButtonRecord record("4", "Layout_12");
@@ -78,7 +78,7 @@ TEST(ButtonEventCopies, TextsStayValidAfterTheRecordIsGone) {
 }
 
 TEST(ParentEventTest, ReadsKeyAndValueOfTheParsedMessage) {
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     TestPanel panel(&host);
 
     panel.notify(reinterpret_cast<intptr_t>("instance.a.b=Studio C.1"), orva_parent);

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "framework/key_value_message.h"
-#include "tests/support/recording_host.h"
+#include "testing/google_test.h"
 #include "tests/support/test_panel.h"
 
 namespace {
@@ -29,7 +29,7 @@ struct RawRecord {
 };
 
 TEST(RecordLayoutTest, RevertiveFieldsAtOffsets0_8_12AndTextAt16) {
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     TestPanel panel(&host);
     RawRecord<32> record;
     record.put<int32_t>(0, 33);
@@ -45,7 +45,7 @@ TEST(RecordLayoutTest, RevertiveFieldsAtOffsets0_8_12AndTextAt16) {
 }
 
 TEST(RecordLayoutTest, ButtonPointersAtOffset8AndOneWordApart) {
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     TestPanel panel(&host);
     RawRecord<36 * 8> payload;
     payload.put<const char*>(0, "alarm");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/debug_capture.h"
-#include "tests/support/recording_host.h"
+#include "testing/google_test.h"
 #include "tests/support/test_panel.h"
 #include "tests/support/row_name.h"
 
@@ -27,7 +27,7 @@ void PrintTo(const CommandCase& row, std::ostream* out) { *out << row.name; }
 class CommandTextTest : public testing::TestWithParam<CommandCase> {};
 
 TEST_P(CommandTextTest, SendsExactlyThisText) {
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     TestPanel panel(&host, GetParam().panelPath);
 
     GetParam().call(panel);
@@ -172,7 +172,7 @@ void PrintTo(const PanelAnswerCase& row, std::ostream* out) { *out << row.name; 
 class PanelCommandResultTest : public testing::TestWithParam<PanelAnswerCase> {};
 
 TEST_P(PanelCommandResultTest, TrueExactlyWhenTheHostAnswersNonZero) {
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     host.setPanelAnswer(GetParam().answer);
     TestPanel panel(&host);
 
@@ -198,7 +198,7 @@ TEST(CommandsWithoutHost, PanelCommandsReportTrue) {
 const std::string infoWriteWarning = "The IW string is too long (max 256 chars)\n";
 
 TEST(InfoWriteLength, OverTwoHundredFiftySixCharactersWarnsAndSendsTheWholeValue) {
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     TestPanel panel(&host);
     const DebugCapture debug;
     const std::string value(257, 'v');
@@ -210,7 +210,7 @@ TEST(InfoWriteLength, OverTwoHundredFiftySixCharactersWarnsAndSendsTheWholeValue
 }
 
 TEST(InfoWriteLength, ExactlyTwoHundredFiftySixCharactersGiveNoWarning) {
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     TestPanel panel(&host);
     const DebugCapture debug;
     const std::string value(256, 'v');

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "interface/host_records.h"
-#include "tests/support/recording_host.h"
+#include "testing/google_test.h"
 #include "tests/support/test_panel.h"
 #include "tests/support/row_name.h"
 
@@ -33,7 +33,7 @@ protected:
         EXPECT_TRUE(host.commands().empty());
     }
 
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     TestPanel panel{&host};
 };
 
@@ -154,7 +154,7 @@ TEST_F(DispatchTest, ParentReplyIsABufferOfTheTextAndItsNul) {
 }
 
 TEST(ScriptHelperLifetime, ConstructionSendsNothingAndTeardownEndsWithAs) {
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     auto panel = std::make_unique<TestPanel>(&host, "panels");
     panel->unregisterOnDestroy(7);
     EXPECT_TRUE(host.commands().empty());
@@ -165,7 +165,7 @@ TEST(ScriptHelperLifetime, ConstructionSendsNothingAndTeardownEndsWithAs) {
 }
 
 TEST(ScriptHelperLifetime, DestroyedThroughTheInterfacePointer) {
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     orva_client_callback* component = new TestPanel(&host);
     delete component;
     EXPECT_EQ(host.commands(), (std::vector<std::string>{"AS"}));

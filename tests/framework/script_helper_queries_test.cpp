@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/support/debug_capture.h"
-#include "tests/support/recording_host.h"
+#include "testing/google_test.h"
 #include "tests/support/stringlist_items.h"
 #include "tests/support/test_panel.h"
 #include "tests/support/row_name.h"
@@ -30,7 +30,7 @@ class GetDeviceTest : public testing::TestWithParam<GetDeviceCase> {};
 
 TEST_P(GetDeviceTest, StoresTheFirstNumbersOfTokensZeroAndOne) {
     const GetDeviceCase& row = GetParam();
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     host.setReply("SD 'StC TX State'", row.reply);
     TestPanel panel(&host);
     int device = -1;
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
     rowName);
 
 TEST(GetDeviceQuery, QuoteInTheInstanceNameIsSentAsGraveAccent) {
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     TestPanel panel(&host);
     int device = -1;
     panel.getDevice("Bob's Cam", &device, nullptr);
@@ -70,7 +70,7 @@ TEST(GetDeviceQuery, QuoteInTheInstanceNameIsSentAsGraveAccent) {
 }
 
 TEST(GetDeviceQuery, NullDevicePointerStillReadsTheIndex) {
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     host.setReply("SD 'x'", "5 6");
     TestPanel panel(&host);
     int index = -1;
@@ -91,7 +91,7 @@ class FindControlsTest : public testing::TestWithParam<FindControlsCase> {};
 
 TEST_P(FindControlsTest, ListsTheReplySplitAtCommas) {
     const FindControlsCase& row = GetParam();
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     host.setReply(row.query, row.reply);
     TestPanel panel(&host);
 
@@ -136,7 +136,7 @@ class TextGetTest : public testing::TestWithParam<TextGetCase> {};
 
 TEST_P(TextGetTest, ValueAndDiagnostic) {
     const TextGetCase& row = GetParam();
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     const std::string query = "TG '1' 'WS_ID' '" + row.property + "'";
     host.setReply(query, row.reply);
     TestPanel panel(&host);
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
     rowName);
 
 TEST(TextGetQuery, PropertyComesLastAndQuotesAreSentAsGraveAccents) {
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     TestPanel panel(&host);
     orva_string value;
     panel.textGet("it's", "1'", "c'd", value);

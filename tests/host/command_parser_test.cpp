@@ -4,7 +4,7 @@
 
 #include "tests/host/command_parser_cases.h"
 #include "tests/support/debug_capture.h"
-#include "tests/support/recording_host.h"
+#include "testing/google_test.h"
 #include "tests/support/row_name.h"
 
 namespace {
@@ -20,11 +20,11 @@ class BuilderTextParses : public ::testing::TestWithParam<BuilderCase> {};
 TEST_P(BuilderTextParses, IntoTheBuilderArguments) {
     const BuilderCase& row = GetParam();
     const DebugCapture quiet;  // the over-long write's warning belongs to the framework's tests
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     TestPanel panel(&host);
     row.build(panel);
     ASSERT_EQ(host.commands().size(), 1u);
-    const std::string& text = host.commands()[0];
+    const std::string text = host.commands()[0];
     const ParsedCommand parsed = parseHostCommand(text);
     const auto* error = std::get_if<std::string>(&parsed);
     ASSERT_EQ(error, nullptr) << text << ": " << *error;
@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Builders, BuilderTextParses, ::testing::ValuesIn(comman
                          rowName);
 
 TEST(CommandParser, TeardownHasNoFields) {
-    RecordingHost host;
+    orva::testing::RecordingHost host;
     { TestPanel panel(&host); }
     ASSERT_FALSE(host.commands().empty());
     const ParsedCommand parsed = parseHostCommand(host.commands().back());

@@ -1,8 +1,8 @@
 // Writes the seed folders of the host's fuzzers from the test tables, one file per row:
 // for fuzz_command_parser the text each builder sends and each malformed text; for
 // fuzz_host_session each golden scenario as a script, and each broken studio of the
-// studio reader's table with a script that uses it. Run by the build before the fuzzers
-// or their replays:   write_host_seeds OUTPUT_DIR
+// studio reader's table with a script that uses it; for fuzz_trace_reader each shipped
+// trace. Run by the build before the fuzzers or their replays:   write_host_seeds OUTPUT_DIR
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,7 +12,7 @@
 #include "tests/host/session_fuzz_input.h"
 #include "tests/host/studio_config_cases.h"
 #include "tests/support/debug_capture.h"
-#include "tests/support/recording_host.h"
+#include "testing/test_host.h"
 #include "tests/support/seed_writer.h"
 
 namespace {
@@ -45,6 +45,16 @@ void writeSessionSeeds(const std::filesystem::path& folder) {
     seed_writer::write(folder, "panels_checked_in", session_fuzz::encode(panels));
 }
 
+// The shipped traces, whole, for the replay's reader.
+void writeTraceSeeds(const std::filesystem::path& folder) {
+    for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(ORVA_SOURCE_ROOT) /
+                                                                "examples")) {
+        if (item.path().extension() == ".expected") {
+            seed_writer::write(folder, "golden_" + item.path().stem().string(), checkedIn(item.path()));
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,7 +65,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = *output / "fuzz_command_parser";
     const DebugCapture quiet;  // the over-long write's warning is no news here
     for (const auto& row : command_parser_cases::builderCases) {
-        RecordingHost host;
+        orva::testing::TestHost host;
         TestPanel panel(&host);
         row.build(panel);
         seed_writer::write(folder, std::string("builder_") + row.name, host.commands().at(0));
@@ -64,5 +74,6 @@ int main(int argc, char** argv) {
         seed_writer::write(folder, std::string("malformed_") + row.name, row.text);
     }
     writeSessionSeeds(*output / "fuzz_host_session");
+    writeTraceSeeds(*output / "fuzz_trace_reader");
     return 0;
 }

@@ -1,5 +1,6 @@
 # Installs the build BUILD_DIR to WORK_DIR/prefix, builds the example EXAMPLE from that
-# prefix with the compiler CXX and flags CXX_FLAGS (-m32 in the 32-bit build), runs
+# prefix with the compiler CXX and flags CXX_FLAGS (-m32 in the 32-bit build), with KIT
+# its tests on orva::testing (linked with EXE_LINK_FLAGS) and runs them, runs
 # orva-validate on it at level 10 and runs it in orva-host with its scenario against
 # the studio in CONFIG. Fails on the first step that does.
 function(run_step name)
@@ -21,11 +22,25 @@ foreach(installed include/interface/orva_interface.h include/framework/orva_scri
 endforeach()
 
 set(example_build ${WORK_DIR}/build)
+if(KIT)
+  set(tests ON)
+else()
+  set(tests OFF)
+endif()
 run_step("configuring the example" ${CMAKE_COMMAND} -S ${EXAMPLE} -B ${example_build} -G Ninja
   -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
-  "-DCMAKE_SHARED_LINKER_FLAGS=${CXX_FLAGS}")
+  "-DCMAKE_SHARED_LINKER_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${CXX_FLAGS} ${EXE_LINK_FLAGS}"
+  -DMINIMAL_COMPONENT_TESTS=${tests})
 run_step("building the example" ${CMAKE_COMMAND} --build ${example_build})
 set(component ${example_build}/libminimal_component.so)
+
+if(KIT)
+  run_step("the example's tests" ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+    ${CMAKE_CTEST_COMMAND} --test-dir ${example_build} --output-on-failure)
+  if(NOT step_output MATCHES "100% tests passed, 0 tests failed out of ([1-9][0-9]*)")
+    message(FATAL_ERROR "the example's tests did not all run and pass:\n${step_output}")
+  endif()
+endif()
 
 run_step("orva-validate" ${prefix}/bin/orva-validate --level 10 --junit ${WORK_DIR}/validate.xml ${component})
 if(NOT step_output MATCHES "9 passed, 0 failed")

@@ -23,7 +23,6 @@
 #include "tests/panel/studio_setup.h"
 #include "tests/support/counting_allocator.h"
 #include "interface/host_records.h"
-#include "tests/support/recording_host.h"
 #include "tests/support/row_name.h"
 
 namespace panel_test {
@@ -35,14 +34,14 @@ using orva::interface::RevertiveRecord;
 // The recording host, with its own allocations left uncounted.
 class UncountedHost : public orva_client_callback {
 public:
-    explicit UncountedHost(RecordingHost& host) : host_(host) {}
+    explicit UncountedHost(orva::testing::TestHost& host) : host_(host) {}
     intptr_t notify(intptr_t data, int32_t type) override {
         const orva::counting::uncounted notCounted;
         return host_.notify(data, type);
     }
 
 private:
-    RecordingHost& host_;
+    orva::testing::TestHost& host_;
 };
 
 struct AllocationCase {
@@ -102,33 +101,40 @@ class EventAllocationsTest : public PanelFixture, public testing::WithParamInter
 protected:
     EventAllocationsTest() : uncountedHost_(host) {
         writeGallery({{"Quad split", "1"}, {"Cameras 1-4", "2"}, {"Cameras 5-8", "3"}});
-        panel.reset(load_orva_client_script(&uncountedHost_, ""));
+        panel_ = load_orva_client_script(&uncountedHost_, "");
     }
     // The panel goes first: it sends its teardown to the wrapper.
-    ~EventAllocationsTest() override { stop(); }
+    ~EventAllocationsTest() override { delete panel_; }
+
+    void runOnPanel(const std::vector<Step>& steps) {
+        for (const Step& step : steps) {
+            orva::testing::deliverEvent(panel_, step);
+        }
+    }
 
     // Delivers the step as the host does, counting the allocations of the panel's
     // notify calls only: the record is built before and the reply read after.
     std::size_t allocationsOf(const Step& step) {
-        switch (step.kind) {
-        case Step::Kind::press: {
-            const ButtonRecord record(step.panel, step.control);
-            return counted([&] { panel->notify(record.data(), orva_button); });
+        using namespace orva::testing;
+        if (const auto* button = std::get_if<Button>(&step)) {
+            const ButtonRecord record(button->panel, button->control);
+            return counted([&] { panel_->notify(record.data(), orva_button); });
         }
-        case Step::Kind::revertive: {
-            const RevertiveRecord record(step.device, step.index, step.state, step.text);
-            return counted([&] { panel->notify(record.data(), orva_revertive); });
+        if (const auto* revertive = std::get_if<Revertive>(&step)) {
+            const RevertiveRecord record(revertive->device, revertive->index, revertive->state, revertive->text);
+            return counted([&] { panel_->notify(record.data(), orva_revertive); });
         }
-        case Step::Kind::timer:
-            return counted([&] { panel->notify(step.timer, orva_timer); });
-        case Step::Kind::parent:
-            return counted([&] {
-                const intptr_t reply = panel->notify(reinterpret_cast<intptr_t>(step.text.c_str()), orva_parent);
-                panel->notify(reply, orva_release);
-            });
+        if (const auto* expiry = std::get_if<TimerExpiry>(&step)) {
+            return counted([&] { panel_->notify(expiry->timer, orva_timer); });
         }
-        return 0;
+        const auto& parent = std::get<Parent>(step);
+        return counted([&] {
+            const intptr_t reply = panel_->notify(reinterpret_cast<intptr_t>(parent.text.c_str()), orva_parent);
+            panel_->notify(reply, orva_release);
+        });
     }
+
+    orva_client_callback* panel_ = nullptr;
 
     template <class Call>
     static std::size_t counted(Call call) {
@@ -143,8 +149,8 @@ private:
 
 TEST_P(EventAllocationsTest, AllocatesOnlyTheParentReply) {
     const AllocationCase& row = GetParam();
-    ASSERT_NE(panel, nullptr);
-    run(row.before);
+    ASSERT_NE(panel_, nullptr);
+    runOnPanel(row.before);
     takeCommands();
 
     EXPECT_EQ(allocationsOf(row.event), row.allocations);

@@ -2,7 +2,6 @@
 // library a host loads.
 #include "panel/factory.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,8 +16,7 @@ namespace {
 class Factory : public PanelFixture {};
 
 TEST_F(Factory, SendsTheStartUpBeforeItReturns) {
-    panel.reset(load_orva_client_script(&host, nullptr));
-    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(session.start(&load_orva_client_script, nullptr));
     ASSERT_FALSE(host.commands().empty());
     // A null path is the empty panel folder.
     EXPECT_EQ(host.commands().front(), "PI '20' 'Home_Menu.orva_ui'");
@@ -39,27 +37,19 @@ TEST_F(Factory, WorksWithoutAHost) {
     hostless->notify(reply, orva_release);
 }
 
-// The library found by its one export behaves as the linked-in code: the same start-up,
-// and "AS" last when the host deletes the object.
+// The library found by its one export, loaded as orva-host loads it, behaves as the
+// linked-in code: the same start-up, and "AS" last when the host deletes the object.
 TEST_F(Factory, LoadedLibraryRunsThePanel) {
-    void* library = dlopen(STUDIO_C_PANEL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    const auto factory =
-        reinterpret_cast<orva_factory_function>(dlsym(library, orva_factory_symbol));
-    ASSERT_NE(factory, nullptr) << dlerror();
-
     start("", true);
     const std::vector<std::string> linkedStartUp = takeCommands();
     stop();
     takeCommands();
 
-    panel.reset(factory(&host, ""));
-    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(session.startLibrary(STUDIO_C_PANEL_LIBRARY, ""));
     EXPECT_EQ(takeCommands(), linkedStartUp);
-    panel.reset();
+    stop();
     ASSERT_FALSE(host.commands().empty());
     EXPECT_EQ(host.commands().back(), "AS");
-    dlclose(library);
 }
 
 }  // namespace

@@ -3,15 +3,12 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "panel/factory.h"
 #include "interface/host_records.h"
+#include "panel/factory.h"
 
 namespace panel_test {
 
 namespace {
-
-using orva::interface::RevertiveRecord;
-using orva::interface::ButtonRecord;
 
 std::filesystem::path makeConfigDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "panel-config-XXXXXX").string();
@@ -30,7 +27,9 @@ PanelFixture::PanelFixture() : configDir_(makeConfigDir()) {
 }
 
 PanelFixture::~PanelFixture() {
-    panel.reset();
+    if (session.alive()) {
+        session.destroy();
+    }
     unsetenv("ORVA_CONFIG_DIR");
     unsetenv("CC_WORKSTATION");
     std::error_code ignored;
@@ -58,43 +57,43 @@ void PanelFixture::setDeviceReply(const std::string& instance, std::optional<std
 }
 
 void PanelFixture::start(const char* path, bool keepCommands) {
-    panel.reset(load_orva_client_script(&host, path));
-    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(session.start(&load_orva_client_script, path));
     if (!keepCommands) {
         host.clearCommands();
     }
 }
 
-void PanelFixture::stop() { panel.reset(); }
-
-void PanelFixture::press(std::optional<std::string> panelId, std::optional<std::string> control) {
-    const ButtonRecord record(std::move(panelId), std::move(control));
-    panel->notify(record.data(), orva_button);
+void PanelFixture::press(std::optional<std::string> panel, std::optional<std::string> control) {
+    if (panel && control) {
+        session.press(*panel, *control);
+        return;
+    }
+    ASSERT_TRUE(session.alive());
+    const orva::interface::ButtonRecord record(std::move(panel), std::move(control));
+    session.component()->notify(record.data(), orva_button);
 }
-
-void PanelFixture::revertive(int device, int index, int state, const std::string& text) {
-    const RevertiveRecord record(device, index, state, text);
-    panel->notify(record.data(), orva_revertive);
-}
-
-void PanelFixture::expire(int timer) { panel->notify(timer, orva_timer); }
-
-void PanelFixture::run(const std::vector<Step>& steps) { runSteps(*panel, steps); }
 
 std::optional<std::string> PanelFixture::parentMessage(const char* text) {
-    const intptr_t reply = panel->notify(reinterpret_cast<intptr_t>(text), orva_parent);
+    if (text != nullptr) {
+        return session.parent(text);
+    }
+    if (!session.alive()) {
+        ADD_FAILURE() << "a parent message for a panel that is not there";
+        return std::nullopt;
+    }
+    const intptr_t reply = session.component()->notify(0, orva_parent);
     if (reply == 0) {
         return std::nullopt;
     }
     std::string copy(reinterpret_cast<const char*>(reply));
-    panel->notify(reply, orva_release);
+    session.component()->notify(reply, orva_release);
     return copy;
 }
 
-Commands PanelFixture::takeCommands() {
-    Commands taken = host.commands();
-    host.clearCommands();
-    return taken;
+void PanelFixture::run(const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+        session.deliver(step);
+    }
 }
 
 }  // namespace panel_test

@@ -1,6 +1,5 @@
-// PanelFixture: a Studio C panel created through load_orva_client_script on a
-// RecordingHost, with its own configuration folder, and events sent through notify as
-// the host's real records.
+// PanelFixture: a Studio C panel created through load_orva_client_script in the kit's
+// host fixture (testing/google_test.h), with its own configuration folder.
 //
 // The host knows the four instances as scriptStudioDevices scripts them, until a test
 // changes a reply (setDeviceReply) before start(). The configuration folder is a fresh
@@ -12,19 +11,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "interface/orva_interface.h"
 #include "tests/panel/panel_steps.h"
 #include "tests/panel/studio_setup.h"
-#include "tests/support/recording_host.h"
+#include "testing/google_test.h"
 
 namespace panel_test {
 
-class PanelFixture : public ::testing::Test {
+class PanelFixture : public orva::testing::ComponentTest {
 protected:
     PanelFixture();
     ~PanelFixture() override;
@@ -40,21 +37,23 @@ protected:
     // unless keepCommands is set.
     void start(const char* path = "", bool keepCommands = false);
     // Destroys the panel; its teardown commands stay recorded.
-    void stop();
+    void stop() { session.destroy(); }
 
-    // std::nullopt puts a null text pointer in the button record.
+    // std::nullopt puts a null text pointer in the button record, as a careless host may.
     void press(std::optional<std::string> panel, std::optional<std::string> control);
-    void revertive(int device, int index, int state, const std::string& text = "");
-    void expire(int timer);
+    void revertive(int device, int index, int state, const std::string& text = "") {
+        session.revertive(device, index, state, text);
+    }
+    void expire(int timer) { session.expire(timer); }
     void run(const std::vector<Step>& steps);
-    // The reply to a parent message, handed back to the panel after it is read.
+    // The reply to a parent message, handed back to the panel after it is read; a null
+    // text is passed as the null word.
     std::optional<std::string> parentMessage(const char* text);
 
     // The commands since the last call (or since start), and forgets them.
-    Commands takeCommands();
+    Commands takeCommands() { return session.takeCommands(); }
 
-    RecordingHost host;
-    std::unique_ptr<orva_client_callback> panel;
+    orva::testing::TestHost& host = session.host();
 
 private:
     std::filesystem::path configDir_;

@@ -2,14 +2,18 @@
 
 #include <charconv>
 
-#include "interface/host_records.h"
-
 namespace panel_test {
 
 namespace {
 
-using orva::interface::RevertiveRecord;
-using orva::interface::ButtonRecord;
+using namespace orva::testing;
+
+template <class... Visits>
+struct Overloaded : Visits... {
+    using Visits::operator()...;
+};
+template <class... Visits>
+Overloaded(Visits...) -> Overloaded<Visits...>;
 
 // Cuts `line` at the first tab: the part before it is returned, `line` keeps the rest.
 std::string_view nextField(std::string_view& line) {
@@ -30,84 +34,31 @@ int numberField(std::string_view& line) {
 
 }  // namespace
 
-Step pressOn(const std::string& panel, const std::string& control) {
-    Step step;
-    step.kind = Step::Kind::press;
-    step.panel = panel;
-    step.control = control;
-    return step;
-}
+Step pressOn(const std::string& panel, const std::string& control) { return Button{panel, control, "", ""}; }
 
 Step revertiveOf(int device, int index, int state, const std::string& text) {
-    Step step;
-    step.kind = Step::Kind::revertive;
-    step.device = device;
-    step.index = index;
-    step.state = state;
-    step.text = text;
-    return step;
+    return Revertive{device, index, state, text};
 }
 
-Step expiryOf(int timer) {
-    Step step;
-    step.kind = Step::Kind::timer;
-    step.timer = timer;
-    return step;
-}
+Step expiryOf(int timer) { return TimerExpiry{timer}; }
 
-Step parentSays(const std::string& message) {
-    Step step;
-    step.kind = Step::Kind::parent;
-    step.text = message;
-    return step;
-}
-
-void runSteps(orva_client_callback& panel, const std::vector<Step>& steps) {
-    for (const Step& step : steps) {
-        switch (step.kind) {
-        case Step::Kind::press: {
-            const ButtonRecord record(step.panel, step.control);
-            panel.notify(record.data(), orva_button);
-            break;
-        }
-        case Step::Kind::revertive: {
-            const RevertiveRecord record(step.device, step.index, step.state, step.text);
-            panel.notify(record.data(), orva_revertive);
-            break;
-        }
-        case Step::Kind::timer:
-            panel.notify(step.timer, orva_timer);
-            break;
-        case Step::Kind::parent: {
-            const intptr_t reply =
-                panel.notify(reinterpret_cast<intptr_t>(step.text.c_str()), orva_parent);
-            if (reply != 0) {
-                panel.notify(reply, orva_release);
-            }
-            break;
-        }
-        }
-    }
-}
+Step parentSays(const std::string& message) { return Parent{message}; }
 
 std::string formatSteps(const std::vector<Step>& steps) {
     std::string text;
     for (const Step& step : steps) {
-        switch (step.kind) {
-        case Step::Kind::press:
-            text += "P" + step.panel + "\t" + step.control;
-            break;
-        case Step::Kind::revertive:
-            text += "R" + std::to_string(step.device) + "\t" + std::to_string(step.index) + "\t" +
-                    std::to_string(step.state) + "\t" + step.text;
-            break;
-        case Step::Kind::timer:
-            text += "T" + std::to_string(step.timer);
-            break;
-        case Step::Kind::parent:
-            text += "M" + step.text;
-            break;
-        }
+        text += std::visit(
+            Overloaded{
+                [](const Button& button) { return "P" + button.panel + "\t" + button.control; },
+                [](const Revertive& revertive) {
+                    return "R" + std::to_string(revertive.device) + "\t" + std::to_string(revertive.index) + "\t" +
+                           std::to_string(revertive.state) + "\t" + revertive.text;
+                },
+                [](const TimerExpiry& expiry) { return "T" + std::to_string(expiry.timer); },
+                [](const Parent& parent) { return "M" + parent.text; },
+                [](const Destroy&) { return std::string("D"); },
+            },
+            step);
         text += "\n";
     }
     return text;
@@ -136,6 +87,8 @@ std::vector<Step> parseSteps(std::string_view text) {
             steps.push_back(expiryOf(numberField(line)));
         } else if (kind == 'M') {
             steps.push_back(parentSays(std::string(line)));
+        } else if (kind == 'D') {
+            steps.emplace_back(std::in_place_type<Destroy>);
         }
     }
     return steps;

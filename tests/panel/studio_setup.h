@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/recording_host.h"
+#include "testing/test_host.h"
 
 namespace panel_test {
 
@@ -23,7 +23,7 @@ inline constexpr const char* studioOutInstance = "StC Studio Out";
 inline constexpr const char* lightsInstance = "Studio C Floor House Lights";
 
 // Scripts the four lookups on `host`: "SD 'StC TX State'" answers "101 1", and so on.
-void scriptStudioDevices(RecordingHost& host);
+void scriptStudioDevices(orva::testing::TestHost& host);
 
 using Commands = std::vector<std::string>;
 // The two lists one after the other: {"a"} + {"b"} gives {"a", "b"}.
