@@ -7,7 +7,7 @@ namespace orva::host {
 
 bool readerHasGone(int descriptor) {
     struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISFIFO(status.st_mode) && !S_ISSOCK(status.st_mode)) {
+    if (fstat(descriptor, &status) != 0 || (!S_ISFIFO(status.st_mode) && !S_ISSOCK(status.st_mode))) {
         return false;
     }
     // A pipe whose read end is closed polls as an error on the write end.

@@ -1,7 +1,7 @@
 // Whether the reader of an output has gone: the read end of a pipe closed, as when the
-// trace is piped into `head -1`. A run whose reader has gone ends quietly, as the other
-// tools of a pipeline do, with 128 + SIGPIPE; any other failed write (a full disk,
-// /dev/full, a lost terminal) is a failed run.
+// trace is piped into `head -1`. orva-host then ends without a word, as the other tools
+// of a pipeline do (its status is still 1: the run did not finish); any other failed
+// write (a full disk, /dev/full, a lost terminal) is also named on standard error.
 //
 //   readerHasGone(STDOUT_FILENO)   true for `orva-host ... | head -1` once head ended
 //

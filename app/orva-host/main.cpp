@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -184,13 +183,12 @@ int main(int argc, char** argv) {
     if (const int signal = interruption.signal(); signal != 0) {
         return stoppedBySignalStatus(signal);
     }
-    // A trace that could not be written (a full disk, /dev/full) is a failed run; one
-    // whose reader has gone (| head) ends quietly.
+    // A trace that could not be written (a full disk, /dev/full) is a failed run, and
+    // so is one whose reader has gone (| head), which ends quietly.
     if (!std::cout.flush() || trace.outputFailed()) {
-        if (readerHasGone(STDOUT_FILENO)) {
-            return stoppedBySignalStatus(SIGPIPE);
+        if (!readerHasGone(STDOUT_FILENO)) {
+            std::cerr << "orva-host: cannot write the standard output\n";
         }
-        std::cerr << "orva-host: cannot write the standard output\n";
         return 1;
     }
     return failures == 0 ? 0 : 1;

@@ -97,7 +97,7 @@ const BrokenStart brokenStarts[] = {
      },
      "stc_mv_layout.xml:3: <gallery> id=\"gallery\" appears twice (first at line 2)"},
     {"WorkstationEmpty", [](const HostProgram&, auto& args, auto&) { args = {"--workstation", ""}; },
-     "--workstation: Value  not in range 0 to 65535"},
+     "--workstation: '' is not a whole number from 0 to 65535"},
     {"WorkstationVariableJunk", [](const HostProgram&, auto&, auto& env) { env = {"CC_WORKSTATION=junk"}; },
      "CC_WORKSTATION=\"junk\" is not a workstation number (0 to 65535)"},
     {"ComponentEmpty", [](const HostProgram&, auto& args, auto&) { args = {"--component", ""}; },

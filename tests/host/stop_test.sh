@@ -2,7 +2,7 @@
 # Every way out of orva-host tears the component down: SIGINT, SIGTERM and SIGHUP in
 # script mode and with input from a pipe, each during a day-long wait on the real
 # clock, end it within moments with the teardown traffic (destroy, IU, GU, RU, AS)
-# and status 128 + the signal; a closed output ends it with status 1, not SIGPIPE.
+# and status 128 + the signal; a closed output ends it quietly with status 1, not SIGPIPE.
 #   stop_test.sh ORVA_HOST
 set -uo pipefail
 host=$1
@@ -58,12 +58,13 @@ for mode in script pipe; do
   done
 done
 
-# A closed output: the host stops cleanly, with status 1. The script prints far more
-# than a pipe holds, so the host is still writing when the reader has gone.
+# A closed output: the host stops cleanly and without a word, with status 1. The script
+# prints far more than a pipe holds, so the host is still writing when the reader has gone.
 for _ in $(seq 200); do echo show; done >"$work/closed.scenario"
-"$host" --virtual-time --script "$work/closed.scenario" | head -c 100 >/dev/null
+"$host" --virtual-time --script "$work/closed.scenario" 2>"$work/closed.err" | head -c 100 >/dev/null
 status=${PIPESTATUS[0]}
 [[ $status -eq 1 ]] || fail "closed output: exit status $status, expected 1"
+[[ ! -s $work/closed.err ]] || fail "closed output: it said: $(cat "$work/closed.err")"
 
 [[ $failures -eq 0 ]] && echo "every way out tore the component down"
 exit $((failures > 0))
