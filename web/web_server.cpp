@@ -13,6 +13,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include "web/embedded_files.h"
+#include "web/internal/quoted_text.h"
 #include "web/served_host.h"
 
 namespace orva::web {
@@ -122,7 +123,7 @@ private:
         const http::request<http::empty_body>& request = parser_->get();
         const std::string host(request[http::field::host]);
         if (!servedHost(host, port_)) {
-            console_.report("refused a request for host '" + host + "': the console is served by address or as localhost");
+            console_.report("refused a request for host '" + detail::quotedPrefix(host) + "': the console is served by address or as localhost");
             respond(http::status::forbidden, "text/plain; charset=utf-8", "This server is reached by its address.\n");
             return;
         }
@@ -132,8 +133,8 @@ private:
             if (target != socketPath) {
                 respond(http::status::not_found, "text/plain; charset=utf-8", "No such WebSocket.\n");
             } else if (!sameOrigin(origin, host)) {
-                console_.report("refused a WebSocket from origin '" + origin + "': only the console's own page, http://" +
-                                host + ", may open one");
+                console_.report("refused a WebSocket from origin '" + detail::quotedPrefix(origin) +
+                                "': only the console's own page, http://" + host + ", may open one");
                 respond(http::status::forbidden, "text/plain; charset=utf-8", "Cross-origin WebSocket refused.\n");
             } else {
                 upgrade();
