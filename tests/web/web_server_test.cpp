@@ -217,6 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Content-Type: text/javascript"},
         HttpCase{"HeadHasNoBody", "HEAD /console.css HTTP/1.0\r\nHost: %HOST%\r\n\r\n", "HTTP/1.0 200 OK",
                  "Content-Length: "},
+        HttpCase{"Favicon", "GET /favicon.ico HTTP/1.0\r\nHost: %HOST%\r\n\r\n", "HTTP/1.0 200 OK",
+                 "Content-Type: image/svg+xml"},
         HttpCase{"NoSuchFile", "GET /../CMakeLists.txt HTTP/1.0\r\nHost: %HOST%\r\n\r\n", "HTTP/1.0 404 Not Found",
                  "Not found."},
         HttpCase{"OnlyGet", "POST / HTTP/1.0\r\nHost: %HOST%\r\nContent-Length: 0\r\n\r\n",
