@@ -4,9 +4,13 @@
 #include <optional>
 #include <utility>
 
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
@@ -29,16 +33,31 @@ using ErrorCode = beast::error_code;
 
 constexpr std::string_view socketPath = "/ws";
 
+// What the server's connections count together.
+struct Bookkeeping {
+    WebConsole& console;
+    std::uint16_t port = 0;
+    WebServer::Timeouts timeouts;
+    std::size_t clients = 0;  // WebSocket clients open
+};
+
 // One TCP connection: HTTP requests until it is upgraded, then a WebSocket client of
-// the console. Every handler holds the connection; a closed connection's handlers
-// return at once.
+// the console. Until it is upgraded each request must be read and answered within its
+// deadline: the header timeout for the first, the idle timeout (counted from the end of
+// the answer before) for each later one. Every handler holds the connection; a closed
+// connection's handlers return at once.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, WebConsole& console, std::uint16_t port)
-        : socket_(std::move(socket)), console_(console), port_(port) {}
+    Connection(tcp::socket socket, Bookkeeping& books)
+        : socket_(std::move(socket)), deadline_(socket_.get_executor()), books_(books), console_(books.console),
+          port_(books.port) {}
 
-    void start() { readRequest(); }
+    void start() { readRequest(books_.timeouts.header); }
     bool closed() const { return closed_; }
+    // An HTTP connection, not a WebSocket client.
+    bool pending() const { return !closed_ && !client_ && !ws_; }
+    // Pending and waiting for a request: nothing is lost by closing it.
+    bool idle() const { return pending() && reading_ && !writing_; }
 
     void descriptor(std::vector<pollfd>& wanted) {
         const short events = static_cast<short>((reading_ ? POLLIN : 0) | (writing_ ? POLLOUT : 0));
@@ -91,21 +110,29 @@ public:
             return;
         }
         closed_ = true;
+        deadline_.cancel();
         ErrorCode ignored;
         tcp::socket& socket = ws_ ? ws_->next_layer() : socket_;
         socket.shutdown(tcp::socket::shutdown_both, ignored);
         socket.close(ignored);
         if (client_) {
             console_.disconnect(*client_);
+            --books_.clients;
         }
     }
 
 private:
-    void readRequest() {
+    void readRequest(std::chrono::milliseconds within) {
+        deadline_.expires_after(within);
+        deadline_.async_wait([self = shared_from_this()](ErrorCode error) {
+            if (!error && self->pending()) {
+                self->close();  // too slow to ask, or to take the answer
+            }
+        });
         parser_.emplace();
         parser_->header_limit(WebServer::maxHeaderBytes);
         reading_ = true;
-        http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](ErrorCode error, std::size_t) {
+        http::async_read_header(socket_, buffer_, *parser_, [self = shared_from_this()](ErrorCode error, std::size_t) {
             self->reading_ = false;
             if (self->closed_) {
                 return;
@@ -132,6 +159,11 @@ private:
             const std::string origin(request[http::field::origin]);
             if (target != socketPath) {
                 respond(http::status::not_found, "text/plain; charset=utf-8", "No such WebSocket.\n");
+            } else if (books_.clients >= WebServer::maxClients) {
+                console_.report("refused a browser: " + std::to_string(WebServer::maxClients) +
+                                " consoles are open");
+                respond(http::status::service_unavailable, "text/plain; charset=utf-8",
+                        "Too many consoles are open.\n");
             } else if (!sameOrigin(origin, host)) {
                 console_.report("refused a WebSocket from origin '" + detail::quotedPrefix(origin) +
                                 "': only the console's own page, http://" + host + ", may open one");
@@ -155,7 +187,8 @@ private:
 
     void respond(http::status status, std::string_view contentType, std::string_view body) {
         const http::request<http::empty_body>& request = parser_->get();
-        const bool keepAlive = request.keep_alive() && status == http::status::ok;
+        // A request with a body (never read) ends its connection with the answer.
+        const bool keepAlive = request.keep_alive() && status == http::status::ok && parser_->is_done();
         response_ = {};
         response_.result(status);
         response_.version(request.version());
@@ -183,7 +216,7 @@ private:
                 self->close();
                 return;
             }
-            self->readRequest();
+            self->readRequest(self->books_.timeouts.idle);
         });
     }
 
@@ -203,7 +236,9 @@ private:
                 self->close();
                 return;
             }
+            self->deadline_.cancel();
             self->client_ = self->console_.connect();
+            ++self->books_.clients;
             self->readMessage();
             self->flush();
         });
@@ -233,6 +268,8 @@ private:
 
     tcp::socket socket_;  // until the upgrade; then inside ws_
     std::optional<websocket::stream<tcp::socket>> ws_;
+    net::steady_timer deadline_;
+    Bookkeeping& books_;
     WebConsole& console_;
     std::uint16_t port_;
     beast::flat_buffer buffer_;
@@ -248,7 +285,12 @@ private:
 }  // namespace
 
 struct WebServer::Impl {
-    explicit Impl(WebConsole& console) : console(console) {}
+    Impl(WebConsole& console, Timeouts timeouts) : books{console, 0, timeouts} {}
+    ~Impl() {
+        if (tick >= 0) {
+            ::close(tick);
+        }
+    }
 
     void accept() {
         acceptor.async_accept([this](ErrorCode error, tcp::socket socket) {
@@ -256,33 +298,65 @@ struct WebServer::Impl {
                 return;
             }
             if (!error) {
-                std::erase_if(connections, [](const auto& connection) { return connection->closed(); });
-                if (connections.size() < maxConnections) {
-                    connections.push_back(std::make_shared<Connection>(std::move(socket), console, port));
-                    connections.back()->start();
-                } else {
-                    console.report("refused a connection: " + std::to_string(maxConnections) + " are open");
-                }
+                admit(std::move(socket));
             }
             accept();
         });
     }
 
+    // Room for a page load is made by closing the connection that has waited longest
+    // for a request; only when every pending one is busy is the newcomer refused.
+    void admit(tcp::socket socket) {
+        std::erase_if(connections, [](const auto& connection) { return connection->closed(); });
+        const auto pending = std::count_if(connections.begin(), connections.end(),
+                                           [](const auto& connection) { return connection->pending(); });
+        if (static_cast<std::size_t>(pending) >= maxPending) {
+            const auto idle = std::find_if(connections.begin(), connections.end(),
+                                           [](const auto& connection) { return connection->idle(); });
+            if (idle == connections.end()) {
+                books.console.report("refused a connection: " + std::to_string(maxPending) +
+                                     " page loads are under way");
+                return;
+            }
+            books.console.report("closed the idle connection that waited longest: " + std::to_string(maxPending) +
+                                 " page loads are pending");
+            (*idle)->close();
+        }
+        connections.push_back(std::make_shared<Connection>(std::move(socket), books));
+        connections.back()->start();
+    }
+
     // Runs what is ready, including what that makes ready; the number of handlers run.
     std::size_t poll() { return io.poll(); }
+
+    // While a connection has a deadline, the loop is woken every tickMs to run the
+    // timers that are due.
+    static constexpr long tickMs = 250;
+    void armTick() {
+        const bool waiting = std::any_of(connections.begin(), connections.end(),
+                                         [](const auto& connection) { return connection->pending(); });
+        if (tick < 0 || waiting == ticking) {
+            return;
+        }
+        ticking = waiting;
+        const timespec period{0, waiting ? tickMs * 1000000 : 0};
+        const itimerspec every{period, period};
+        timerfd_settime(tick, 0, &every, nullptr);
+    }
 
     // First, so that it goes last: whatever its handlers hold goes with it.
     net::io_context io{1};
     net::executor_work_guard<net::io_context::executor_type> work = net::make_work_guard(io);
     tcp::acceptor acceptor{io};
-    WebConsole& console;
-    std::uint16_t port = 0;
+    Bookkeeping books;
     std::vector<std::shared_ptr<Connection>> connections;
+    int tick = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    bool ticking = false;
 };
 
 std::variant<std::unique_ptr<WebServer>, std::string> WebServer::listen(const ListenAddress& address,
-                                                                         WebConsole& console) {
-    auto impl = std::make_unique<Impl>(console);
+                                                                         WebConsole& console, Timeouts timeouts) {
+    auto impl = std::make_unique<Impl>(console, timeouts);
     ErrorCode error;
     const tcp::endpoint endpoint(net::ip::make_address(address.address, error), address.port);
     if (!error) {
@@ -300,7 +374,7 @@ std::variant<std::unique_ptr<WebServer>, std::string> WebServer::listen(const Li
     if (error) {
         return "cannot listen at " + address.urlHost() + ":" + std::to_string(address.port) + ": " + error.message();
     }
-    impl->port = impl->acceptor.local_endpoint().port();
+    impl->books.port = impl->acceptor.local_endpoint().port();
     impl->accept();
     return std::unique_ptr<WebServer>(new WebServer(std::move(impl)));
 }
@@ -322,12 +396,15 @@ WebServer::~WebServer() {
 }
 
 std::uint16_t WebServer::port() const {
-    return impl_->port;
+    return impl_->books.port;
 }
 
 void WebServer::descriptors(std::vector<pollfd>& wanted) {
     if (impl_->acceptor.is_open()) {
         wanted.push_back({impl_->acceptor.native_handle(), POLLIN, 0});
+    }
+    if (impl_->ticking) {
+        wanted.push_back({impl_->tick, POLLIN, 0});
     }
     for (const auto& connection : impl_->connections) {
         connection->descriptor(wanted);
@@ -339,9 +416,12 @@ void WebServer::turn() {
     // the next round; a few rounds end nearly every turn with nothing left to do, and
     // a write still under way wakes the loop again when its socket can take more.
     constexpr int rounds = 8;
+    std::uint64_t expiries = 0;
+    while (impl_->tick >= 0 && read(impl_->tick, &expiries, sizeof expiries) > 0) {
+    }
     for (int round = 1;; ++round) {
         const std::size_t ran = impl_->poll();
-        impl_->console.endTurn();
+        impl_->books.console.endTurn();
         for (const auto& connection : impl_->connections) {
             connection->flush();
         }
@@ -350,6 +430,7 @@ void WebServer::turn() {
         }
     }
     std::erase_if(impl_->connections, [](const auto& connection) { return connection->closed(); });
+    impl_->armTick();
 }
 
 }  // namespace orva::web
