@@ -26,6 +26,7 @@
 // ORVA_CONFIG_DIR (default "config") like every reader; call it on the host's thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -74,6 +75,10 @@ struct StudioLimits {
                                                 // numbers: from 0 (a source or destination from 1)
     static constexpr int maxGpiPoints = 65536;  // a GPI device's points, from 1
     static constexpr int maxDelayMs = 60000;    // a follow's delay, from 0
+    // What an information driver holds, however its slots are written (configured, by
+    // the component or by an operator): slots, and the bytes of one slot's text.
+    static constexpr std::size_t maxInfoSlots = 1024;
+    static constexpr std::size_t maxSlotTextBytes = 1024;
 };
 
 StudioConfigResult readStudioConfig();
