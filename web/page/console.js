@@ -407,7 +407,7 @@ function drawInfo(drivers) {
       if (!row) row = slotRow(driver.device, slot.index);
       if (table.rows[at] !== row) table.insertBefore(row, table.rows[at]);
       const text = row.querySelector('.slot-text');
-      if (document.activeElement !== text && text.value !== slot.text) text.value = slot.text;
+      if (!text.dataset.edited && text.value !== slot.text) text.value = slot.text;
     });
     const list = box.querySelector('.writes');
     const written = JSON.stringify(driver.writes);
@@ -436,7 +436,9 @@ function driverBox(driver) {
   return box;
 }
 
-// One slot, editable: its text is written on Enter. A row without an index adds a slot.
+// One slot, editable: its text is written on Enter or Write, and until then the text
+// the operator typed stays (Escape gives the slot's text back). A row without an index
+// adds a slot.
 function slotRow(device, index) {
   const row = make('tr');
   row.dataset.index = index ?? 'new';
@@ -461,10 +463,18 @@ function slotRow(device, index) {
       notify('a slot needs an index');
       return;
     }
+    delete textInput.dataset.edited;
     textInput.blur();
     send({ type: 'slot', device, index: slot, text: textInput.value });
   };
-  textInput.addEventListener('keydown', (event) => { if (event.key === 'Enter') write(); });
+  textInput.addEventListener('input', () => { textInput.dataset.edited = 'yes'; });
+  textInput.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') write();
+    if (event.key === 'Escape' && index !== null) {
+      delete textInput.dataset.edited;
+      textInput.value = findBy(findBy(state.info, 'device', device).slots, 'index', index)?.text ?? '';
+    }
+  });
   const button = make('button', '', 'Write');
   button.type = 'button';
   button.addEventListener('click', write);
