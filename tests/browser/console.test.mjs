@@ -199,6 +199,24 @@ consoleTest('with a stuck status input a lighting switch is resent and its lamp 
   assert.equal(await lamp.evaluate((element) => getComputedStyle(element).backgroundColor), 'rgb(255, 0, 0)');
 });
 
+// The transmission state's buttons read as tallies: amber while rehearsing, red on air.
+consoleTest('the selected Rehearse and TX buttons are lit as tallies', async ({ page }) => {
+  await control(page, '20', 'Page_2').click();
+  await panel(page, '2').waitFor();
+  const rehearse = control(page, '2', 'Rehearse');
+  const tx = control(page, '2', 'TX');
+  const background = (locator) => locator.evaluate((element) => getComputedStyle(element).backgroundColor);
+  assert.equal(await page.locator('#panels .tally').count(), 0, 'off: no tally');
+  await rehearse.click();
+  await page.locator('[data-control="Rehearse"].tally').waitFor();
+  assert.equal(await background(rehearse), 'rgb(255, 176, 0)');
+  await tx.click();
+  await page.locator('[data-control="TX"].tally').waitFor();
+  assert.equal(await background(tx), 'rgb(224, 32, 27)');
+  assert.equal(await page.locator('[data-control="Rehearse"].tally').count(), 0, 'one tally at a time');
+  await shoot(page, 'transmission.png');
+});
+
 consoleTest('two browsers each see the other one\'s press', async ({ page, running }) => {
   const other = await (await browser.newContext({ viewport: { width: 1600, height: 1000 } })).newPage();
   try {

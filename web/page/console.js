@@ -237,17 +237,24 @@ function drawControls(face, panel) {
     }
     const properties = control.properties;
     setText(element, properties.text ?? '');
+    const tally = tallyOn(properties);
     // A colour the browser does not know leaves the default, not the last one.
-    drawColour(element, 'backgroundColor', properties['colour.background'] ?? '');
+    drawColour(element, 'backgroundColor', tally ? properties['tally.colour'] : properties['colour.background'] ?? '');
     drawColour(element, 'color', properties['colour.text'] ?? '');
     setAttribute(element, 'data-statesheet', properties.statesheet ?? '');
-    if (control.kind === 'button') {
-      setClass(element, `control ${control.kind}`);
-      setDisabled(element, !control.enabled);
-    } else {
-      setClass(element, `control ${control.kind}${control.enabled ? '' : ' disabled'}`);
-    }
+    setClass(element, `control ${control.kind}${tally ? ' tally' : ''}` +
+             (control.kind !== 'button' && !control.enabled ? ' disabled' : ''));
+    if (control.kind === 'button') setDisabled(element, !control.enabled);
   }
+}
+
+// A control whose panel file names a tally (tally.slot "101/1", tally.on "2",
+// tally.colour) is lit while that information slot holds that text.
+function tallyOn(properties) {
+  const [device, index] = (properties['tally.slot'] ?? '').split('/').map(Number);
+  const driver = state.info.find((each) => each.device === device);
+  const slot = driver?.slots.find((each) => each.index === index);
+  return slot !== undefined && slot.text === properties['tally.on'];
 }
 
 function drawColour(element, property, colour) {
