@@ -91,16 +91,17 @@ void WebConsole::report(const std::string& text) {
     }
     reportRepeats();
     lastReport_ = text;
-    diagnostics_ << "orva-host: web: " << text << '\n' << std::flush;
-    addLogLine(session_.now(), "web", "web", text);
+    publish(text);
 }
 
 void WebConsole::reportRepeats() {
-    if (repeats_ == 0) {
-        return;
+    if (repeats_ != 0) {
+        publish(std::to_string(repeats_) + " more times: " + lastReport_);
+        repeats_ = 0;
     }
-    const std::string text = std::to_string(repeats_) + " more times: " + lastReport_;
-    repeats_ = 0;
+}
+
+void WebConsole::publish(const std::string& text) {
     diagnostics_ << "orva-host: web: " << text << '\n' << std::flush;
     addLogLine(session_.now(), "web", "web", text);
 }

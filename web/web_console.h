@@ -101,6 +101,7 @@ private:
     void addLogLine(std::int64_t time, std::string_view direction, std::string_view kind, std::string_view text);
     void reportOfClient(ClientId id, Client& client, const std::string& text);
     void reportRepeats();
+    void publish(const std::string& text);  // to the stream and the log
     void keepInHistory(std::vector<std::string>& lines);
     template <class Lines>
     static std::string logMessage(const Lines& lines);
