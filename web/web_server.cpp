@@ -58,6 +58,9 @@ public:
     bool pending() const { return !closed_ && !client_ && !ws_; }
     // Pending and waiting for a request: nothing is lost by closing it.
     bool idle() const { return pending() && reading_ && !writing_; }
+    // Idle after an answer: a browser asks again on a new connection when it finds a
+    // kept-alive one closed.
+    bool keptAlive() const { return idle() && answered_; }
 
     void descriptor(std::vector<pollfd>& wanted) {
         const short events = static_cast<short>((reading_ ? POLLIN : 0) | (writing_ ? POLLOUT : 0));
@@ -216,6 +219,7 @@ private:
                 self->close();
                 return;
             }
+            self->answered_ = true;
             self->readRequest(self->books_.timeouts.idle);
         });
     }
@@ -279,6 +283,7 @@ private:
     std::optional<WebConsole::ClientId> client_;
     bool reading_ = false;
     bool writing_ = false;
+    bool answered_ = false;  // a request of it was answered
     bool closed_ = false;
 };
 
@@ -304,15 +309,20 @@ struct WebServer::Impl {
         });
     }
 
-    // Room for a page load is made by closing the connection that has waited longest
-    // for a request; only when every pending one is busy is the newcomer refused.
+    // Room for a page load is made by closing the kept-alive connection that has waited
+    // longest for its next request, else the one that has waited longest for its first;
+    // only when every pending one is busy is the newcomer refused.
     void admit(tcp::socket socket) {
         std::erase_if(connections, [](const auto& connection) { return connection->closed(); });
         const auto pending = std::count_if(connections.begin(), connections.end(),
                                            [](const auto& connection) { return connection->pending(); });
         if (static_cast<std::size_t>(pending) >= maxPending) {
-            const auto idle = std::find_if(connections.begin(), connections.end(),
-                                           [](const auto& connection) { return connection->idle(); });
+            auto idle = std::find_if(connections.begin(), connections.end(),
+                                     [](const auto& connection) { return connection->keptAlive(); });
+            if (idle == connections.end()) {
+                idle = std::find_if(connections.begin(), connections.end(),
+                                    [](const auto& connection) { return connection->idle(); });
+            }
             if (idle == connections.end()) {
                 books.console.report("refused a connection: " + std::to_string(maxPending) +
                                      " page loads are under way");

@@ -13,8 +13,9 @@
 //   connection (close code 1009). Request headers may be at most maxHeaderBytes.
 // - At most maxClients WebSocket clients, counted apart from the HTTP connections not
 //   upgraded (at most maxPending), so that open consoles never keep a page from
-//   loading: a connection that comes when maxPending are pending closes the one that has
-//   waited longest for a request, or is closed itself when every one is busy. A browser
+//   loading: a connection that comes when maxPending are pending closes the kept-alive
+//   one that has waited longest for its next request (else the one that has waited
+//   longest for its first), or is closed itself when every one is busy. A browser
 //   beyond maxClients gets 503. Each is one diagnostic; repeats are counted
 //   (WebConsole::report).
 // - An HTTP connection's first request must be read and answered within
@@ -55,7 +56,7 @@ public:
     static constexpr std::size_t maxMessageBytes = 64 * 1024;
     static constexpr std::size_t maxHeaderBytes = 8 * 1024;
     static constexpr std::size_t maxClients = 64;
-    static constexpr std::size_t maxPending = 32;
+    static constexpr std::size_t maxPending = 64;
     using Timeouts = WebServerTimeouts;
 
     // Listens at the address; the failure names it ("cannot listen at 127.0.0.1:8080:

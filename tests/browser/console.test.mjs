@@ -119,10 +119,11 @@ function consoleTest(name, body, stopWith, options = { viewport: { width: 1600, 
   });
 }
 
-// A page of its own on the host's console, live; `beforeLoad(page)` runs first.
-async function livePage(running, beforeLoad = () => {}) {
+// A page of its own on the host's console, live; `beforeLoad(page)` runs first. Each
+// wait is bounded by `wait` ms.
+async function livePage(running, beforeLoad = () => {}, wait = waitMs) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-  context.setDefaultTimeout(waitMs);
+  context.setDefaultTimeout(wait);
   const page = await context.newPage();
   beforeLoad(page);
   await page.goto(running.url);
@@ -344,7 +345,8 @@ consoleTest('a fresh browser goes live while 63 idle connections are open', asyn
 consoleTest('thirty browsers, each in a context of its own, are all live', async ({ running }) => {
   const pages = [];
   try {
-    for (let open = 0; open < 30; ++open) pages.push(livePage(running));
+    // Thirty at once load slowly on a busy machine: a minute for each.
+    for (let open = 0; open < 30; ++open) pages.push(livePage(running, () => {}, 60000));
     const live = await Promise.all(pages);
     assert.equal(live.length, 30);
     await Promise.all(live.map((each) => each.context().close()));

@@ -72,6 +72,11 @@ public:
         }
         return n == 0;
     }
+    // Whether nothing (not even an end) comes within `ms`.
+    bool quietFor(int ms) {
+        pollfd wanted{socket_, POLLIN, 0};
+        return ::poll(&wanted, 1, ms) == 0;
+    }
     // Exactly `count` bytes, or fewer when the peer closed.
     std::string read(std::size_t count) {
         std::string bytes;
@@ -384,14 +389,40 @@ TEST_P(WebServerCrowdTest, APageStillLoads) {
     EXPECT_THAT(response, StartsWith("HTTP/1.1 200 OK\r\n"));
     if (!GetParam().consoles) {
         EXPECT_THAT(diagnostics.str(), HasSubstr("orva-host: web: closed the idle connection that waited longest: "
-                                                 "32 page loads are pending\n"));
+                                                 "64 page loads are pending\n"));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WebServerCrowdTest,
-                         ::testing::Values(CrowdCase{"IdleSockets", 63, false},
-                                           CrowdCase{"OpenConsoles", 40, true}),
+                         ::testing::Values(CrowdCase{"IdleSockets", 100, false},
+                                           CrowdCase{"OpenConsoles", WebServer::maxClients, true}),
                          rowName);
+
+class WebServerLongDeadlines : public WebServerTest {
+protected:
+    WebServerLongDeadlines() { timeouts = {std::chrono::seconds(30), std::chrono::seconds(30)}; }
+};
+
+// A browser whose kept-alive connection is closed asks again on a new one; one that has
+// just connected has not asked yet. So the kept-alive one goes first, though younger.
+TEST_F(WebServerLongDeadlines, RoomIsMadeByClosingAKeptAliveConnectionFirst) {
+    const auto [keptClosed, firstOpen] = serveWhile([&] {
+        Client first(port);
+        Client kept(port);
+        kept.send(pageRequest(port));
+        const std::string head = kept.readHead();
+        const std::size_t length = std::stoul(head.substr(head.find("Content-Length: ") + 16));
+        kept.read(length);
+        std::vector<std::unique_ptr<Client>> crowd;
+        for (std::size_t open = 2; open < WebServer::maxPending; ++open) {
+            crowd.push_back(std::make_unique<Client>(port));
+        }
+        Client newcomer(port);
+        return std::pair{kept.closedByPeer(), first.quietFor(300)};
+    });
+    EXPECT_TRUE(keptClosed);
+    EXPECT_TRUE(firstOpen);
+}
 
 TEST_F(WebServerTest, ABrowserBeyondTheConsolesAllowedIsRefused) {
     const std::string response = serveWhile([&] {
