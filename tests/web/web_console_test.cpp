@@ -378,6 +378,21 @@ INSTANTIATE_TEST_SUITE_P(
         ChangesCase{"ClockOnly", {}, R"({"type":"advance","ms":5})", {"now"}}),
     rowName);
 
+// The newest 200 writes are drawn: a new one comes alone, and the oldest drawn falls off.
+TEST_F(WebConsoleTest, WritesBeyondTheNewestDrawnKeepTheClientInStep) {
+    const WebConsole::ClientId client = console.connect();
+    take(client);
+    for (int write = 0; write < static_cast<int>(ConsoleState::maxWrites) + 5; ++write) {
+        ASSERT_FALSE(session.slot(102, 1000 + write, "1"));
+    }
+    console.endTurn();
+    take(client);
+    const std::vector<json> messages = request(client, R"({"type":"slot","device":102,"index":7,"text":"2"})");
+    EXPECT_EQ(lastOfType(messages, "changes")->at("writes"),
+              (json{{{"device", 102}, {"writes", {{{"time", 0}, {"index", 7}, {"text", "2"}}}}, {"kept", 200}}}));
+    EXPECT_EQ(view(client), newcomersState());
+}
+
 // Bytes, not time: what one GPI toggle costs a client, and what 20 clients get in a
 // second of a studio with 50 changes a second (a switch on the lighting page, whose
 // status input follows it and whose lamp the component redraws).

@@ -1,7 +1,6 @@
 #include "web/internal/state_changes.h"
 
 #include <map>
-#include <optional>
 #include <string>
 
 namespace orva::web::detail {
@@ -118,19 +117,21 @@ void gpiChanges(const Json& before, const Json& after, Json& changes) {
     }
 }
 
-// The writes newer than the newest of `before`, when `after` is them followed by
-// `before` (less its oldest ones that fell off the end).
-std::optional<Json> newWrites(const Json& before, const Json& after) {
-    for (std::size_t added = 0; added <= after.size(); ++added) {
-        bool follows = true;
-        for (std::size_t at = added; at < after.size() && at - added < before.size() && follows; ++at) {
+// The writes newer than the newest of `before`: the fewest of the first of `after` that
+// `before` follows (less its oldest ones, which fell off the end); all of them when
+// `before` is not there at all.
+Json newWrites(const Json& before, const Json& after) {
+    std::size_t added = 0;
+    for (; added < after.size(); ++added) {
+        bool follows = before.size() + added >= after.size();
+        for (std::size_t at = added; at < after.size() && follows; ++at) {
             follows = after[at] == before[at - added];
         }
-        if (follows && (before.size() + added >= after.size())) {
-            return Json(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(added));
+        if (follows) {
+            break;
         }
     }
-    return std::nullopt;
+    return Json(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(added));
 }
 
 void infoChanges(const Json& before, const Json& after, Json& changes) {
@@ -154,11 +155,9 @@ void infoChanges(const Json& before, const Json& after, Json& changes) {
             }
         }
         const Json& kept = after[at].at("writes");
-        const std::optional<Json> writes = newWrites(before[at].at("writes"), kept);
-        if (!writes) {
-            same = false;
-        } else if (!writes->empty() || kept.size() != before[at].at("writes").size()) {
-            add(found, "writes", {{"device", device}, {"writes", *writes}, {"kept", kept.size()}});
+        const Json writes = newWrites(before[at].at("writes"), kept);
+        if (!writes.empty() || kept.size() != before[at].at("writes").size()) {
+            add(found, "writes", {{"device", device}, {"writes", writes}, {"kept", kept.size()}});
         }
     }
     if (!same) {
