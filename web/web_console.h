@@ -30,8 +30,8 @@
 // instead, and the count reported once at the end of the turn ("web: 62 more times:
 // refused a connection: ..."); a client's malformed requests are reported for its first
 // Limits::clientDiagnostics only (each is still answered with its error). The session
-// and the stream must outlive the console. Host thread only; receive() must not be called from inside an
-// observer.
+// and the stream must outlive the console. Host thread only; receive() must not be
+// called from inside an observer.
 #pragma once
 
 #include <cstddef>

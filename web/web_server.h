@@ -21,7 +21,8 @@
 // - An HTTP connection's first request must be read and answered within
 //   Timeouts::header of its connecting, each later one within Timeouts::idle of the
 //   answer before; else it is closed. The deadlines run on real time, also on the
-//   virtual clock.
+//   virtual clock: while one is set, descriptors() holds a timer that wakes the loop
+//   every 250 ms.
 // - Each turn: what the sockets have ready is done (requests served, messages handed
 //   to the console), the console's turn ends (WebConsole::endTurn), and every client's
 //   queued messages are written; a client the console dropped is closed.
