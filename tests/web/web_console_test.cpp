@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/counting_allocator.h"
 #include "tests/support/row_name.h"
 #include "tests/web/client_view.h"
 #include "tests/web/web_test_helpers.h"
@@ -440,7 +441,11 @@ TEST_F(WebConsoleTest, AnIdleTurnSendsNothingAndReadsNoState) {
     ASSERT_FALSE(session.gpi(16, true));  // the terminal's operator, say
     console.endTurn();
     EXPECT_EQ(lastOfType(take(client), "changes")->at("points"), (json{{{"point", 16}, {"state", 1}}}));
-    console.endTurn();
+    const std::size_t before = orva::counting::allocations();
+    for (int turn = 0; turn < 10; ++turn) {
+        console.endTurn();
+    }
+    EXPECT_EQ(orva::counting::allocations() - before, 0u) << "the state is not read again";
     EXPECT_THAT(take(client), IsEmpty());
 }
 
