@@ -390,6 +390,17 @@ for (const screen of screens) {
   consoleTest(`at ${screen.name} nothing is wider than the screen`, async ({ page }) => {
     await control(page, '20', 'Page_3').click();
     await panel(page, '3').waitFor();
+    // The UMD driver's writes, numbered: a list of over a hundred shows its numbers whole.
+    await page.evaluate(() => {
+      for (let write = 0; write < 120; ++write) send({ type: 'slot', device: 102, index: 1001 + write % 8, text: `${write}` });
+    });
+    const umd = page.locator('#info > [data-device="102"]');
+    await umd.locator('.writes li', { hasText: '"119"' }).waitFor();
+    const newest = umd.locator('.writes li .write-number').first();
+    assert.equal(await newest.textContent(), '120');
+    const number = await newest.boundingBox();
+    const list = await umd.locator('.writes').boundingBox();
+    assert.ok(number.x >= list.x && number.x + number.width <= list.x + list.width, 'the numbers are whole');
     const { scrollWidth, innerWidth } = await page.evaluate(() => ({
       scrollWidth: document.documentElement.scrollWidth, innerWidth: window.innerWidth }));
     assert.ok(scrollWidth <= innerWidth, `scrollWidth ${scrollWidth} > innerWidth ${innerWidth}`);

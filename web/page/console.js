@@ -420,9 +420,12 @@ function drawInfo(drivers) {
     const written = JSON.stringify(driver.writes);
     if (list.dataset.written !== written) {
       list.dataset.written = written;
-      list.replaceChildren(...driver.writes.map((write) =>
-        make('li', '', `${seconds(write.time)} s  slot ${write.index}  "${write.text}"`)));
-      list.start = driver.writes.length;
+      // Numbered in the text, not by the list's markers, so no number is ever cut off.
+      list.replaceChildren(...driver.writes.map((write, at) => {
+        const item = make('li', '', ` ${seconds(write.time)} s  slot ${write.index}  "${write.text}"`);
+        item.prepend(make('span', 'write-number', String(driver.writes.length - at)));
+        return item;
+      }));
       box.querySelector('.writes-heading').hidden = driver.writes.length === 0;
     }
   }
@@ -438,7 +441,6 @@ function driverBox(driver) {
   const heading = make('h2', 'writes-heading', 'Writes, newest first');
   heading.hidden = true;
   const list = make('ol', 'writes');
-  list.reversed = true;
   box.append(heading, list);
   return box;
 }
