@@ -158,6 +158,14 @@ SimulatedInfoDriver::SimulatedInfoDriver(DeviceConfig config, const EventLoop& l
 }
 
 Failure SimulatedInfoDriver::write(int index, const std::string& text) {
+    if (text.size() > StudioLimits::maxSlotTextBytes) {
+        return "slot " + std::to_string(index) + " of " + label() + ": a text of " + std::to_string(text.size()) +
+               " bytes is over the limit of " + std::to_string(StudioLimits::maxSlotTextBytes);
+    }
+    if (!slots_.contains(index) && slots_.size() >= StudioLimits::maxInfoSlots) {
+        return "slot " + std::to_string(index) + " of " + label() + ": it holds " +
+               std::to_string(StudioLimits::maxInfoSlots) + " slots, no more";
+    }
     slots_[index] = text;
     if (config_.recordWrites) {
         if (writes_.size() == keptWrites) {

@@ -100,9 +100,15 @@ void readInfo(ConfigFile& file, const pugi::xml_node& element, DeviceConfig& dev
     UniqueKeys indexes(file, "index");
     forEachElement(entry(element, "slots"), [&](const pugi::xml_node& slot) {
         const auto index = file.number(slot, "index", 0, Limits::maxIndex);
-        if (index && indexes.add(slot, *index)) {
-            device.slots.push_back({*index, slot.attribute("text").value(), slot.attribute("name").value(),
-                                    slotValues(file, slot)});
+        const std::string text = slot.attribute("text").value();
+        if (text.size() > Limits::maxSlotTextBytes) {
+            file.problem(slot, "text of " + std::to_string(text.size()) + " bytes is over the limit of " +
+                                   std::to_string(Limits::maxSlotTextBytes));
+        } else if (device.slots.size() == Limits::maxInfoSlots) {
+            file.problem(slot, "is one more than the " + std::to_string(Limits::maxInfoSlots) +
+                                   " slots a driver holds");
+        } else if (index && indexes.add(slot, *index)) {
+            device.slots.push_back({*index, text, slot.attribute("name").value(), slotValues(file, slot)});
         }
     });
 }

@@ -80,6 +80,10 @@ struct StudioLimits {
     static constexpr int maxGpiPoints = 65536;  // a GPI device's points, from 1
     static constexpr int maxDelayMs = 60000;    // a follow's delay, from 0
     static constexpr std::size_t maxSlotValues = 256;  // names in a slot's values
+    // What an information driver holds, however its slots are written (configured, by
+    // the component or by an operator): slots, and the bytes of one slot's text.
+    static constexpr std::size_t maxInfoSlots = 1024;
+    static constexpr std::size_t maxSlotTextBytes = 1024;
 };
 
 StudioConfigResult readStudioConfig();

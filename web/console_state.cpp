@@ -1,8 +1,10 @@
 #include "web/console_state.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "web/internal/json_text.h"
+#include "web/internal/state_changes.h"
 
 namespace orva::web {
 
@@ -25,7 +27,7 @@ json panelJson(const host::PanelSet& panels, const std::string& number) {
                             {"properties", state->properties}});
     }
     return {{"panel", number},
-            {"path", panels.path(number)},
+            {"file", std::filesystem::path(panels.path(number)).filename().string()},
             {"width", file.width},
             {"height", file.height},
             {"controls", std::move(controls)}};
@@ -78,7 +80,7 @@ json infoJson(const host::InfoDriver& driver) {
     }
     json writes = json::array();
     const std::vector<host::RecordedWrite> all = driver.writes();
-    for (auto write = all.rbegin(); write != all.rend() && writes.size() < maxWrites; ++write) {
+    for (auto write = all.rbegin(); write != all.rend() && writes.size() < ConsoleState::maxWrites; ++write) {
         writes.push_back({{"time", write->timeMs}, {"index", write->index}, {"text", write->text}});
     }
     return {{"device", driver.number()},
@@ -87,9 +89,7 @@ json infoJson(const host::InfoDriver& driver) {
             {"writes", std::move(writes)}};
 }
 
-}  // namespace
-
-std::string stateMessage(const host::HostSession& session, const std::vector<std::string>& shownOrder) {
+json stateJson(const host::HostSession& session, const std::vector<std::string>& shownOrder) {
     const host::PanelSet& panels = session.panels();
     std::vector<std::string> order;
     for (const std::string& number : shownOrder) {
@@ -110,14 +110,42 @@ std::string stateMessage(const host::HostSession& session, const std::vector<std
     for (const host::InfoDriver* driver : session.infoDrivers()) {
         info.push_back(infoJson(*driver));
     }
-    return detail::jsonText({{"type", "state"},
-                             {"alive", session.alive()},
-                             {"virtualTime", session.virtualTime()},
-                             {"now", session.virtualTime() ? json(session.now()) : json(nullptr)},
-                             {"panels", std::move(shown)},
-                             {"router", routerJson(session.router())},
-                             {"gpi", gpiJson(session.gpiDevice())},
-                             {"info", std::move(info)}});
+    return {{"type", "state"},
+            {"alive", session.alive()},
+            {"virtualTime", session.virtualTime()},
+            {"now", session.virtualTime() ? json(session.now()) : json(nullptr)},
+            {"panels", std::move(shown)},
+            {"router", routerJson(session.router())},
+            {"gpi", gpiJson(session.gpiDevice())},
+            {"info", std::move(info)}};
+}
+
+}  // namespace
+
+struct ConsoleState::Impl {
+    json state = {{"type", "state"}, {"alive", false},     {"virtualTime", false}, {"now", nullptr},
+                  {"panels", json::array()}, {"router", nullptr}, {"gpi", nullptr}, {"info", json::array()}};
+};
+
+ConsoleState::ConsoleState() : impl_(std::make_unique<Impl>()) {}
+
+ConsoleState::~ConsoleState() = default;
+
+std::string ConsoleState::message() const {
+    return detail::jsonText(impl_->state);
+}
+
+std::optional<std::string> ConsoleState::update(const host::HostSession& session,
+                                                const std::vector<std::string>& shownOrder) {
+    json now = stateJson(session, shownOrder);
+    json changes = detail::stateChanges(impl_->state, now);
+    impl_->state = std::move(now);
+    if (changes.empty()) {
+        return std::nullopt;
+    }
+    json message = {{"type", "changes"}};
+    message.update(changes);
+    return detail::jsonText(message);
 }
 
 }  // namespace orva::web

@@ -39,6 +39,8 @@ const EmbeddedFile* findEmbeddedFile(std::string_view path) {
     path = path.substr(0, path.find_first_of("?#"));
     if (path == "/") {
         path = "/index.html";
+    } else if (path == "/favicon.ico") {
+        path = "/favicon.svg";  // what a browser asks for without reading the page
     }
     for (const EmbeddedFile& file : files) {
         if (file.path == path) {

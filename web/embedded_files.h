@@ -2,6 +2,7 @@
 // embed_files.cmake), and nothing else: no path reaches the disk.
 //   findEmbeddedFile("/")             index.html, "text/html; charset=utf-8"
 //   findEmbeddedFile("/console.js")   console.js, "text/javascript; charset=utf-8"
+//   findEmbeddedFile("/favicon.ico")  favicon.svg, "image/svg+xml"
 //   findEmbeddedFile("/../etc/passwd") null
 #pragma once
 
@@ -21,7 +22,8 @@ struct EmbeddedFile {
     std::string_view contentType;
 };
 
-// A path without its query ("?v=2") or fragment; "/" is "/index.html".
+// A path without its query ("?v=2") or fragment; "/" is "/index.html", "/favicon.ico"
+// "/favicon.svg".
 const EmbeddedFile* findEmbeddedFile(std::string_view path);
 
 namespace detail {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/host_session.h"
+#include "web/internal/quoted_text.h"
 
 namespace orva::web {
 
@@ -91,7 +92,7 @@ private:
 
     void fail(const std::string& name, const std::string& why) {
         if (!problem_) {
-            problem_ = std::string(type_) + ": '" + name + "' " + why;
+            problem_ = std::string(type_) + ": '" + detail::quotedPrefix(name) + "' " + why;
         }
     }
 
@@ -180,7 +181,7 @@ std::variant<DecodedRequest, RequestError> decodeRequest(std::string_view text) 
         }
         return DecodedRequest{id, std::move(request)};
     }
-    return RequestError{id, "unknown request type '" + name + "' (known: " + knownTypes() + ")"};
+    return RequestError{id, "unknown request type '" + detail::quotedPrefix(name) + "' (known: " + knownTypes() + ")"};
 }
 
 }  // namespace orva::web

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "host/text_trace.h"
-#include "web/console_state.h"
 #include "web/internal/json_text.h"
+#include "web/internal/quoted_text.h"
 
 namespace orva::web {
 
@@ -66,10 +66,11 @@ WebConsole::~WebConsole() {
 }
 
 unsigned WebConsole::interest() const {
-    return host::Traffic | host::Diagnostics | host::Debugging | host::Panels;
+    return host::Traffic | host::Diagnostics | host::Debugging | host::Panels | host::Devices;
 }
 
 void WebConsole::observe(const host::Observation& observation) {
+    changed_ = true;
     if (const auto* panel = std::get_if<host::PanelChanged>(&observation.event)) {
         std::erase(shownOrder_, panel->panel);
         if (panel->what == host::PanelChanged::Shown) {
@@ -84,6 +85,12 @@ void WebConsole::observe(const host::Observation& observation) {
 
 void WebConsole::addLogLine(std::int64_t time, std::string_view direction, std::string_view kind,
                             std::string_view text) {
+    std::string cut;
+    if (text.size() > limits_.lineText) {
+        cut = std::string(text.substr(0, limits_.lineText)) + "\xe2\x80\xa6 (" + std::to_string(text.size()) +
+              " bytes in all)";
+        text = cut;
+    }
     turnLines_.push_back(detail::jsonText({{"time", time}, {"direction", direction}, {"kind", kind}, {"text", text}}));
 }
 
@@ -101,18 +108,45 @@ std::string WebConsole::logMessage(const Lines& lines) {
 }
 
 void WebConsole::report(const std::string& text) {
+    if (text == lastReport_) {
+        ++repeats_;
+        return;
+    }
+    reportRepeats();
+    lastReport_ = text;
+    publish(text);
+}
+
+void WebConsole::reportRepeats() {
+    if (repeats_ != 0) {
+        publish(std::to_string(repeats_) + " more times: " + lastReport_);
+        repeats_ = 0;
+    }
+}
+
+void WebConsole::publish(const std::string& text) {
     diagnostics_ << "orva-host: web: " << text << '\n' << std::flush;
     addLogLine(session_.now(), "web", "web", text);
 }
 
+void WebConsole::reportOfClient(ClientId id, Client& client, const std::string& text) {
+    ++client.diagnostics;
+    if (client.diagnostics < limits_.clientDiagnostics) {
+        report("client " + std::to_string(id) + ": " + text);
+    } else if (client.diagnostics == limits_.clientDiagnostics) {
+        report("client " + std::to_string(id) + ": " + text + " (its further faults are answered, not reported)");
+    }
+}
+
 WebConsole::ClientId WebConsole::connect() {
+    if (clients_.empty() && changed_) {
+        state_.update(session_, shownOrder_);  // no one else has a state to change
+        stateTime_ = session_.now();
+        changed_ = false;
+    }
     const ClientId id = nextClient_++;
     Client& client = clients_[id];
-    std::string state = stateMessage(session_, shownOrder_);
-    queue(id, client, state);
-    if (clients_.size() == 1) {
-        lastState_ = std::move(state);  // no one else needs this turn's state
-    }
+    queue(id, client, state_.message());
     // The lines of the turn not yet ended come with endTurn(), as for everyone.
     if (!history_.empty()) {
         queue(id, client, logMessage(history_));
@@ -158,9 +192,10 @@ void WebConsole::receive(ClientId id, std::string_view message) {
     if (client == clients_.end() || client->second.dropped) {
         return;
     }
+    changed_ = true;
     auto decoded = decodeRequest(message);
     if (auto* error = std::get_if<RequestError>(&decoded)) {
-        report("client " + std::to_string(id) + ": " + error->text);
+        reportOfClient(id, client->second, error->text);
         queue(id, client->second, errorMessage(error->id, error->text));
         return;
     }
@@ -187,27 +222,40 @@ host::Failure WebConsole::carryOut(const Request& request, std::optional<std::st
 }
 
 void WebConsole::endTurn() {
+    reportRepeats();
     // A client dropped while this turn is queued is reported in the next turn's lines.
     std::vector<std::string> ended;
     ended.swap(turnLines_);
+    if (session_.virtualTime() && stateTime_ != session_.now()) {
+        changed_ = true;
+    }
     if (!clients_.empty()) {
         const std::string lines = ended.empty() ? std::string() : logMessage(ended);
-        std::string state = stateMessage(session_, shownOrder_);
-        const bool changed = state != lastState_;
+        std::optional<std::string> changes;
+        if (changed_) {
+            changes = state_.update(session_, shownOrder_);
+            stateTime_ = session_.now();
+            changed_ = false;
+        }
         for (auto& [id, client] : clients_) {
             if (!lines.empty()) {
                 queue(id, client, lines);
             }
-            if (changed) {
-                queue(id, client, state);
+            if (changes) {
+                queue(id, client, *changes);
             }
         }
-        lastState_ = std::move(state);
     }
-    for (std::string& line : ended) {
+    keepInHistory(ended);
+}
+
+void WebConsole::keepInHistory(std::vector<std::string>& lines) {
+    for (std::string& line : lines) {
+        historyBytes_ += line.size();
         history_.push_back(std::move(line));
     }
-    while (history_.size() > limits_.logHistory) {
+    while (!history_.empty() && (history_.size() > limits_.logHistory || historyBytes_ > limits_.historyBytes)) {
+        historyBytes_ -= history_.front().size();
         history_.pop_front();
     }
 }

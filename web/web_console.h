@@ -2,9 +2,9 @@
 // subscribes to the session's observations and calls only the session's operations.
 // Each browser is a client with its own queue of messages to send:
 //
-// - connect(): the new client's queue starts with the whole present state
-//   (console_state.h) and the log so far (its newest Limits::logHistory lines), so a
-//   browser that connects late, or again, draws what the others draw.
+// - connect(): the new client's queue starts with the whole state (console_state.h) as
+//   the other clients have it and the log so far (its newest Limits::logHistory
+//   lines), so a browser that connects late, or again, draws what the others draw.
 // - receive(): one message of a client, decoded (request.h) and carried out through
 //   the session. The client is answered {"type":"answer","id":7} (for a parent message
 //   with "reply": the component's reply, or null) or {"type":"error","id":7,"text":
@@ -13,17 +13,25 @@
 // - endTurn(), at the end of each turn of the host's loop: every client gets the turn's
 //   log lines, {"type":"log","lines":[{"time":800,"direction":"host>comp","kind":
 //   "timer","text":"timer 4"}]} (the text trace's lines, traceEntry() in
-//   host/text_trace.h), then the state if it differs from the one sent last. So every
-//   browser sees every change, its own and the others', within the turn it happened in.
+//   host/text_trace.h, a text over Limits::lineText cut short), then what changed in
+//   the state ({"type":"changes",...}, console_state.h). The state is read again only
+//   after a turn in which something was observed, a request carried out or the
+//   virtual clock moved; so every browser sees every change, its own and the others',
+//   within the turn it happened in, and an idle turn costs nothing.
 // - take(): the next message for the client's connection to send.
 // - A client whose queue would hold more than Limits::queuedMessages is dropped: its
 //   queue is emptied, dropped() says so from then on, and a diagnostic names it; the
 //   other clients and the loop go on.
+// - The log kept for clients to come holds at most Limits::logHistory lines and
+//   Limits::historyBytes bytes of them, the newest.
 //
 // Diagnostics ("web: client 2: malformed JSON at byte 1") go to the diagnostics stream
-// and, as log lines of kind "web", to every client. The session and the stream must
-// outlive the console. Host thread only; receive() must not be called from inside an
-// observer.
+// and, as log lines of kind "web", to every client. One that repeats the last is counted
+// instead, and the count reported once at the end of the turn ("web: 62 more times:
+// refused a connection: ..."); a client's malformed requests are reported for its first
+// Limits::clientDiagnostics only (each is still answered with its error). The session
+// and the stream must outlive the console. Host thread only; receive() must not be
+// called from inside an observer.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +44,7 @@
 #include <vector>
 
 #include "host/host_session.h"
+#include "web/console_state.h"
 #include "web/request.h"
 
 namespace orva::web {
@@ -46,6 +55,9 @@ public:
     struct Limits {
         std::size_t queuedMessages = 256;
         std::size_t logHistory = 2000;
+        std::size_t historyBytes = 1024 * 1024;
+        std::size_t lineText = 4096;
+        std::size_t clientDiagnostics = 20;
     };
 
     // Subscribes to the session.
@@ -72,6 +84,7 @@ public:
 private:
     struct Client {
         std::deque<std::string> queue;
+        std::size_t diagnostics = 0;  // reported for its requests
         bool dropped = false;
     };
 
@@ -80,6 +93,10 @@ private:
     host::Failure carryOut(const Request& request, std::optional<std::string>& reply);
     void queue(ClientId id, Client& client, std::string message);
     void addLogLine(std::int64_t time, std::string_view direction, std::string_view kind, std::string_view text);
+    void reportOfClient(ClientId id, Client& client, const std::string& text);
+    void reportRepeats();
+    void publish(const std::string& text);  // to the stream and the log
+    void keepInHistory(std::vector<std::string>& lines);
     template <class Lines>
     static std::string logMessage(const Lines& lines);
 
@@ -90,8 +107,13 @@ private:
     ClientId nextClient_ = 1;
     std::vector<std::string> shownOrder_;  // panel numbers, in the order they were shown
     std::deque<std::string> history_;      // lines of ended turns as JSON, the newest logHistory
+    std::size_t historyBytes_ = 0;         // of history_
     std::vector<std::string> turnLines_;   // lines of this turn as JSON
-    std::string lastState_;
+    ConsoleState state_;                   // as the clients have it
+    bool changed_ = true;                  // something may have changed since state_ was read
+    std::optional<std::int64_t> stateTime_;  // the clock when state_ was read
+    std::string lastReport_;
+    std::size_t repeats_ = 0;              // of lastReport_, not yet reported
 };
 
 }  // namespace orva::web

@@ -8,6 +8,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
@@ -16,6 +17,7 @@
 #include "net/listener.h"
 #include "net/send_queue.h"
 #include "web/embedded_files.h"
+#include "web/internal/quoted_text.h"
 #include "web/served_host.h"
 
 namespace orva::web {
@@ -31,17 +33,39 @@ using ErrorCode = beast::error_code;
 
 constexpr std::string_view socketPath = "/ws";
 
+// What the server's connections count together.
+struct Bookkeeping {
+    WebConsole& console;
+    std::uint16_t port = 0;
+    WebServer::Timeouts timeouts;
+    std::size_t clients = 0;  // WebSocket clients open
+};
+
 // One TCP connection: HTTP requests until it is upgraded, then a WebSocket client of
-// the console. Every handler holds the connection; a closed connection's handlers
-// return at once.
+// the console. Until it is upgraded each request must be read and answered within its
+// deadline: the header timeout for the first, the idle timeout (counted from the end of
+// the answer before) for each later one. Every handler holds the connection; a closed
+// connection's handlers return at once.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     // `wake` asks the server for a turn (WebServer::Impl::wake).
-    Connection(tcp::socket socket, WebConsole& console, std::uint16_t port, std::function<void()> wake)
-        : socket_(std::move(socket)), console_(console), port_(port), wake_(std::move(wake)) {}
+    Connection(tcp::socket socket, Bookkeeping& books, std::function<void()> wake)
+        : socket_(std::move(socket)),
+          deadline_(socket_.get_executor()),
+          books_(books),
+          console_(books.console),
+          port_(books.port),
+          wake_(std::move(wake)) {}
 
-    void start() { readRequest(); }
+    void start() { readRequest(books_.timeouts.header); }
     bool closed() const { return closed_; }
+    // An HTTP connection, not a WebSocket client.
+    bool pending() const { return !closed_ && !client_ && !ws_; }
+    // Pending and waiting for a request: nothing is lost by closing it.
+    bool idle() const { return pending() && reading_ && !writing_; }
+    // Idle after an answer: a browser asks again on a new connection when it finds a
+    // kept-alive one closed.
+    bool keptAlive() const { return idle() && answered_; }
 
     // Moves the console's messages for this client into its send queue and starts
     // writing the next one if nothing is being written; closes a client the console
@@ -92,20 +116,30 @@ public:
             return;
         }
         closed_ = true;
+        deadline_.cancel();
         ErrorCode ignored;
         tcp::socket& socket = ws_ ? ws_->next_layer() : socket_;
         socket.shutdown(tcp::socket::shutdown_both, ignored);
         socket.close(ignored);
         if (client_) {
             console_.disconnect(*client_);
+            --books_.clients;
         }
     }
 
 private:
-    void readRequest() {
+    void readRequest(std::chrono::milliseconds within) {
+        deadline_.expires_after(within);
+        deadline_.async_wait([self = shared_from_this()](ErrorCode error) {
+            if (!error && self->pending()) {
+                self->close();  // too slow to ask, or to take the answer
+            }
+        });
         parser_.emplace();
         parser_->header_limit(WebServer::maxHeaderBytes);
-        http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](ErrorCode error, std::size_t) {
+        reading_ = true;
+        http::async_read_header(socket_, buffer_, *parser_, [self = shared_from_this()](ErrorCode error, std::size_t) {
+            self->reading_ = false;
             if (self->closed_) {
                 return;
             }
@@ -122,7 +156,8 @@ private:
         const http::request<http::empty_body>& request = parser_->get();
         const std::string host(request[http::field::host]);
         if (!servedHost(host, port_)) {
-            console_.report("refused a request for host '" + host + "': the console is served by address or as localhost");
+            console_.report("refused a request for host '" + detail::quotedPrefix(host) +
+                            "': the console is served by address or as localhost");
             respond(http::status::forbidden, "text/plain; charset=utf-8", "This server is reached by its address.\n");
             return;
         }
@@ -131,9 +166,14 @@ private:
             const std::string origin(request[http::field::origin]);
             if (target != socketPath) {
                 respond(http::status::not_found, "text/plain; charset=utf-8", "No such WebSocket.\n");
+            } else if (books_.clients >= WebServer::maxClients) {
+                console_.report("refused a browser: " + std::to_string(WebServer::maxClients) +
+                                " consoles are open");
+                respond(http::status::service_unavailable, "text/plain; charset=utf-8",
+                        "Too many consoles are open.\n");
             } else if (!sameOrigin(origin, host)) {
-                console_.report("refused a WebSocket from origin '" + origin + "': only the console's own page, http://" +
-                                host + ", may open one");
+                console_.report("refused a WebSocket from origin '" + detail::quotedPrefix(origin) +
+                                "': only the console's own page, http://" + host + ", may open one");
                 respond(http::status::forbidden, "text/plain; charset=utf-8", "Cross-origin WebSocket refused.\n");
             } else {
                 upgrade();
@@ -154,7 +194,8 @@ private:
 
     void respond(http::status status, std::string_view contentType, std::string_view body) {
         const http::request<http::empty_body>& request = parser_->get();
-        const bool keepAlive = request.keep_alive() && status == http::status::ok;
+        // A request with a body (never read) ends its connection with the answer.
+        const bool keepAlive = request.keep_alive() && status == http::status::ok && parser_->is_done();
         response_ = {};
         response_.result(status);
         response_.version(request.version());
@@ -182,7 +223,8 @@ private:
                 self->close();
                 return;
             }
-            self->readRequest();
+            self->answered_ = true;
+            self->readRequest(self->books_.timeouts.idle);
         });
     }
 
@@ -202,7 +244,9 @@ private:
                 self->close();
                 return;
             }
+            self->deadline_.cancel();
             self->client_ = self->console_.connect();
+            ++self->books_.clients;
             self->readMessage();
             self->wake_();
         });
@@ -231,6 +275,8 @@ private:
 
     tcp::socket socket_;  // until the upgrade; then inside ws_
     std::optional<websocket::stream<tcp::socket>> ws_;
+    net::steady_timer deadline_;
+    Bookkeeping& books_;
     WebConsole& console_;
     std::uint16_t port_;
     beast::flat_buffer buffer_;
@@ -239,14 +285,17 @@ private:
     orva::net::SendQueue<std::string> sending_;
     std::optional<WebConsole::ClientId> client_;
     std::function<void()> wake_;
+    bool reading_ = false;
     bool writing_ = false;
+    bool answered_ = false;  // a request of it was answered
     bool closed_ = false;
 };
 
 }  // namespace
 
 struct WebServer::Impl {
-    Impl(net::io_context& io, WebConsole& console) : io(io), acceptor(io), console(console) {}
+    Impl(net::io_context& io, WebConsole& console, Timeouts timeouts)
+        : io(io), acceptor(io), books{console, 0, timeouts} {}
 
     void accept() {
         acceptor.async_accept([this](ErrorCode error, tcp::socket socket) {
@@ -254,18 +303,37 @@ struct WebServer::Impl {
                 return;
             }
             if (!error) {
-                std::erase_if(connections, [](const auto& connection) { return connection->closed(); });
-                if (connections.size() < orva::net::Limits::connections) {
-                    connections.push_back(
-                        std::make_shared<Connection>(std::move(socket), console, port, [this] { wake(); }));
-                    connections.back()->start();
-                } else {
-                    console.report("refused a connection: " + std::to_string(orva::net::Limits::connections) +
-                                   " are open");
-                }
+                admit(std::move(socket));
             }
             accept();
         });
+    }
+
+    // Room for a page load is made by closing the kept-alive connection that has waited
+    // longest for its next request, else the one that has waited longest for its first;
+    // only when every pending one is busy is the newcomer refused.
+    void admit(tcp::socket socket) {
+        std::erase_if(connections, [](const auto& connection) { return connection->closed(); });
+        const auto pending = std::count_if(connections.begin(), connections.end(),
+                                           [](const auto& connection) { return connection->pending(); });
+        if (static_cast<std::size_t>(pending) >= maxPending) {
+            auto idle = std::find_if(connections.begin(), connections.end(),
+                                     [](const auto& connection) { return connection->keptAlive(); });
+            if (idle == connections.end()) {
+                idle = std::find_if(connections.begin(), connections.end(),
+                                    [](const auto& connection) { return connection->idle(); });
+            }
+            if (idle == connections.end()) {
+                books.console.report("refused a connection: " + std::to_string(maxPending) +
+                                     " page loads are under way");
+                return;
+            }
+            books.console.report("closed the idle connection that waited longest: " + std::to_string(maxPending) +
+                                 " page loads are pending");
+            (*idle)->close();
+        }
+        connections.push_back(std::make_shared<Connection>(std::move(socket), books, [this] { wake(); }));
+        connections.back()->start();
     }
 
     // Asks for a turn: one is posted to the loop unless one is on its way already, so
@@ -285,7 +353,7 @@ struct WebServer::Impl {
     // The console's turn ends, and each client's queued messages are written.
     void turn() {
         turnPosted = false;
-        console.endTurn();
+        books.console.endTurn();
         for (const auto& connection : connections) {
             connection->flush();
         }
@@ -294,8 +362,7 @@ struct WebServer::Impl {
 
     net::io_context& io;
     tcp::acceptor acceptor;
-    WebConsole& console;
-    std::uint16_t port = 0;
+    Bookkeeping books;
     std::vector<std::shared_ptr<Connection>> connections;
     bool turnPosted = false;
     // What the posted turns hold: once it is gone, so is the server.
@@ -304,14 +371,14 @@ struct WebServer::Impl {
 
 std::variant<std::unique_ptr<WebServer>, std::string> WebServer::listen(net::io_context& io,
                                                                          const orva::net::Endpoint& endpoint,
-                                                                         WebConsole& console) {
-    auto impl = std::make_unique<Impl>(io, console);
+                                                                         WebConsole& console, Timeouts timeouts) {
+    auto impl = std::make_unique<Impl>(io, console, timeouts);
     auto acceptor = orva::net::listenAt(io, endpoint);
     if (auto* error = std::get_if<std::string>(&acceptor)) {
         return std::move(*error);
     }
     impl->acceptor = std::move(std::get<tcp::acceptor>(acceptor));
-    impl->port = impl->acceptor.local_endpoint().port();
+    impl->books.port = impl->acceptor.local_endpoint().port();
     impl->accept();
     return std::unique_ptr<WebServer>(new WebServer(std::move(impl)));
 }
@@ -336,7 +403,7 @@ WebServer::~WebServer() {
 }
 
 std::uint16_t WebServer::port() const {
-    return impl_->port;
+    return impl_->books.port;
 }
 
 tcp::endpoint WebServer::bound() const {

@@ -11,7 +11,17 @@
 //   served host) becomes a client of the WebConsole; any other Origin gets 403.
 //   Messages from a client may be at most maxMessageBytes; a longer one closes its
 //   connection (close code 1009). Request headers may be at most maxHeaderBytes.
-// - At most net::Limits::connections connections at once; more are closed at once.
+// - At most maxClients WebSocket clients, counted apart from the HTTP connections not
+//   upgraded (at most maxPending), so that open consoles never keep a page from
+//   loading: a connection that comes when maxPending are pending closes the kept-alive
+//   one that has waited longest for its next request (else the one that has waited
+//   longest for its first), or is closed itself when every one is busy. A browser
+//   beyond maxClients gets 503. Each is one diagnostic; repeats are counted
+//   (WebConsole::report).
+// - An HTTP connection's first request must be read and answered within
+//   Timeouts::header of its connecting, each later one within Timeouts::idle of the
+//   answer before; else it is closed. The deadlines run on real time (steady_timer),
+//   also on the virtual clock.
 // - A turn, posted to the loop by wake() (at most one on its way at a time) and after
 //   every message handed to the console and every new client: the console's turn ends
 //   (WebConsole::endTurn) and every client's queued messages are written; a client the
@@ -25,6 +35,7 @@
 // The console must outlive the server. Host thread only.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -44,16 +55,27 @@ class io_context;
 
 namespace orva::web {
 
+// How long an HTTP connection may take over a request (see above).
+struct WebServerTimeouts {
+    std::chrono::milliseconds header{10000};
+    std::chrono::milliseconds idle{15000};
+};
+
 class WebServer final {
 public:
     static constexpr std::size_t maxMessageBytes = 64 * 1024;
     static constexpr std::size_t maxHeaderBytes = 8 * 1024;
+    // WebSocket consoles, as many as any network front end has connections; and the
+    // HTTP connections (page loads) beside them.
+    static constexpr std::size_t maxClients = net::Limits::connections;
+    static constexpr std::size_t maxPending = 64;
+    using Timeouts = WebServerTimeouts;
 
     // Listens at the endpoint (net/listener.h); the failure names it ("cannot listen at
     // 127.0.0.1:8080: Address already in use"). The loop must outlive the server.
     static std::variant<std::unique_ptr<WebServer>, std::string> listen(boost::asio::io_context& io,
                                                                          const net::Endpoint& endpoint,
-                                                                         WebConsole& console);
+                                                                         WebConsole& console, Timeouts timeouts = {});
     WebServer(const WebServer&) = delete;
     WebServer& operator=(const WebServer&) = delete;
     ~WebServer();

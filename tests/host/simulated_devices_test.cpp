@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/row_name.h"
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -152,6 +154,41 @@ TEST_F(SimulatedDevicesTest, WriteHistoryKeepsTheNewestThousand) {
     info().describe(described);
     EXPECT_THAT(described.str(), HasSubstr("  5 older writes dropped, the newest 1000 kept\n  write at 0.000: slot 6 "));
 }
+
+struct SlotLimitCase {
+    const char* name;
+    int slotsFirst;  // new slots written first, 2, 3, ...
+    int index;
+    std::size_t textBytes;
+    const char* refusal;  // empty: taken
+};
+
+class SlotLimitTest : public SimulatedDevicesTest, public ::testing::WithParamInterface<SlotLimitCase> {};
+
+TEST_P(SlotLimitTest, ADriverHoldsBoundedSlotsAndTexts) {
+    for (int index = 2; index < 2 + GetParam().slotsFirst; ++index) {
+        ASSERT_FALSE(info().write(index, "x"));
+    }
+    const Failure failure = info().write(GetParam().index, std::string(GetParam().textBytes, 'x'));
+    if (*GetParam().refusal == '\0') {
+        EXPECT_FALSE(failure);
+    } else {
+        ASSERT_TRUE(failure);
+        EXPECT_THAT(*failure, HasSubstr(GetParam().refusal));
+        EXPECT_EQ(info().slots().size(), static_cast<std::size_t>(1 + GetParam().slotsFirst)) << "nothing written";
+    }
+}
+
+constexpr int slotsToTheLimit = static_cast<int>(StudioLimits::maxInfoSlots) - 1;  // slot 1 is configured
+INSTANTIATE_TEST_SUITE_P(
+    Table, SlotLimitTest,
+    ::testing::Values(
+        SlotLimitCase{"LongestText", 0, 1, StudioLimits::maxSlotTextBytes, ""},
+        SlotLimitCase{"TextTooLong", 0, 1, StudioLimits::maxSlotTextBytes + 1, "over the limit of 1024"},
+        SlotLimitCase{"LastSlot", slotsToTheLimit - 1, 5000, 1, ""},
+        SlotLimitCase{"OneSlotTooMany", slotsToTheLimit, 5000, 1, "it holds 1024 slots, no more"},
+        SlotLimitCase{"AKnownSlotWhenFull", slotsToTheLimit, 1, 1, ""}),
+    rowName);
 
 TEST_F(SimulatedDevicesTest, FollowingInputTogglesAfterTheDelay) {
     ASSERT_FALSE(gpi().registerRange(13, 20, false));

@@ -91,6 +91,19 @@ inline const BrokenStudio brokenStudios[] = {
      studioWith("<device id=\"2\" kind=\"info\">\n<slots id=\"slots\">\n<slot index=\"1\" text=\"0\" values=\"off||on\"/>"
                 "</slots></device>\n"),
      ":6: <slot> values=\"off||on\" has an empty name"},
+    {"SlotTextTooLong",
+     studioWith("<device id=\"2\" kind=\"info\">\n<slots id=\"slots\">\n<slot index=\"1\" text=\"" +
+                std::string(1025, 'x') + "\"/></slots></device>\n"),
+     ":6: <slot> text of 1025 bytes is over the limit of 1024"},
+    {"SlotsTooMany",
+     studioWith("<device id=\"2\" kind=\"info\">\n<slots id=\"slots\">" + [] {
+         std::string slots;
+         for (int index = 1; index <= 1025; ++index) {
+             slots += "<slot index=\"" + std::to_string(index) + "\" text=\"\"/>";
+         }
+         return slots;
+     }() + "</slots></device>\n"),
+     ":5: <slot> is one more than the 1024 slots a driver holds"},
     {"ListTwice",
      "<studio>\n<devices id=\"devices\"/>\n<devices id=\"devices\"/></studio>",
      ":3: <devices> id=\"devices\" appears twice (first at line 2)"},

@@ -84,6 +84,12 @@ inline const std::vector<RefusedCase> refusedCases = {
     {"AdvanceOverADay", R"({"type":"advance","ms":86400001})", "advance: 'ms' must be an integer from 0 to 86400000",
      {}},
     {"AdvanceNegative", R"({"type":"advance","ms":-1})", "advance: 'ms' must be an integer from 0", {}},
+    {"LongTypeQuotedShort", R"({"type":")" + std::string(60000, 'x') + R"("})",
+     "unknown request type '" + std::string(32, 'x') + "\xe2\x80\xa6 (60000 bytes)' (known: ", {}},
+    {"LongTypeCutBeforeACharacter", R"({"type":")" + std::string(31, 'x') + "\xc3\xa9" + std::string(40, 'x') + R"("})",
+     "unknown request type '" + std::string(31, 'x') + "\xe2\x80\xa6 (73 bytes)'", {}},
+    {"LongMemberQuotedShort", R"({"type":"gpi","point":1,"state":true,")" + std::string(5000, 'm') + R"(":1})",
+     "gpi: '" + std::string(32, 'm') + "\xe2\x80\xa6 (5000 bytes)' is no member", {}},
     {"DeepNesting", std::string(3000, '[') + std::string(3000, ']'), "a request is a JSON object", {}},
     // clang-format on
 };

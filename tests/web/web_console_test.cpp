@@ -5,13 +5,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/counting_allocator.h"
 #include "tests/support/row_name.h"
+#include "tests/web/client_view.h"
 #include "tests/web/web_test_helpers.h"
 
 namespace {
@@ -35,8 +40,21 @@ protected:
         console.endTurn();
     }
 
-    // Every message queued for the client, parsed.
-    std::vector<json> take(WebConsole::ClientId client) { return take(console, client); }
+    // Every message queued for the client, parsed; its view (client_view.h) follows them.
+    std::vector<json> take(WebConsole::ClientId client) {
+        std::vector<json> messages = take(console, client);
+        views[client].apply(messages);
+        return messages;
+    }
+    // What the client draws now.
+    const json& view(WebConsole::ClientId client) const { return views.at(client).state; }
+    // The whole state a client connecting now would get.
+    json newcomersState() {
+        const WebConsole::ClientId newcomer = console.connect();
+        json state = json::parse(*console.take(newcomer));
+        console.disconnect(newcomer);
+        return state;
+    }
     static std::vector<json> take(WebConsole& from, WebConsole::ClientId client) {
         std::vector<json> messages;
         while (auto message = from.take(client)) {
@@ -90,7 +108,8 @@ protected:
 
     HostSession session{web_test::studioWithComponent()};
     std::ostringstream diagnostics;
-    WebConsole console{session, diagnostics, WebConsole::Limits{8, 2000}};
+    WebConsole console{session, diagnostics, WebConsole::Limits{.queuedMessages = 8}};
+    std::map<WebConsole::ClientId, web_test::ClientView> views;
 };
 
 TEST_F(WebConsoleTest, AClientFirstGetsTheWholeStateAndTheLogSoFar) {
@@ -129,11 +148,10 @@ TEST_F(WebConsoleTest, APressIsAnsweredAndEveryClientSeesItsTrafficAndTheNewStat
                                             "comp>host TP 'statesheet=ZRSourceDeselected' '20' 'Page_1'",
                                             "comp>host PS '3' '" ORVA_SOURCE_ROOT "/panels/HouseLights.orva_ui'",
                                             "comp>host TP 'statesheet=ZRSourceSelected' '20' 'Page_3'"));
-    const json* state = lastOfType(seen, "state");
-    ASSERT_NE(state, nullptr);
-    EXPECT_THAT(shownPanels(*state), ElementsAre("20", "3"));
-    EXPECT_EQ(control(*state, "3", "StA_HL_On")["enabled"], false);
-    EXPECT_EQ(*state, *lastOfType(answered, "state")) << "the presser sees the same";
+    ASSERT_NE(lastOfType(seen, "changes"), nullptr);
+    EXPECT_THAT(shownPanels(view(watcher)), ElementsAre("20", "3"));
+    EXPECT_EQ(control(view(watcher), "3", "StA_HL_On")["enabled"], false);
+    EXPECT_EQ(view(watcher), view(presser)) << "the presser sees the same";
 }
 
 TEST_F(WebConsoleTest, ATurnWithoutChangesSendsNothing) {
@@ -151,13 +169,13 @@ TEST_F(WebConsoleTest, AdvancingTheClockRunsTheLightingCheck) {
     const WebConsole::ClientId client = console.connect();
     take(client);
     request(client, R"({"type":"press","panel":"20","control":"Page_3"})");
-    const json stuck = *lastOfType(request(client, R"({"type":"fault","input":40,"fault":"stuck"})"), "state");
-    EXPECT_EQ(stuck["gpi"]["follows"][1]["fault"], "stuck");
+    request(client, R"({"type":"fault","input":40,"fault":"stuck"})");
+    EXPECT_EQ(view(client)["gpi"]["follows"][1]["fault"], "stuck");
     request(client, R"({"type":"press","panel":"3","control":"StC_FL_On"})");
     const std::vector<json> later = request(client, R"({"type":"advance","ms":1000})");
     EXPECT_THAT(logTexts(later), ElementsAre("host>comp timer 4", "comp>host ET 4", "comp>host GS 301 14 0 1",
                                              "host>comp revertive 301 14 state=0 text=\"\""));
-    const json& state = *lastOfType(later, "state");
+    const json& state = view(client);
     EXPECT_EQ(state["now"], 1000);
     EXPECT_EQ(control(state, "3", "StC_FL_Stat")["properties"]["colour.background"], "red");
 }
@@ -176,9 +194,8 @@ TEST_P(StudioRequestTest, ChangesTheStudioAsTheStateShows) {
     take(client);
     const std::vector<json> messages = request(client, GetParam().request);
     EXPECT_EQ(messages.front()["type"], "answer") << messages.front().dump();
-    const json* state = lastOfType(messages, "state");
-    ASSERT_NE(state, nullptr);
-    EXPECT_EQ((*state)[GetParam().where], GetParam().value);
+    ASSERT_NE(lastOfType(messages, "changes"), nullptr);
+    EXPECT_EQ(view(client)[GetParam().where], GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -268,11 +285,9 @@ TEST(WebConsoleRealClock, RefusesToAdvanceTheClock) {
 
 TEST_F(WebConsoleTest, ALateClientGetsWhatTheOthersSee) {
     const WebConsole::ClientId early = console.connect();
-    const std::vector<json> answered = request(early, R"({"type":"press","panel":"20","control":"Page_4"})");
-    ASSERT_NE(lastOfType(answered, "state"), nullptr);
-    const json seen = *lastOfType(answered, "state");
+    request(early, R"({"type":"press","panel":"20","control":"Page_4"})");
     const std::vector<json> late = take(console.connect());
-    EXPECT_EQ(late.front(), seen);
+    EXPECT_EQ(late.front(), view(early));
     EXPECT_THAT(logTexts(late), Contains("host>comp button 20 Page_4"));
 }
 
@@ -294,7 +309,7 @@ TEST_F(WebConsoleTest, AClientThatTakesNothingIsDroppedWhenItsQueueIsFull) {
 }
 
 TEST_F(WebConsoleTest, ALateClientGetsTheNewestLinesOfTheLogAndTheLiveOnesWhole) {
-    WebConsole small(session, diagnostics, WebConsole::Limits{8, 3});
+    WebConsole small(session, diagnostics, WebConsole::Limits{.queuedMessages = 8, .logHistory = 3});
     ASSERT_FALSE(session.press("20", "Page_2"));
     small.endTurn();
     ASSERT_FALSE(session.press("20", "Page_3"));
@@ -311,5 +326,203 @@ TEST_F(WebConsoleTest, ALateClientGetsTheNewestLinesOfTheLogAndTheLiveOnesWhole)
                             "comp>host PS '3' '" ORVA_SOURCE_ROOT "/panels/HouseLights.orva_ui'",
                             "comp>host TP 'statesheet=ZRSourceSelected' '20' 'Page_3'"));
 }
+
+struct ChangesCase {
+    const char* name;
+    std::vector<std::string> before;  // requests carried out first
+    std::string request;
+    std::set<std::string> members;  // of the changes message, but its type
+};
+
+class ChangesTest : public WebConsoleTest, public ::testing::WithParamInterface<ChangesCase> {};
+
+// The changes carry only what changed, and a client that applies them draws what a
+// newcomer draws.
+TEST_P(ChangesTest, CarryOnlyWhatChangedAndBringTheClientToTheNewState) {
+    const WebConsole::ClientId client = console.connect();
+    take(client);
+    for (const std::string& before : GetParam().before) {
+        request(client, before);
+    }
+    const std::vector<json> messages = request(client, GetParam().request);
+    const json* changes = lastOfType(messages, "changes");
+    ASSERT_NE(changes, nullptr);
+    std::set<std::string> members;
+    for (const auto& [member, value] : changes->items()) {
+        members.insert(member);
+    }
+    members.erase("type");
+    EXPECT_EQ(members, GetParam().members) << changes->dump();
+    EXPECT_EQ(view(client), newcomersState());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChangesTest,
+    ::testing::Values(
+        ChangesCase{"GpiPoint", {}, R"({"type":"gpi","point":16,"state":true})", {"points"}},
+        ChangesCase{"Fault", {}, R"({"type":"fault","input":40,"fault":"stuck"})", {"follows"}},
+        ChangesCase{"Route", {}, R"({"type":"route","destination":"STUDIO OUT","source":"CAM 2"})", {"routes"}},
+        ChangesCase{"SlotText", {}, R"({"type":"slot","device":101,"index":1,"text":"2"})", {"slots"}},
+        ChangesCase{"NewSlot", {}, R"({"type":"slot","device":101,"index":99,"text":"new"})", {"slots"}},
+        ChangesCase{"RecordedWrite", {R"({"type":"slot","device":102,"index":1007,"text":"1"})"},
+                    R"({"type":"slot","device":102,"index":1008,"text":"2"})", {"slots", "writes"}},
+        ChangesCase{"PageShown", {}, R"({"type":"press","panel":"20","control":"Page_3"})",
+                    {"shown", "panels", "controls"}},
+        ChangesCase{"PageShownAgain", {R"({"type":"press","panel":"20","control":"Page_3"})"},
+                    R"({"type":"press","panel":"20","control":"Page_1"})", {"shown", "panels", "controls"}},
+        ChangesCase{"LightingSwitch", {R"({"type":"press","panel":"20","control":"Page_3"})"},
+                    R"({"type":"press","panel":"3","control":"StC_FL_On"})", {"points"}},
+        ChangesCase{"LampFollowsItsSwitch",
+                    {R"({"type":"press","panel":"20","control":"Page_3"})",
+                     R"({"type":"press","panel":"3","control":"StC_FL_On"})"},
+                    R"({"type":"advance","ms":200})", {"now", "points", "controls"}},
+        ChangesCase{"ClockOnly", {}, R"({"type":"advance","ms":5})", {"now"}}),
+    rowName);
+
+// The newest 200 writes are drawn: a new one comes alone, and the oldest drawn falls off.
+TEST_F(WebConsoleTest, WritesBeyondTheNewestDrawnKeepTheClientInStep) {
+    const WebConsole::ClientId client = console.connect();
+    take(client);
+    for (int write = 0; write < static_cast<int>(ConsoleState::maxWrites) + 5; ++write) {
+        ASSERT_FALSE(session.slot(102, 1000 + write, "1"));
+    }
+    console.endTurn();
+    take(client);
+    const std::vector<json> messages = request(client, R"({"type":"slot","device":102,"index":7,"text":"2"})");
+    EXPECT_EQ(lastOfType(messages, "changes")->at("writes"),
+              (json{{{"device", 102}, {"writes", {{{"time", 0}, {"index", 7}, {"text", "2"}}}}, {"kept", 200}}}));
+    EXPECT_EQ(view(client), newcomersState());
+}
+
+// Bytes, not time: what one GPI toggle costs a client, and what 20 clients get in a
+// second of a studio with 50 changes a second (a switch on the lighting page, whose
+// status input follows it and whose lamp the component redraws).
+TEST_F(WebConsoleTest, AChangeCostsEachClientLittle) {
+    std::vector<WebConsole::ClientId> clients(20);
+    for (WebConsole::ClientId& client : clients) {
+        client = console.connect();
+        take(client);
+    }
+    const auto bytesQueued = [&] {
+        std::size_t bytes = 0;
+        for (const WebConsole::ClientId client : clients) {
+            while (auto message = console.take(client)) {
+                bytes += message->size();
+            }
+        }
+        return bytes;
+    };
+    request(clients[0], R"({"type":"press","panel":"20","control":"Page_3"})");
+    bytesQueued();
+    console.receive(clients[0], R"({"type":"gpi","point":16,"state":true})");
+    console.endTurn();
+    const std::size_t toggle = bytesQueued() / clients.size();
+    EXPECT_LT(toggle, 1024u);
+
+    std::size_t second = 0;
+    for (int change = 0; change < 50; ++change) {
+        console.receive(clients[change % clients.size()],
+                        R"({"type":"gpi","point":14,"state":)" + std::string(change % 2 == 0 ? "true" : "false") + "}");
+        console.endTurn();
+        console.receive(clients[0], R"({"type":"advance","ms":20})");
+        console.endTurn();
+        second += bytesQueued();
+    }
+    EXPECT_LT(second, 1024u * 1024u);
+    std::cout << "one GPI toggle: " << toggle << " bytes a client; 20 clients, 50 changes in a second: " << second
+              << " bytes\n";
+    RecordProperty("bytes_per_toggle", static_cast<int>(toggle));
+    RecordProperty("bytes_per_second_20_clients", static_cast<int>(second));
+}
+
+TEST_F(WebConsoleTest, AnIdleTurnSendsNothingAndReadsNoState) {
+    const WebConsole::ClientId client = console.connect();
+    take(client);
+    ASSERT_FALSE(session.gpi(16, true));  // the terminal's operator, say
+    console.endTurn();
+    EXPECT_EQ(lastOfType(take(client), "changes")->at("points"), (json{{{"point", 16}, {"state", 1}}}));
+    const std::size_t before = orva::counting::allocations();
+    for (int turn = 0; turn < 10; ++turn) {
+        console.endTurn();
+    }
+    EXPECT_EQ(orva::counting::allocations() - before, 0u) << "the state is not read again";
+    EXPECT_THAT(take(client), IsEmpty());
+}
+
+// A client sending many malformed requests, each quoting 60 KB, costs the others a few
+// lines: the quote is cut short, and its faults are reported for the first few only.
+TEST_F(WebConsoleTest, WhatOneClientSendsBoundsItsDiagnostics) {
+    const WebConsole::ClientId flooder = console.connect();
+    const WebConsole::ClientId watcher = console.connect();
+    take(flooder);
+    take(watcher);
+    const std::string huge = R"({"type":")" + std::string(60000, 'x') + R"("})";
+    std::size_t answered = 0;
+    for (int sent = 0; sent < 200; ++sent) {
+        console.receive(flooder, huge);
+        answered += console.take(flooder).has_value();
+    }
+    console.endTurn();
+    EXPECT_EQ(answered, 200u) << "each request is answered";
+    std::size_t seenBytes = 0;
+    for (const json& message : take(watcher)) {
+        seenBytes += message.dump().size();
+    }
+    EXPECT_LT(seenBytes, 8000u);
+    EXPECT_LT(diagnostics.str().size(), 6000u);
+    EXPECT_THAT(diagnostics.str(), HasSubstr("unknown request type 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\xe2\x80\xa6 "
+                                             "(60000 bytes)'"));
+    EXPECT_THAT(diagnostics.str(), HasSubstr("its further faults are answered, not reported"));
+}
+
+TEST_F(WebConsoleTest, RepeatedDiagnosticsAreCountedInOneLine) {
+    const WebConsole::ClientId client = console.connect();
+    take(client);
+    for (int refused = 0; refused < 63; ++refused) {
+        console.report("refused a connection: 64 are open");
+    }
+    console.report("another");
+    console.endTurn();
+    EXPECT_THAT(logTexts(take(client)),
+                ElementsAre("web refused a connection: 64 are open", "web 62 more times: refused a connection: 64 are open",
+                            "web another"));
+}
+
+struct HistoryCase {
+    const char* name;
+    WebConsole::Limits limits;
+    std::size_t mostLines;
+    std::size_t mostBytes;  // of the lines, as JSON
+    std::string newest;     // in the newest line's text
+};
+
+class HistoryTest : public WebConsoleTest, public ::testing::WithParamInterface<HistoryCase> {};
+
+TEST_P(HistoryTest, KeepsTheNewestLinesWithinItsLimits) {
+    WebConsole bounded(session, diagnostics, GetParam().limits);
+    for (int write = 0; write < 40; ++write) {
+        ASSERT_FALSE(session.slot(101, 1, std::string(100, static_cast<char>('a' + write % 26))));
+        bounded.endTurn();
+    }
+    const WebConsole::ClientId client = bounded.connect();
+    const std::vector<json> messages = take(bounded, client);
+    ASSERT_EQ(messages.size(), 2u);
+    const json& lines = messages[1]["lines"];
+    std::size_t bytes = 0;
+    for (const json& line : lines) {
+        bytes += line.dump().size();
+    }
+    EXPECT_LE(lines.size(), GetParam().mostLines);
+    EXPECT_LE(bytes, GetParam().mostBytes);
+    EXPECT_THAT(lines.back()["text"].get<std::string>(), HasSubstr(GetParam().newest)) << "the newest is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HistoryTest,
+    ::testing::Values(
+        HistoryCase{"ByLines", {.logHistory = 5}, 5, 100000, std::string(100, 'n')},
+        HistoryCase{"ByBytes", {.historyBytes = 1000}, 100, 1000, std::string(100, 'n')},
+        HistoryCase{"ALongLineCut", {.lineText = 20}, 2000, 40 * 130, "\xe2\x80\xa6 (131 bytes in all)"}),
+    rowName);
 
 }  // namespace

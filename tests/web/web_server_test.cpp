@@ -65,6 +65,19 @@ public:
         }
         return all;
     }
+    // Whether the peer closes before the read limit, whatever it sends first.
+    bool closedByPeer() {
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::recv(socket_, buffer, sizeof buffer, 0)) > 0) {
+        }
+        return n == 0;
+    }
+    // Whether nothing (not even an end) comes within `ms`.
+    bool quietFor(int ms) {
+        pollfd wanted{socket_, POLLIN, 0};
+        return ::poll(&wanted, 1, ms) == 0;
+    }
     // Exactly `count` bytes, or fewer when the peer closed.
     std::string read(std::size_t count) {
         std::string bytes;
@@ -156,7 +169,7 @@ class WebServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(session.start());
-        auto listening = WebServer::listen(io, orva::net::Endpoint{"127.0.0.1", 0}, console);
+        auto listening = WebServer::listen(io, orva::net::Endpoint{"127.0.0.1", 0}, console, timeouts);
         ASSERT_TRUE(std::holds_alternative<std::unique_ptr<WebServer>>(listening)) << std::get<std::string>(listening);
         server = std::move(std::get<std::unique_ptr<WebServer>>(listening));
         port = server->port();
@@ -187,7 +200,13 @@ protected:
     WebConsole console{session, diagnostics};
     std::unique_ptr<WebServer> server;
     std::uint16_t port = 0;
+    // Short, for the tests of deadlines; each wait of the clients is longer (5 s).
+    WebServer::Timeouts timeouts{std::chrono::milliseconds(300), std::chrono::milliseconds(300)};
 };
+
+std::string pageRequest(std::uint16_t port, const std::string& connection = "keep-alive") {
+    return "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nConnection: " + connection + "\r\n\r\n";
+}
 
 struct HttpCase {
     const char* name;
@@ -222,10 +241,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "Content-Type: text/javascript"},
         HttpCase{"HeadHasNoBody", "HEAD /console.css HTTP/1.0\r\nHost: %HOST%\r\n\r\n", "HTTP/1.0 200 OK",
                  "Content-Length: "},
+        HttpCase{"Favicon", "GET /favicon.ico HTTP/1.0\r\nHost: %HOST%\r\n\r\n", "HTTP/1.0 200 OK",
+                 "Content-Type: image/svg+xml"},
         HttpCase{"NoSuchFile", "GET /../CMakeLists.txt HTTP/1.0\r\nHost: %HOST%\r\n\r\n", "HTTP/1.0 404 Not Found",
                  "Not found."},
         HttpCase{"OnlyGet", "POST / HTTP/1.0\r\nHost: %HOST%\r\nContent-Length: 0\r\n\r\n",
                  "HTTP/1.0 405 Method Not Allowed", "Allow: GET, HEAD"},
+        HttpCase{"OnlyGetEvenWithABody",
+                 "POST / HTTP/1.1\r\nHost: %HOST%\r\nContent-Length: 5\r\n\r\nhello",
+                 "HTTP/1.1 405 Method Not Allowed", "Only GET and HEAD."},
         HttpCase{"OtherHost", "GET / HTTP/1.0\r\nHost: studio.example\r\n\r\n", "HTTP/1.0 403 Forbidden",
                  "reached by its address"},
         HttpCase{"NoWebSocketThere", "GET /other HTTP/1.1\r\nHost: %HOST%\r\nUpgrade: websocket\r\n"
@@ -319,12 +343,15 @@ TEST_F(WebServerTest, AClientThatStopsReadingIsClosedOnceItsSendLimitIsReached) 
         client->readFrame();
         return client;  // and reads no more
     });
-    // Every change sends the client what changed; the kernel's buffers fill first.
+    // Every change sends the client what changed, here a slot's long text; the kernel's
+    // buffers fill first.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int change = 0; diagnostics.str().find("stopped reading") == std::string::npos &&
-                         std::chrono::steady_clock::now() < deadline;
-         ++change) {
-        ASSERT_FALSE(session.route("11", change % 2 == 0 ? "5" : "6"));
+    for (int turn = 0; diagnostics.str().find("stopped reading") == std::string::npos &&
+                       std::chrono::steady_clock::now() < deadline;
+         ++turn) {
+        for (int change = 0; change < 100; ++change) {
+            ASSERT_FALSE(session.slot(101, 1, std::string(1000, change % 2 == 0 ? 'a' : 'b')));
+        }
         serveFor(std::chrono::milliseconds(1));
     }
     // Changes after the drop go to no one.
@@ -337,6 +364,114 @@ TEST_F(WebServerTest, AClientThatStopsReadingIsClosedOnceItsSendLimitIsReached) 
                                " bytes wait to be sent; it is closed";
     ASSERT_THAT(said, HasSubstr(closed));
     EXPECT_EQ(said.find(closed), said.rfind(closed)) << "reported once";
+}
+
+struct DeadlineCase {
+    const char* name;
+    bool pageFirst;     // a whole request for the page is answered first
+    std::string after;  // sent then, and then nothing
+};
+
+class WebServerDeadlineTest : public WebServerTest, public ::testing::WithParamInterface<DeadlineCase> {};
+
+// A connection that asks for nothing, or too slowly, is closed at its deadline.
+TEST_P(WebServerDeadlineTest, ClosesAConnectionThatTakesTooLong) {
+    const bool closed = serveWhile([&] {
+        Client client(port);
+        if (GetParam().pageFirst) {
+            client.send(pageRequest(port));
+            client.readHead();
+        }
+        client.send(GetParam().after);
+        return client.closedByPeer();
+    });
+    EXPECT_TRUE(closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WebServerDeadlineTest,
+    ::testing::Values(DeadlineCase{"SaysNothing", false, ""},
+                      DeadlineCase{"HeaderNeverEnds", false, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n"},
+                      DeadlineCase{"IdleAfterAnAnswer", true, ""},
+                      DeadlineCase{"NextHeaderNeverEnds", true, "GET / HTTP/1.1\r\n"}),
+    rowName);
+
+struct CrowdCase {
+    const char* name;
+    std::size_t sockets;
+    bool consoles;  // WebSocket clients; else sockets that send nothing
+};
+
+class WebServerCrowdTest : public WebServerTest, public ::testing::WithParamInterface<CrowdCase> {};
+
+// Whoever holds connections open, a page still loads: open consoles are counted apart,
+// and idle connections make room.
+TEST_P(WebServerCrowdTest, APageStillLoads) {
+    const std::string response = serveWhile([&] {
+        std::vector<std::unique_ptr<Client>> crowd;
+        for (std::size_t open = 0; open < GetParam().sockets; ++open) {
+            crowd.push_back(std::make_unique<Client>(port));
+            if (GetParam().consoles) {
+                crowd.back()->send(upgradeRequest(port, "http://127.0.0.1:" + std::to_string(port)));
+                crowd.back()->readHead();
+            }
+        }
+        Client fresh(port);
+        fresh.send(pageRequest(port, "close"));
+        return fresh.readAll();
+    });
+    EXPECT_THAT(response, StartsWith("HTTP/1.1 200 OK\r\n"));
+    if (!GetParam().consoles) {
+        EXPECT_THAT(diagnostics.str(), HasSubstr("orva-host: web: closed the idle connection that waited longest: "
+                                                 "64 page loads are pending\n"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WebServerCrowdTest,
+                         ::testing::Values(CrowdCase{"IdleSockets", 100, false},
+                                           CrowdCase{"OpenConsoles", WebServer::maxClients, true}),
+                         rowName);
+
+class WebServerLongDeadlines : public WebServerTest {
+protected:
+    WebServerLongDeadlines() { timeouts = {std::chrono::seconds(30), std::chrono::seconds(30)}; }
+};
+
+// A browser whose kept-alive connection is closed asks again on a new one; one that has
+// just connected has not asked yet. So the kept-alive one goes first, though younger.
+TEST_F(WebServerLongDeadlines, RoomIsMadeByClosingAKeptAliveConnectionFirst) {
+    const auto [keptClosed, firstOpen] = serveWhile([&] {
+        Client first(port);
+        Client kept(port);
+        kept.send(pageRequest(port));
+        const std::string head = kept.readHead();
+        const std::size_t length = std::stoul(head.substr(head.find("Content-Length: ") + 16));
+        kept.read(length);
+        std::vector<std::unique_ptr<Client>> crowd;
+        for (std::size_t open = 2; open < WebServer::maxPending; ++open) {
+            crowd.push_back(std::make_unique<Client>(port));
+        }
+        Client newcomer(port);
+        return std::pair{kept.closedByPeer(), first.quietFor(300)};
+    });
+    EXPECT_TRUE(keptClosed);
+    EXPECT_TRUE(firstOpen);
+}
+
+TEST_F(WebServerTest, ABrowserBeyondTheConsolesAllowedIsRefused) {
+    const std::string response = serveWhile([&] {
+        std::vector<std::unique_ptr<Client>> consoles;
+        for (std::size_t open = 0; open < WebServer::maxClients; ++open) {
+            consoles.push_back(std::make_unique<Client>(port));
+            consoles.back()->send(upgradeRequest(port, "http://127.0.0.1:" + std::to_string(port)));
+            consoles.back()->readHead();
+        }
+        Client late(port);
+        late.send(upgradeRequest(port, "http://127.0.0.1:" + std::to_string(port)));
+        return late.readHead();
+    });
+    EXPECT_THAT(response, StartsWith("HTTP/1.1 503 Service Unavailable\r\n"));
+    EXPECT_THAT(diagnostics.str(), HasSubstr("refused a browser: 64 consoles are open"));
 }
 
 TEST(WebServerListen, NamesTheAddressItCannotListenAt) {

@@ -1,6 +1,12 @@
 // The browser console: draws the state the host sends over the WebSocket /ws and sends
-// the operator's actions back as requests (see web/request.h and web/web_console.h in
-// the host's sources for the messages).
+// the operator's actions back as requests (see web/request.h, web/console_state.h and
+// web/web_console.h in the host's sources for the messages).
+//
+// The host sends the whole state once ("state"), then only what changed ("changes");
+// the page keeps the state it has, applies each change to it, and updates its elements
+// in place: an element, once made, stays where it is, and only what differs (a class, a
+// text, a value, disabled) is set, so a click under way, the keyboard focus and an open
+// list survive every update.
 'use strict';
 
 const maxLogLines = 5000;
@@ -14,16 +20,28 @@ const make = (tag, className, text) => {
 };
 const seconds = (ms) => (ms / 1000).toFixed(3);
 
+// Sets what differs only.
+const setText = (element, text) => { if (element.textContent !== text) element.textContent = text; };
+const setClass = (element, name) => { if (element.className !== name) element.className = name; };
+const setAttribute = (element, name, value) => {
+  if (element.getAttribute(name) !== value) element.setAttribute(name, value);
+};
+const setStyle = (element, property, value) => {
+  if (element.style[property] !== value) element.style[property] = value;
+};
+const setDisabled = (element, disabled) => { if (element.disabled !== disabled) element.disabled = disabled; };
+
 // ---- the connection ------------------------------------------------------------
 
 let socket = null;
 let nextId = 1;
 const waiting = new Map();  // request id -> what to do with its answer
+let state = null;           // as the host last described it
 
 function connect() {
   socket = new WebSocket(`ws://${location.host}/ws`);
   socket.onopen = () => {
-    setConnection('connected', true);
+    setConnection('connected, waiting for the state…', false);
     clearLog();  // the host sends the whole log again
   };
   socket.onmessage = (event) => {
@@ -36,6 +54,7 @@ function connect() {
     handle(message);
   };
   socket.onclose = () => {
+    setStale(true);
     setConnection('disconnected – reconnecting…', false);
     waiting.clear();
     setTimeout(connect, 1000);
@@ -44,8 +63,16 @@ function connect() {
 
 function setConnection(text, live) {
   const status = byId('connection');
-  status.textContent = text;
+  setText(status, text);
   status.classList.toggle('live', live);
+}
+
+// A view that is not live is shown as such, and takes no action, until the host has
+// sent the state again.
+function setStale(stale) {
+  document.body.classList.toggle('stale', stale);
+  byId('stale').hidden = !stale;
+  for (const set of document.querySelectorAll('fieldset.live-only')) set.disabled = stale;
 }
 
 // Sends a request; `then` gets its answer.
@@ -61,7 +88,18 @@ function send(request, then) {
 
 function handle(message) {
   switch (message.type) {
-    case 'state': drawState(message); break;
+    case 'state':
+      state = message;
+      drawState();
+      setStale(false);
+      setConnection('connected', true);
+      break;
+    case 'changes':
+      if (state) {
+        applyChanges(state, message);
+        drawState();
+      }
+      break;
     case 'log': addLogLines(message.lines); break;
     case 'answer':
     case 'error': {
@@ -81,47 +119,105 @@ function notify(text) {
   noticeTimer = setTimeout(() => { byId('notice').textContent = ''; }, 8000);
 }
 
-// ---- the state -----------------------------------------------------------------
+// ---- the state and its changes -------------------------------------------------
 
-function drawState(state) {
-  byId('component').textContent = state.alive ? '' : 'no component is running';
+const findBy = (list, key, value) => list.find((element) => element[key] === value);
+
+// The changes message applied to the state, member by member (web/console_state.h).
+function applyChanges(to, changes) {
+  for (const member of ['alive', 'virtualTime', 'now', 'router', 'gpi', 'info']) {
+    if (member in changes) to[member] = changes[member];
+  }
+  for (const panel of changes.panels ?? []) {
+    const at = to.panels.findIndex((shown) => shown.panel === panel.panel);
+    if (at >= 0) to.panels[at] = panel; else to.panels.push(panel);
+  }
+  if (changes.shown) to.panels = changes.shown.map((number) => findBy(to.panels, 'panel', number));
+  for (const control of changes.controls ?? []) {
+    const shown = findBy(findBy(to.panels, 'panel', control.panel).controls, 'id', control.id);
+    shown.enabled = control.enabled;
+    shown.properties = control.properties;
+  }
+  for (const route of changes.routes ?? []) findBy(to.router.destinations, 'index', route.index).source = route.source;
+  for (const point of changes.points ?? []) findBy(to.gpi.points, 'point', point.point).state = point.state;
+  for (const follow of changes.follows ?? []) {
+    to.gpi.follows[to.gpi.follows.findIndex((each) => each.input === follow.input)] = follow;
+  }
+  for (const slot of changes.slots ?? []) {
+    const slots = findBy(to.info, 'device', slot.device).slots;
+    const at = slots.findIndex((each) => each.index >= slot.index);
+    const there = at >= 0 && slots[at].index === slot.index;
+    if (slot.text === null) {
+      if (there) slots.splice(at, 1);
+    } else if (there) {
+      slots[at].text = slot.text;
+    } else {
+      slots.splice(at < 0 ? slots.length : at, 0, { index: slot.index, text: slot.text });
+    }
+  }
+  for (const writes of changes.writes ?? []) {
+    const driver = findBy(to.info, 'device', writes.device);
+    driver.writes = writes.writes.concat(driver.writes).slice(0, writes.kept);
+  }
+}
+
+function drawState() {
+  setText(byId('component'), state.alive ? '' : 'no component is running');
   byId('clock').hidden = !state.virtualTime;
-  if (state.virtualTime) byId('now').textContent = seconds(state.now);
+  if (state.virtualTime) setText(byId('now'), seconds(state.now));
   drawPanels(state.panels);
   drawRouter(state.router);
   drawGpi(state.gpi);
   drawInfo(state.info);
 }
 
-// Panels and controls are kept by number and id and updated in place, so that a click
-// under way is not lost to a redraw.
+// Panels and controls are kept by number and id; a panel is moved only when it is out
+// of the order shown.
 function drawPanels(panels) {
   const container = byId('panels');
-  const keep = new Set();
-  for (const panel of panels) {
-    keep.add(panel.panel);
+  const keep = new Set(panels.map((panel) => panel.panel));
+  for (const element of [...container.children]) {
+    if (!keep.has(element.dataset.panel)) element.remove();
+  }
+  panels.forEach((panel, at) => {
     let element = container.querySelector(`:scope > [data-panel="${CSS.escape(panel.panel)}"]`);
     if (!element) {
       element = make('div', 'panel');
       element.dataset.panel = panel.panel;
-      element.append(make('span', 'panel-caption'));
+      const face = make('div', 'panel-face');
+      face.append(make('span', 'panel-caption'));
+      element.append(face);
     }
-    element.style.width = `${panel.width}px`;
-    element.style.height = `${panel.height}px`;
-    element.title = '';
-    element.querySelector('.panel-caption').textContent = `panel ${panel.panel} · ${panel.path}`;
-    drawControls(element, panel);
-    container.append(element);  // in the order shown
-  }
-  for (const element of [...container.children]) {
-    if (!keep.has(element.dataset.panel)) element.remove();
+    if (container.children[at] !== element) container.insertBefore(element, container.children[at] ?? null);
+    element.dataset.width = panel.width;
+    element.dataset.height = panel.height;
+    const face = element.firstElementChild;
+    setStyle(face, 'width', `${panel.width}px`);
+    setStyle(face, 'height', `${panel.height}px`);
+    setText(face.querySelector('.panel-caption'), `panel ${panel.panel} · ${panel.file}`);
+    drawControls(face, panel);
+  });
+  fitPanels();
+}
+
+// Panels wider than their column are scaled down to its width.
+function fitPanels() {
+  const container = byId('panels');
+  const room = container.clientWidth;
+  for (const element of container.children) {
+    const width = Number(element.dataset.width);
+    const height = Number(element.dataset.height);
+    const scale = room > 0 && width > room ? room / width : 1;
+    setStyle(element, 'width', `${Math.floor(width * scale)}px`);
+    setStyle(element, 'height', `${Math.floor(height * scale)}px`);
+    setStyle(element.firstElementChild, 'transform', scale === 1 ? '' : `scale(${scale})`);
   }
 }
 
-function drawControls(panelElement, panel) {
+function drawControls(face, panel) {
   for (const control of panel.controls) {
     const selector = `:scope > [data-control="${CSS.escape(control.id)}"]`;
-    let element = panelElement.querySelector(selector);
+    let element = face.querySelector(selector);
     if (!element) {
       element = control.kind === 'button' ? make('button') : make('div');
       if (control.kind === 'button') {
@@ -132,38 +228,67 @@ function drawControls(panelElement, panel) {
       }
       element.dataset.panel = panel.panel;
       element.dataset.control = control.id;
-      panelElement.append(element);
+      element.style.left = `${control.x}px`;
+      element.style.top = `${control.y}px`;
+      element.style.width = `${control.width}px`;
+      element.style.height = `${control.height}px`;
+      element.title = `${control.id} (${control.kind})`;
+      face.append(element);
     }
     const properties = control.properties;
-    element.className = `control ${control.kind}`;
-    element.style.left = `${control.x}px`;
-    element.style.top = `${control.y}px`;
-    element.style.width = `${control.width}px`;
-    element.style.height = `${control.height}px`;
-    element.textContent = properties.text ?? '';
+    setText(element, properties.text ?? '');
+    const tally = tallyOn(properties);
     // A colour the browser does not know leaves the default, not the last one.
-    element.style.backgroundColor = '';
-    element.style.backgroundColor = properties['colour.background'] ?? '';
-    element.style.color = '';
-    element.style.color = properties['colour.text'] ?? '';
-    element.dataset.statesheet = properties.statesheet ?? '';
-    element.title = `${control.id} (${control.kind})`;
-    if (control.kind === 'button') {
-      element.disabled = !control.enabled;
-    } else {
-      element.classList.toggle('disabled', !control.enabled);
+    drawColour(element, 'backgroundColor', tally ? properties['tally.colour'] : properties['colour.background'] ?? '');
+    drawColour(element, 'color', properties['colour.text'] ?? '');
+    setAttribute(element, 'data-statesheet', properties.statesheet ?? '');
+    setClass(element, `control ${control.kind}${tally ? ' tally' : ''}` +
+             (control.kind !== 'button' && !control.enabled ? ' disabled' : ''));
+    if (control.kind === 'button') setDisabled(element, !control.enabled);
+  }
+}
+
+// A control whose panel file names a tally (tally.slot "101/1", tally.on "2",
+// tally.colour) is lit while that information slot holds that text.
+function tallyOn(properties) {
+  const [device, index] = (properties['tally.slot'] ?? '').split('/').map(Number);
+  const driver = state.info.find((each) => each.device === device);
+  const slot = driver?.slots.find((each) => each.index === index);
+  return slot !== undefined && slot.text === properties['tally.on'];
+}
+
+function drawColour(element, property, colour) {
+  if (element.dataset[property] === colour) return;
+  element.dataset[property] = colour;
+  element.style[property] = '';
+  element.style[property] = colour;
+}
+
+// The router's grid is made once for its sources and destinations, then only each
+// cell's class changes.
+function drawRouter(router) {
+  const container = byId('router');
+  const shape = router ? JSON.stringify([router.device, router.name, router.sources,
+    router.destinations.map((destination) => [destination.index, destination.name])]) : '';
+  if (container.dataset.shape !== shape) {
+    container.dataset.shape = shape;
+    container.replaceChildren();
+    setText(byId('router-name'), router ? `Router ${router.device}: ${router.name}` : 'Router: none');
+    if (router) container.append(routerGrid(router));
+  }
+  if (!router) return;
+  for (const destination of router.destinations) {
+    for (const source of router.sources) {
+      const button = container.querySelector(
+        `button[data-destination="${destination.index}"][data-source="${source.number}"]`);
+      const routed = source.number === destination.source;
+      setClass(button, routed ? 'routed' : '');
+      setAttribute(button, 'aria-pressed', String(routed));
     }
   }
 }
 
-function drawRouter(router) {
-  const container = byId('router');
-  container.replaceChildren();
-  if (!router) {
-    byId('router-name').textContent = 'Router: none';
-    return;
-  }
-  byId('router-name').textContent = `Router ${router.device}: ${router.name}`;
+function routerGrid(router) {
   const table = make('table');
   const head = make('thead');
   const top = make('tr');
@@ -176,9 +301,10 @@ function drawRouter(router) {
     row.append(make('th', '', destination.name));
     for (const source of router.sources) {
       const cell = make('td');
-      const button = make('button', source.number === destination.source ? 'routed' : '');
+      const button = make('button');
       button.type = 'button';
       button.title = `${destination.name} ← ${source.name}`;
+      button.setAttribute('aria-label', button.title);
       button.dataset.destination = destination.index;
       button.dataset.source = source.number;
       button.addEventListener('click', () => {
@@ -190,44 +316,75 @@ function drawRouter(router) {
     body.append(row);
   }
   table.append(head, body);
-  container.append(table);
+  return table;
 }
 
+// The GPI points: outputs as buttons, each showing the input it feeds; the inputs that
+// follow an output apart, each with its lamp and its fault. Made once for the device's
+// points and follow rules; then only states, titles and faults change.
 function drawGpi(gpi) {
   const outputs = byId('gpi-outputs');
   const inputs = byId('gpi-inputs');
-  outputs.replaceChildren();
-  inputs.replaceChildren();
-  if (!gpi) {
-    byId('gpi-name').textContent = 'GPI: none';
-    return;
+  const shape = gpi ? JSON.stringify([gpi.device, gpi.name, gpi.points.map((point) => point.point),
+    gpi.follows.map((follow) => [follow.input, follow.output, follow.delay])]) : '';
+  if (outputs.dataset.shape !== shape) {
+    outputs.dataset.shape = shape;
+    outputs.replaceChildren();
+    inputs.replaceChildren();
+    setText(byId('gpi-name'), gpi ? `GPI ${gpi.device}: ${gpi.name}` : 'GPI: none');
+    if (gpi) makeGpi(gpi, outputs, inputs);
   }
-  byId('gpi-name').textContent = `GPI ${gpi.device}: ${gpi.name}`;
-  const following = new Map(gpi.follows.map((follow) => [follow.input, follow]));
-  const stateOf = new Map(gpi.points.map((point) => [point.point, point.state]));
+  if (!gpi) return;
+  for (const point of gpi.points) {
+    const button = outputs.querySelector(`button[data-point="${point.point}"]`);
+    if (button) {
+      setClass(button, point.state ? 'on' : '');
+      setAttribute(button, 'aria-pressed', String(Boolean(point.state)));
+      continue;
+    }
+    const lamp = inputs.querySelector(`tr[data-input="${point.point}"] .state`);
+    if (lamp) setClass(lamp, point.state ? 'state on' : 'state');
+  }
+  for (const follow of gpi.follows) {
+    const choice = inputs.querySelector(`tr[data-input="${follow.input}"] select`);
+    // An open list is left as the operator has it.
+    if (choice.value !== follow.fault && document.activeElement !== choice) choice.value = follow.fault;
+  }
+}
+
+function makeGpi(gpi, outputs, inputs) {
+  const feeds = new Map(gpi.follows.map((follow) => [follow.output, follow.input]));
+  const following = new Set(gpi.follows.map((follow) => follow.input));
   for (const point of gpi.points) {
     if (following.has(point.point)) continue;
-    const button = make('button', point.state ? 'on' : '', String(point.point));
+    const button = make('button', '', String(point.point));
     button.type = 'button';
-    button.title = `output ${point.point}: ${point.state ? 'on' : 'off'}`;
     button.dataset.point = point.point;
-    button.addEventListener('click', () => send({ type: 'gpi', point: point.point, state: !point.state }));
+    if (feeds.has(point.point)) {
+      button.append(make('small', 'feeds', `→${feeds.get(point.point)}`));
+      button.title = `output ${point.point}, followed by input ${feeds.get(point.point)}`;
+    } else {
+      button.title = `output ${point.point}`;
+    }
+    button.addEventListener('click', () => {
+      const now = findBy(state.gpi.points, 'point', point.point);
+      send({ type: 'gpi', point: point.point, state: !now.state });
+    });
     outputs.append(button);
   }
   for (const follow of gpi.follows) {
     const row = make('tr');
     row.dataset.input = follow.input;
-    const lamp = make('span', stateOf.get(follow.input) ? 'state on' : 'state');
-    const name = make('td', '', ` input ${follow.input} follows output ${follow.output} after ${follow.delay} ms`);
-    name.prepend(lamp);
+    const name = make('td', '', ` input ${follow.input} ← output ${follow.output}, ${follow.delay} ms`);
+    name.prepend(make('span', 'state'));
     const choice = make('select');
     choice.setAttribute('aria-label', `fault of input ${follow.input}`);
     for (const fault of ['none', 'stuck', 'alternate']) {
       const option = make('option', '', fault);
       option.value = fault;
-      option.selected = fault === follow.fault;
       choice.append(option);
     }
+    choice.value = follow.fault;
     choice.addEventListener('change', () => send({ type: 'fault', input: follow.input, fault: choice.value }));
     const faultCell = make('td');
     faultCell.append(choice);
@@ -236,61 +393,78 @@ function drawGpi(gpi) {
   }
 }
 
+// Each information driver: its slots, editable (a slot being edited keeps the
+// operator's text), a row that adds one, and its writes.
 function drawInfo(drivers) {
   const container = byId('info');
-  // A slot being edited keeps its text until it is written.
-  const editing = document.activeElement?.closest?.('#info') ? document.activeElement.dataset.key : null;
-  const edited = editing ? document.activeElement.value : null;
-  container.replaceChildren();
-  for (const driver of drivers) {
-    const box = make('div');
-    box.dataset.device = driver.device;
-    box.append(make('h2', '', `Information driver ${driver.device}: ${driver.name}`));
-    const table = make('table');
-    for (const slot of driver.slots) {
-      table.append(slotRow(driver.device, slot.index, slot.text));
-    }
-    table.append(slotRow(driver.device, null, ''));
-    box.append(table);
-    if (driver.writes.length > 0) {
-      box.append(make('h2', '', 'Writes, newest first'));
-      const list = make('ol', 'writes');
-      list.reversed = true;
-      for (const write of driver.writes) {
-        list.append(make('li', '', `${seconds(write.time)} s  slot ${write.index}  "${write.text}"`));
-      }
-      box.append(list);
-    }
-    container.append(box);
+  const shape = JSON.stringify(drivers.map((driver) => [driver.device, driver.name]));
+  if (container.dataset.shape !== shape) {
+    container.dataset.shape = shape;
+    container.replaceChildren(...drivers.map(driverBox));
   }
-  if (editing) {
-    const again = container.querySelector(`[data-key="${CSS.escape(editing)}"]`);
-    if (again) {
-      again.value = edited;
-      again.focus();
+  for (const driver of drivers) {
+    const box = container.querySelector(`:scope > [data-device="${driver.device}"]`);
+    const table = box.querySelector('table');
+    const keep = new Set(driver.slots.map((slot) => String(slot.index)));
+    for (const row of [...table.rows]) {
+      if (row.dataset.index !== 'new' && !keep.has(row.dataset.index)) row.remove();
+    }
+    driver.slots.forEach((slot, at) => {
+      let row = table.querySelector(`tr[data-index="${slot.index}"]`);
+      if (!row) row = slotRow(driver.device, slot.index);
+      if (table.rows[at] !== row) table.insertBefore(row, table.rows[at]);
+      const text = row.querySelector('.slot-text');
+      if (!text.dataset.edited && text.value !== slot.text) text.value = slot.text;
+    });
+    const list = box.querySelector('.writes');
+    const written = JSON.stringify(driver.writes);
+    if (list.dataset.written !== written) {
+      list.dataset.written = written;
+      // Numbered in the text, not by the list's markers, so no number is ever cut off.
+      list.replaceChildren(...driver.writes.map((write, at) => {
+        const item = make('li', '', ` ${seconds(write.time)} s  slot ${write.index}  "${write.text}"`);
+        item.prepend(make('span', 'write-number', String(driver.writes.length - at)));
+        return item;
+      }));
+      box.querySelector('.writes-heading').hidden = driver.writes.length === 0;
     }
   }
 }
 
-// One slot, editable: its text is written on Enter. A row without an index adds a slot.
-function slotRow(device, index, text) {
+function driverBox(driver) {
+  const box = make('div');
+  box.dataset.device = driver.device;
+  box.append(make('h2', '', `Information driver ${driver.device}: ${driver.name}`));
+  const table = make('table');
+  table.append(slotRow(driver.device, null));
+  box.append(table);
+  const heading = make('h2', 'writes-heading', 'Writes, newest first');
+  heading.hidden = true;
+  const list = make('ol', 'writes');
+  box.append(heading, list);
+  return box;
+}
+
+// One slot, editable: its text is written on Enter or Write, and until then the text
+// the operator typed stays (Escape gives the slot's text back). A row without an index
+// adds a slot.
+function slotRow(device, index) {
   const row = make('tr');
+  row.dataset.index = index ?? 'new';
   const indexCell = make('td');
   const indexInput = make('input', 'slot-index');
   indexInput.type = 'number';
   indexInput.placeholder = 'index';
-  indexInput.dataset.key = `${device}:index:${index ?? 'new'}`;
   if (index !== null) {
     indexInput.value = index;
     indexInput.readOnly = true;
   }
+  indexInput.setAttribute('aria-label', index === null ? `index of a new slot of ${device}` : `slot ${index}`);
   indexCell.append(indexInput);
   const textCell = make('td');
   const textInput = make('input', 'slot-text');
   textInput.type = 'text';
-  textInput.value = text;
   textInput.placeholder = index === null ? 'new slot text' : '';
-  textInput.dataset.key = `${device}:text:${index ?? 'new'}`;
   textInput.setAttribute('aria-label', index === null ? `new slot of ${device}` : `slot ${index} of ${device}`);
   const write = () => {
     const slot = Number.parseInt(indexInput.value, 10);
@@ -298,10 +472,18 @@ function slotRow(device, index, text) {
       notify('a slot needs an index');
       return;
     }
+    delete textInput.dataset.edited;
     textInput.blur();
     send({ type: 'slot', device, index: slot, text: textInput.value });
   };
-  textInput.addEventListener('keydown', (event) => { if (event.key === 'Enter') write(); });
+  textInput.addEventListener('input', () => { textInput.dataset.edited = 'yes'; });
+  textInput.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') write();
+    if (event.key === 'Escape' && index !== null) {
+      delete textInput.dataset.edited;
+      textInput.value = findBy(findBy(state.info, 'device', device).slots, 'index', index)?.text ?? '';
+    }
+  });
   const button = make('button', '', 'Write');
   button.type = 'button';
   button.addEventListener('click', write);
@@ -314,30 +496,44 @@ function slotRow(device, index, text) {
 
 // ---- the log -------------------------------------------------------------------
 
+// While paused, at most maxLogLines lines are held (the newest); the counts are kept
+// as lines come and go, not counted again over every row.
 let paused = false;
 let held = [];
+let heldDropped = 0;
+let shownRows = 0;
+let selectedRows = 0;
 let anchor = null;  // the row a shift-click selects from
 const kinds = new Set();
 
 function clearLog() {
   document.querySelector('#log tbody').replaceChildren();
   held = [];
+  heldDropped = 0;
+  shownRows = 0;
+  selectedRows = 0;
   anchor = null;
-  countLines();
+  showCount();
 }
 
 function addLogLines(lines) {
   if (paused) {
     held.push(...lines);
-    countLines();
+    if (held.length > maxLogLines) {
+      heldDropped += held.length - maxLogLines;
+      held.splice(0, held.length - maxLogLines);
+    }
+    showCount();
     return;
   }
   const body = document.querySelector('#log tbody');
   const scroller = document.querySelector('.log-lines');
   const atBottom = scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 4;
   const rows = document.createDocumentFragment();
-  for (const line of lines) {
-    rows.append(logRow(line));
+  for (const line of lines.slice(-maxLogLines)) {
+    const row = logRow(line);
+    if (!row.hidden) ++shownRows;
+    rows.append(row);
     if (!kinds.has(line.kind)) {
       kinds.add(line.kind);
       const option = make('option', '', line.kind);
@@ -346,9 +542,16 @@ function addLogLines(lines) {
     }
   }
   body.append(rows);
-  while (body.rows.length > maxLogLines) body.rows[0].remove();
+  while (body.rows.length > maxLogLines) removeRow(body.rows[0]);
   if (atBottom) scroller.scrollTop = scroller.scrollHeight;
-  countLines();
+  showCount();
+}
+
+function removeRow(row) {
+  if (!row.hidden) --shownRows;
+  if (row.classList.contains('selected')) --selectedRows;
+  if (row === anchor) anchor = null;
+  row.remove();
 }
 
 // A text as the text trace prints it: a line feed or carriage return stays visible.
@@ -359,8 +562,7 @@ function logRow(line) {
   row.dataset.kind = line.kind;
   const text = oneLine(line.text);
   row.dataset.line = `${seconds(line.time).padStart(8)} ${line.direction} ${text}`;
-  row.append(make('td', '', seconds(line.time)), make('td', '', line.direction), make('td', '', line.kind),
-             make('td', '', text));
+  row.append(make('td', '', seconds(line.time)), make('td', '', line.direction), make('td', '', text));
   row.hidden = !matches(row);
   row.addEventListener('click', (event) => selectRow(row, event.shiftKey));
   return row;
@@ -373,28 +575,36 @@ function matches(row) {
 }
 
 function filterLog() {
-  for (const row of document.querySelector('#log tbody').rows) row.hidden = !matches(row);
-  countLines();
+  shownRows = 0;
+  for (const row of document.querySelector('#log tbody').rows) {
+    row.hidden = !matches(row);
+    if (!row.hidden) ++shownRows;
+  }
+  showCount();
+}
+
+function select(row, selected) {
+  if (row.classList.contains('selected') === selected) return;
+  row.classList.toggle('selected', selected);
+  selectedRows += selected ? 1 : -1;
 }
 
 function selectRow(row, range) {
   const rows = [...document.querySelector('#log tbody').rows];
   if (range && anchor && rows.includes(anchor)) {
     const [from, to] = [rows.indexOf(anchor), rows.indexOf(row)].sort((a, b) => a - b);
-    for (let at = from; at <= to; ++at) if (!rows[at].hidden) rows[at].classList.add('selected');
+    for (let at = from; at <= to; ++at) if (!rows[at].hidden) select(rows[at], true);
   } else {
-    row.classList.toggle('selected');
+    select(row, !row.classList.contains('selected'));
     anchor = row;
   }
-  countLines();
+  showCount();
 }
 
-function countLines() {
-  const body = document.querySelector('#log tbody');
-  const shown = [...body.rows].filter((row) => !row.hidden).length;
-  const selected = body.querySelectorAll('tr.selected').length;
-  byId('log-count').textContent = `${shown} lines` + (selected ? `, ${selected} selected` : '') +
-      (held.length ? `, ${held.length} held while paused` : '');
+function showCount() {
+  byId('log-count').textContent = `${shownRows} lines` + (selectedRows ? `, ${selectedRows} selected` : '') +
+      (held.length ? `, ${held.length} held while paused` : '') +
+      (heldDropped ? ` (${heldDropped} older ones dropped)` : '');
 }
 
 async function copySelection() {
@@ -450,14 +660,17 @@ function setUp() {
     if (!paused) {
       const lines = held;
       held = [];
+      heldDropped = 0;
       addLogLines(lines);
     }
   });
   byId('log-copy').addEventListener('click', copySelection);
   byId('log-unselect').addEventListener('click', () => {
-    for (const row of document.querySelectorAll('#log tbody tr.selected')) row.classList.remove('selected');
-    countLines();
+    for (const row of document.querySelectorAll('#log tbody tr.selected')) select(row, false);
+    showCount();
   });
+  new ResizeObserver(fitPanels).observe(byId('panels'));
+  setStale(true);
   connect();
 }
 
