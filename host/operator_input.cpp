@@ -132,10 +132,10 @@ int runScript(std::istream& in, HostSession& session, TextTrace& trace, const In
     return failures;
 }
 
-int serveScript(const OperatorLoop& loop, int descriptor, bool serveAfterInput) {
+int serveScript(const OperatorLoop& loop, int descriptor, const AfterInput& afterInput) {
     ScriptInterpreter interpreter(loop.session, &loop.interruption);
     ScriptReader reader(loop, descriptor);
-    serveOperator(loop, interpreter, reader, serveAfterInput);
+    serveOperator(loop, interpreter, reader, afterInput);
     return reader.failures();
 }
 

@@ -26,9 +26,9 @@ int runScript(std::istream& in, HostSession& session, TextTrace& trace, const In
 // The same for a script read from a descriptor (a file, a pipe, a terminal read
 // plainly) on the program's loop (operator_loop.h): the lines run as they arrive and
 // whatever shares the loop is served meanwhile, a last line without a line feed
-// included. With `serveAfterInput` the loop is served on after the input ended, until
-// "quit", a signal or a failed output. The descriptor stays open; its flags are as
+// included. With AfterInput::serve the loop is served on after the input ended, until
+// "quit", a signal or a failed output (operator_loop.h). The descriptor stays open; its flags are as
 // before once the call returns. Returns the number of lines that failed.
-int serveScript(const OperatorLoop& loop, int descriptor, bool serveAfterInput);
+int serveScript(const OperatorLoop& loop, int descriptor, const AfterInput& afterInput);
 
 }  // namespace orva::host

@@ -1,5 +1,7 @@
 #include "host/operator_loop.h"
 
+#include <iostream>
+
 #include <chrono>
 #include <cstdint>
 
@@ -21,12 +23,13 @@ void runReady(boost::asio::io_context& io) {
 }  // namespace
 
 void serveOperator(const OperatorLoop& loop, ScriptInterpreter& interpreter, OperatorFront& front,
-                   bool serveAfterInput) {
+                   const AfterInput& afterInput) {
     HostSession& session = loop.session;
     // The session's next due time on the real clock: its expiry only wakes the loop, the
     // round after it delivers what is due.
     boost::asio::steady_timer due(loop.io);
     std::optional<std::int64_t> dueAt;  // what `due` waits for; nothing once it expired
+    bool noted = false;                 // the note after the input was printed
     const auto started = std::chrono::steady_clock::now() - std::chrono::milliseconds(session.now());
     while (!loop.trace.outputFailed()) {
         runReady(loop.io);
@@ -46,8 +49,14 @@ void serveOperator(const OperatorLoop& loop, ScriptInterpreter& interpreter, Ope
             }
             continue;
         }
-        if (front.ended() && !serveAfterInput) {
-            break;
+        if (front.ended()) {
+            if (!afterInput.serve) {
+                break;
+            }
+            if (!noted && !afterInput.note.empty()) {
+                std::cerr << "orva-host: " << afterInput.note << '\n' << std::flush;
+            }
+            noted = true;
         }
         front.await();
         std::optional<std::int64_t> next = session.virtualTime() ? std::nullopt : session.nextDue();

@@ -15,14 +15,16 @@
 //      only with `wait`), and the loop runs until something happens.
 // A line always runs here, between the loop's handlers, never inside one: a `wait` in
 // it serves the loop itself (clock.h), so a browser or an Ember+ peer is answered
-// during it. Once the input ended the run ends too, unless `serveAfterInput`: then the
-// loop goes on serving the network until a signal. A failed output ends it as well.
+// during it. Once the input ended the run ends too, unless AfterInput::serve: then its
+// note is printed on standard error, once, and the loop goes on serving the network
+// until a signal. A failed output ends it as well.
 //
 // Everything must outlive the call. Host thread only.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "host/host_session.h"
 #include "host/interruption.h"
@@ -56,6 +58,15 @@ protected:
     ~OperatorFront() = default;
 };
 
+// What happens once the operator's input has ended, e.g. for orva-host --web:
+//   AfterInput{true, "still serving the browser console at http://127.0.0.1:8080/; Ctrl-C to stop"}
+// prints "orva-host: still serving ..." and serves on; AfterInput{false} ends the run.
+struct AfterInput {
+    AfterInput(bool serve, std::string note = {}) : serve(serve), note(std::move(note)) {}
+    bool serve;
+    std::string note;
+};
+
 struct OperatorLoop {
     boost::asio::io_context& io;
     HostSession& session;
@@ -64,6 +75,6 @@ struct OperatorLoop {
 };
 
 void serveOperator(const OperatorLoop& loop, ScriptInterpreter& interpreter, OperatorFront& front,
-                   bool serveAfterInput);
+                   const AfterInput& afterInput);
 
 }  // namespace orva::host

@@ -24,9 +24,9 @@ std::variant<std::unique_ptr<BrowserConsole>, std::string> BrowserConsole::start
     if (const auto warning = net::loopbackWarning("the browser console", browser->server_->bound())) {
         diagnostics << "orva-host: " << *warning << '\n';
     }
-    out << "orva-host: the browser console is at http://" << net::hostText(listen.host) << ':'
-        << browser->server_->port() << "/\n"
-        << std::flush;
+    browser->url_ = "http://" + net::hostText(listen.host) + ':' + std::to_string(browser->server_->port()) + "/";
+    const std::string where = "orva-host: the browser console is at " + browser->url_ + "\n";
+    out << where << std::flush;
     return browser;
 }
 

@@ -37,6 +37,9 @@ public:
     BrowserConsole& operator=(const BrowserConsole&) = delete;
     ~BrowserConsole();
 
+    // Where it serves: "http://127.0.0.1:8080/".
+    const std::string& url() const { return url_; }
+
 private:
     BrowserConsole(host::HostSession& session, std::ostream& diagnostics)
         : session_(session), console_(session, diagnostics) {}
@@ -47,6 +50,7 @@ private:
     host::HostSession& session_;
     WebConsole console_;
     std::unique_ptr<WebServer> server_;  // goes first: it uses the console
+    std::string url_;
 };
 
 }  // namespace orva::web

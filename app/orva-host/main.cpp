@@ -156,6 +156,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         browser = std::move(std::get<std::unique_ptr<orva::web::BrowserConsole>>(started));
+        // Seen also when the trace goes to a file.
+        if (isatty(STDOUT_FILENO) == 0) {
+            std::cerr << "orva-host: the browser console is at " << browser->url() << '\n';
+        }
     }
     for (const std::string& warning : configurationWarnings(options.configFolder, workstation)) {
         std::cerr << "orva-host: warning: " << warning << '\n';
@@ -167,15 +171,30 @@ int main(int argc, char** argv) {
         std::cerr << "orva-host: " << *failure << '\n';
         return 2;
     }
-    // With Ember+ or the browser console the host goes on serving after its input ends.
-    const bool serveAfterInput = emberDevices || provider != nullptr || browser != nullptr;
+    // With Ember+ or the browser console the host goes on serving after its input ends,
+    // and says so.
+    std::vector<std::string> serving;
+    if (browser != nullptr) {
+        serving.push_back("the browser console at " + browser->url());
+    }
+    if (provider != nullptr) {
+        serving.push_back("Ember+ consumers at " + orva::net::boundText(provider->bound()));
+    }
+    if (emberDevices) {
+        serving.push_back("the studio's Ember+ devices");
+    }
+    std::string stillServing = "still serving";
+    for (std::size_t part = 0; part < serving.size(); ++part) {
+        stillServing += (part == 0 ? " " : part + 1 == serving.size() ? " and " : ", ") + serving[part];
+    }
+    const AfterInput afterInput{!serving.empty(), stillServing + "; Ctrl-C to stop"};
     const OperatorLoop loop{io, session, trace, interruption};
     int failures = 0;
     if (script.empty() && isatty(STDIN_FILENO)) {
         trace.show(ScriptInterpreter::help());
         runConsole(loop, defaultHistoryFile());
     } else {
-        failures = serveScript(loop, scriptFile ? scriptFile->descriptor() : STDIN_FILENO, serveAfterInput);
+        failures = serveScript(loop, scriptFile ? scriptFile->descriptor() : STDIN_FILENO, afterInput);
     }
     if (session.alive()) {
         session.destroy();

@@ -221,6 +221,23 @@ TEST_P(HostProgramListens, AnnouncesAndWarnsWithThePortBound) {
 
 INSTANTIATE_TEST_SUITE_P(Endpoints, HostProgramListens, ::testing::ValuesIn(listenCases), rowName);
 
+// A script that ends while the browser console serves: the operator is told where it
+// still serves, on standard error, where the URL is too when the trace goes to a file.
+TEST(HostProgram, AScriptThatEndsBesideTheBrowserConsoleSaysItStillServes) {
+    HostProgram host;
+    const fs::path script = host.work().path() / "short.scenario";
+    writeFile(script, "wait 1\n");
+    host.start({"--web", "127.0.0.1:0", "--script", script.string()});
+    ASSERT_TRUE(host.waitForErrors("orva-host: still serving the browser console at http://127.0.0.1:"))
+        << host.errors();
+    EXPECT_THAT(host.errors(), HasSubstr("; Ctrl-C to stop\n"));
+    const int port = portAfter(host.errors(), "orva-host: the browser console is at http://127.0.0.1:");
+    EXPECT_GT(port, 0) << host.errors();
+    EXPECT_EQ(portAfter(host.errors(), "still serving the browser console at http://127.0.0.1:"), port);
+    host.kill(SIGTERM);
+    EXPECT_EQ(host.finish(), 128 + SIGTERM);
+}
+
 TEST(HostProgram, AnOutputThatCannotBeWrittenFailsTheRun) {
     HostProgram host;
     host.start({}, {}, "/dev/full");
