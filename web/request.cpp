@@ -49,6 +49,15 @@ public:
         return member->get<std::int64_t>();
     }
 
+    // Nothing when the member is left out.
+    std::optional<int> optionalInteger(const char* name, std::int64_t least, std::int64_t most) {
+        if (object_.find(name) == object_.end()) {
+            read_.insert(name);
+            return std::nullopt;
+        }
+        return static_cast<int>(integer(name, least, most));
+    }
+
     bool boolean(const char* name) {
         const json* member = find(name, false);
         if (member != nullptr && !member->is_boolean()) {
@@ -114,14 +123,19 @@ constexpr std::array<RequestRule, 7> rules{{
          return PressRequest{m.text("panel"), m.text("control"), m.text("key", true), m.text("value", true)};
      }},
     {ParentRequest::type, [](Members& m) -> Request { return ParentRequest{m.text("text")}; }},
-    {RouteRequest::type, [](Members& m) -> Request { return RouteRequest{m.text("destination"), m.text("source")}; }},
+    {RouteRequest::type,
+     [](Members& m) -> Request {
+         return RouteRequest{m.text("destination"), m.text("source"), m.optionalInteger("device", intLeast, intMost)};
+     }},
     {GpiRequest::type,
      [](Members& m) -> Request {
-         return GpiRequest{static_cast<int>(m.integer("point", 0, intMost)), m.boolean("state")};
+         return GpiRequest{static_cast<int>(m.integer("point", 0, intMost)), m.boolean("state"),
+                           m.optionalInteger("device", intLeast, intMost)};
      }},
     {FaultRequest::type,
      [](Members& m) -> Request {
-         return FaultRequest{static_cast<int>(m.integer("input", 0, intMost)), m.fault("fault")};
+         return FaultRequest{static_cast<int>(m.integer("input", 0, intMost)), m.fault("fault"),
+                             m.optionalInteger("device", intLeast, intMost)};
      }},
     {SlotRequest::type,
      [](Members& m) -> Request {

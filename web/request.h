@@ -7,6 +7,8 @@
 //   {"type":"route","destination":"12","source":"CAM 1"}    numbers or names, as text
 //   {"type":"gpi","point":14,"state":true}
 //   {"type":"fault","input":40,"fault":"stuck"}             none, stuck or alternate
+// route, gpi and fault may name their "device" (an integer), as the studio needs when it
+// has more than one router or GPI device; without it they act on the first.
 //   {"type":"slot","device":101,"index":1,"text":"2"}
 //   {"type":"advance","ms":1000}                            0 to a day, virtual clock only
 //
@@ -39,18 +41,21 @@ struct ParentRequest {
 struct RouteRequest {
     static constexpr std::string_view type = "route";
     std::string destination, source;
+    std::optional<int> device = std::nullopt;
     bool operator==(const RouteRequest&) const = default;
 };
 struct GpiRequest {
     static constexpr std::string_view type = "gpi";
     int point = 0;
     bool state = false;
+    std::optional<int> device = std::nullopt;
     bool operator==(const GpiRequest&) const = default;
 };
 struct FaultRequest {
     static constexpr std::string_view type = "fault";
     int input = 0;
     host::FollowFault fault = host::FollowFault::None;
+    std::optional<int> device = std::nullopt;
     bool operator==(const FaultRequest&) const = default;
 };
 struct SlotRequest {

@@ -30,8 +30,8 @@ std::string_view bareDirection(std::string_view direction) {
     return direction;
 }
 
-// A browser's request as the operator's action; the browser names no device, so its
-// route, gpi and fault act on the first of their kind.
+// A browser's request as the operator's action; a route, gpi or fault that names no
+// device acts on the first of its kind.
 host::OperatorAction actionOf(const PressRequest& press) {
     return host::action::Press{press.panel, press.control, press.key, press.value};
 }
@@ -39,13 +39,13 @@ host::OperatorAction actionOf(const ParentRequest& parent) {
     return host::action::Parent{parent.text};
 }
 host::OperatorAction actionOf(const RouteRequest& route) {
-    return host::action::Route{std::nullopt, route.destination, route.source};
+    return host::action::Route{route.device, route.destination, route.source};
 }
 host::OperatorAction actionOf(const GpiRequest& gpi) {
-    return host::action::SetGpi{std::nullopt, gpi.point, gpi.state};
+    return host::action::SetGpi{gpi.device, gpi.point, gpi.state};
 }
 host::OperatorAction actionOf(const FaultRequest& fault) {
-    return host::action::SetFault{std::nullopt, fault.input, fault.fault};
+    return host::action::SetFault{fault.device, fault.input, fault.fault};
 }
 host::OperatorAction actionOf(const SlotRequest& slot) {
     return host::action::WriteSlot{slot.device, slot.index, slot.text};

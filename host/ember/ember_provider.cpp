@@ -3,6 +3,7 @@
 #include <boost/asio/post.hpp>
 
 #include "host/ember/tree_identity.h"
+#include "host/operator_action.h"
 #include "net/limits.h"
 #include "net/listener.h"
 
@@ -30,14 +31,6 @@ EmberProvider::EmberProvider(HostSession& session, const StudioConfig& studio, t
       acceptor_(std::move(acceptor)),
       bound_(acceptor_.local_endpoint()),
       log_(std::move(log)) {
-    for (const DeviceConfig& device : studio.devices) {
-        if (device.kind == DeviceKind::Router && firstRouter_ == 0) {
-            firstRouter_ = device.number;
-        }
-        if (device.kind == DeviceKind::Gpi && firstGpi_ == 0) {
-            firstGpi_ = device.number;
-        }
-    }
     session_.subscribe(*this);
 }
 
@@ -140,22 +133,17 @@ void EmberProvider::drop(int consumer, const std::string& why) {
     log_("ember: consumer " + std::to_string(consumer) + " gone: " + why);
 }
 
+// A consumer's change is the operator's action on the device it names.
 Failure EmberProvider::route(int device, int destination, int source) {
-    if (device != firstRouter_) {
-        return "only router " + std::to_string(firstRouter_) + " can be routed";
-    }
-    return session_.route(std::to_string(destination), std::to_string(source));
+    return perform(session_, action::Route{device, std::to_string(destination), std::to_string(source)}).failure;
 }
 
 Failure EmberProvider::gpi(int device, int point, bool state) {
-    if (device != firstGpi_) {
-        return "only GPI device " + std::to_string(firstGpi_) + " can be set";
-    }
-    return session_.gpi(point, state);
+    return perform(session_, action::SetGpi{device, point, state}).failure;
 }
 
 Failure EmberProvider::slot(int device, int index, const std::string& text) {
-    return session_.slot(device, index, text);
+    return perform(session_, action::WriteSlot{device, index, text}).failure;
 }
 
 }  // namespace orva::host::emberplus

@@ -19,9 +19,9 @@
 // its handlers (so revertives reach the component). Keep-alive requests are answered
 // at once; a frame or message that cannot be read is dropped with a line in the log
 // and the connection stays up. At most net::Limits::connections consumers at once,
-// each with at most net::Limits::sendBytes waiting to be sent. Only the session's
-// first router and first GPI device can be changed (those are what its route and gpi
-// act on).
+// each with at most net::Limits::sendBytes waiting to be sent. A consumer's take or
+// write is the operator's action (operator_action.h) on the device it names, so every
+// router and GPI device of the studio can be changed.
 //
 // The session, `io` and the log outlive the provider. Host thread only.
 #pragma once
@@ -85,8 +85,6 @@ private:
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::ip::tcp::endpoint bound_;
     Log log_;
-    int firstRouter_ = 0;
-    int firstGpi_ = 0;
     int nextConsumer_ = 1;
     std::map<int, std::shared_ptr<GlowLink>> consumers_;
     TreeOutput pending_;
