@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 // readline.h needs stdio's FILE declared first.
@@ -49,7 +50,11 @@ public:
         using_history();
         stifle_history(historyLength);
         if (!historyFile_.empty()) {
-            read_history(historyFile_.c_str());
+            std::error_code ignored;
+            std::filesystem::create_directories(std::filesystem::path(historyFile_).parent_path(), ignored);
+            if (read_history(historyFile_.c_str()) != 0) {
+                write_history(historyFile_.c_str());  // a file of its own to append to
+            }
         }
     }
     LineEditor(const LineEditor&) = delete;
@@ -59,9 +64,7 @@ public:
             rl_callback_handler_remove();
         }
         if (!historyFile_.empty()) {
-            std::error_code ignored;
-            std::filesystem::create_directories(std::filesystem::path(historyFile_).parent_path(), ignored);
-            write_history(historyFile_.c_str());
+            history_truncate_file(historyFile_.c_str(), historyLength);
         }
         clear_history();
         active = nullptr;
@@ -107,6 +110,8 @@ public:
     // endOfInput() tells Ctrl-D on an empty line.
     std::optional<std::string> takeLine() { return std::exchange(line_, std::nullopt); }
     bool endOfInput() const { return ended_; }
+    // The input ended because the terminal could not be read (it was closed).
+    bool terminalLost() const { return lost_; }
 
 private:
     static void accepted(char* text) {
@@ -118,6 +123,8 @@ private:
         editor.shown_ = false;
         const std::unique_ptr<char, decltype(&std::free)> owned(text, &std::free);
         if (text == nullptr) {
+            // Ctrl-D, or a read that failed: a terminal closed under the host reads EIO.
+            editor.lost_ = errno == EIO;
             editor.ended_ = true;
             std::fputs("\n", rl_outstream);
             return;
@@ -126,6 +133,9 @@ private:
         const HIST_ENTRY* last = history_length > 0 ? history_get(history_base + history_length - 1) : nullptr;
         if (*text != '\0' && (last == nullptr || editor.line_ != last->line)) {
             add_history(text);
+            if (!editor.historyFile_.empty()) {
+                append_history(1, editor.historyFile_.c_str());
+            }
         }
     }
 
@@ -145,6 +155,7 @@ private:
     bool installed_ = false;
     bool shown_ = false;
     bool ended_ = false;
+    bool lost_ = false;
     std::optional<std::string> line_;
     std::vector<std::string> choices_;
     std::size_t next_ = 0;
@@ -196,7 +207,7 @@ public:
                              }
                              waiting_ = false;
                              if (error) {
-                                 gone_ = true;
+                                 gone_ = true;  // the terminal is lost
                                  return;
                              }
                              editor_.readKeys();
@@ -204,6 +215,7 @@ public:
     }
     std::optional<std::string> take() override { return editor_.takeLine(); }
     bool ended() const override { return gone_ || editor_.endOfInput(); }
+    bool lost() const { return gone_ || editor_.terminalLost(); }
     void report(const LineResult& result) override {
         TextTrace& trace = loop_.trace;
         const std::int64_t now = loop_.session.now();
@@ -248,16 +260,19 @@ private:
 
 }  // namespace
 
-void runConsole(const OperatorLoop& loop, const std::string& historyFile) {
+bool runConsole(const OperatorLoop& loop, const std::string& historyFile) {
     ScriptInterpreter interpreter(loop.session, &loop.interruption);
     LineEditor editor(interpreter, historyFile);
     loop.trace.setInputLine(&editor);
     editor.start();
+    bool lost = false;
     {
         Terminal terminal(loop, editor);
         serveOperator(loop, interpreter, terminal, false);
+        lost = terminal.lost();
     }
     loop.trace.setInputLine(nullptr);
+    return !lost;
 }
 
 }  // namespace orva::host

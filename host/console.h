@@ -29,9 +29,12 @@
 
 namespace orva::host {
 
-// Returns once the operator ended the console, the output failed, or a signal other
-// than SIGINT came (it stays raised in the interruption).
-void runConsole(const OperatorLoop& loop, const std::string& historyFile);
+// Returns once the operator ended the console, the output failed, the terminal was
+// lost, or a signal other than SIGINT came (it stays raised in the interruption).
+// False when the terminal was lost (closed under it: its reads fail), which is a
+// failed run; each line entered is added to the history file at once, so that not
+// even a SIGKILL loses it.
+bool runConsole(const OperatorLoop& loop, const std::string& historyFile);
 
 // Where the console keeps its history: $XDG_STATE_HOME/orva-host/history, or
 // ~/.local/state/orva-host/history; empty when neither variable is set.

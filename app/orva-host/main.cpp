@@ -192,7 +192,9 @@ int main(int argc, char** argv) {
     int failures = 0;
     if (script.empty() && isatty(STDIN_FILENO)) {
         trace.show(ScriptInterpreter::help());
-        runConsole(loop, defaultHistoryFile());
+        if (!runConsole(loop, defaultHistoryFile())) {
+            failures = 1;  // the terminal was lost
+        }
     } else {
         failures = serveScript(loop, scriptFile ? scriptFile->descriptor() : STDIN_FILENO, afterInput);
     }

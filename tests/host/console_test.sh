@@ -2,8 +2,10 @@
 # The console at a real terminal (tmux): line editing with the arrows, Home and End,
 # history recalled with Up (also from an earlier run), Tab completing a control id,
 # Ctrl-C cutting a running wait short and dropping a typed line, traffic printed above
-# the input line without losing what was typed, and every way out (Ctrl-D, quit,
-# SIGTERM, SIGHUP) tearing the component down with the documented exit status.
+# the input line without losing what was typed, every way out (Ctrl-D, quit, SIGTERM,
+# SIGHUP) tearing the component down with the documented exit status, a line kept in
+# the history even when the host is killed, and a terminal closed under a host that
+# ignores SIGHUP (nohup) ending the run with status 1.
 #   console_test.sh ORVA_HOST
 set -uo pipefail
 host=$1
@@ -107,6 +109,33 @@ for signal in TERM HUP; do
   kill -"$signal" "$(host_pid)"
   torn_down "SIG$signal" $((128 + $(kill -l "$signal")))
 done
+
+# A line entered is in the history at once: SIGKILL, which nothing can catch, keeps it.
+start
+keys 'press 20 Page_3' Enter
+shows "host>comp button 20 Page_3" || fail "the press before SIGKILL did not run"
+kill -KILL "$(host_pid)"
+shows "EXIT=137" || fail "SIGKILL: no exit status 137"
+start
+keys Up
+sleep 0.3
+[[ $(input_line) == "orva> press 20 Page_3" ]] || fail "the line before SIGKILL was not kept: '$(input_line)'"
+keys C-u 'quit' Enter
+torn_down "quit after SIGKILL" 0
+
+# The terminal closed under a host that inherited an ignored SIGHUP (as from nohup): it
+# goes on until its reads fail, tears the component down, and the lost terminal fails
+# the run. Its output goes to a file, as nohup's does.
+tmux_ kill-server 2>/dev/null && sleep 0.2
+rm -f "$work/lost.status"
+tmux_ new-session -d -s console -x 160 -y 50 \
+  "cd '$work' && trap '' HUP && '$host' --workstation 3 >'$work/lost.out'; echo \$? >'$work/lost.status'"
+for _ in $(seq 100); do grep -qF "comp>host PS" "$work/lost.out" 2>/dev/null && break; sleep 0.1; done
+tmux_ kill-session -t console
+for _ in $(seq 100); do [[ -s $work/lost.status ]] && break; sleep 0.1; done
+[[ $(cat "$work/lost.status" 2>/dev/null) == 1 ]] ||
+  fail "a lost terminal: exit status '$(cat "$work/lost.status" 2>/dev/null)', expected 1"
+grep -qF "comp>host AS" "$work/lost.out" || fail "a lost terminal: the component was not torn down"
 
 [[ $failures -eq 0 ]] && echo "the console behaved at a terminal"
 exit $((failures > 0))
