@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "tests/host/command_parser_cases.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/recording_host.h"
@@ -68,6 +71,31 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"Assignment", TextPut{}, "TP 'property=value' 'panel' 'control'"},
                       UsageCase{"NoFields", Teardown{}, "AS"}),
     rowName);
+
+// Every pair of upper-case letters reaches the command that has them, and no other pair
+// reaches any: the letters of the protocol's commands, as the component's documentation
+// lists them.
+TEST(CommandParser, DispatchesEveryPairOfLettersToItsCommand) {
+    const std::set<std::string> commands = {"RR", "IR", "GR", "RP", "IP", "GP", "RU", "IU", "GU", "IW", "GS",
+                                            "ET", "PI", "PS", "PR", "TP", "CE", "CD", "SD", "XI", "TG", "AS"};
+    for (char first = 'A'; first <= 'Z'; ++first) {
+        for (char second = 'A'; second <= 'Z'; ++second) {
+            const std::string letters{first, second};
+            const ParsedCommand parsed = parseHostCommand(letters);
+            if (const auto* command = std::get_if<HostCommand>(&parsed)) {
+                EXPECT_EQ(commandLetters(*command), letters);
+                EXPECT_TRUE(commands.contains(letters)) << letters;
+                continue;
+            }
+            const std::string& error = std::get<std::string>(parsed);
+            if (commands.contains(letters)) {
+                EXPECT_EQ(error.substr(0, 9), letters + " takes ") << error;
+            } else {
+                EXPECT_EQ(error, "unknown command '" + letters + "'");
+            }
+        }
+    }
+}
 
 class MalformedText : public ::testing::TestWithParam<MalformedCase> {};
 
