@@ -15,8 +15,8 @@ CommandExecutor::Outcome refusedBy(Failure failure) {
 
 }  // namespace
 
-CommandExecutor::Outcome CommandExecutor::execute(const HostCommand& command, const std::string& text) {
-    text_ = &text;
+CommandExecutor::Outcome CommandExecutor::execute(const HostCommand& command, std::string_view text) {
+    text_ = text;
     return std::visit([this](const auto& each) { return (*this)(each); }, command);
 }
 
@@ -126,7 +126,7 @@ CommandExecutor::Outcome CommandExecutor::reply(Failure failure, const std::stri
         outcome.failure = std::move(failure);
         return outcome;
     }
-    outcome.answer = services_.replies.handOut(reply, *text_);
+    outcome.answer = services_.replies.handOut(reply, std::string(text_));
     outcome.reply = reply;
     return outcome;
 }

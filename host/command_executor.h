@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/event_loop.h"
 #include "host/failure.h"
@@ -47,7 +48,7 @@ public:
 
     explicit CommandExecutor(ExecutorServices services) : services_(services) {}
 
-    Outcome execute(const HostCommand& command, const std::string& text);
+    Outcome execute(const HostCommand& command, std::string_view text);
 
 private:
     template <DeviceKind Kind>
@@ -76,7 +77,7 @@ private:
     Outcome enable(const std::string& panel, const std::string& control, bool enabled);
 
     ExecutorServices services_;
-    const std::string* text_ = nullptr;  // the command being carried out
+    std::string_view text_;  // the command being carried out
 };
 
 }  // namespace orva::host

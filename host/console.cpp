@@ -186,6 +186,7 @@ void runConsole(HostSession& session, TextTrace& trace, Interruption& interrupti
         if (companion != nullptr) {
             companion->descriptors(wake);
         }
+        trace.flushPending();
         if (poll(wake.data(), wake.size(), timeout) <= 0 || (wake[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
             continue;  // a timer or a delayed event is due, a signal came, or the companion has work
         }

@@ -105,6 +105,7 @@ void HostSession::hostDebugOutput(const char* text, void* session) {
 
 template <typename Call>
 void HostSession::callComponent(Call&& call) {
+    publisher_.flushPending();
     // A component must not throw; one that does is reported and the host goes on.
     try {
         call();
@@ -120,8 +121,11 @@ void HostSession::callComponent(Call&& call) {
 }
 
 void HostSession::followDebugOutput() {
-    for (std::string& line : debugOutput_.takeNew()) {
-        publisher_.publish<DebugOutput>(std::move(line));
+    if (!debugOutput_.hasNew()) {
+        return;
+    }
+    for (const std::string& line : debugOutput_.takeNew()) {
+        publisher_.publish<DebugOutput>(line);
     }
 }
 
@@ -228,11 +232,11 @@ Failure HostSession::parent(const std::string& text) {
     return whileAlive([this, text] {
         intptr_t reply = 0;
         callComponent([&] { reply = component_->notify(reinterpret_cast<intptr_t>(text.c_str()), orva_parent); });
-        std::optional<std::string> answer;
+        std::optional<std::string_view> answer;
         if (reply != 0) {
             answer = reinterpret_cast<const char*>(reply);
         }
-        publisher_.publish<ParentSent>(text, std::move(answer));
+        publisher_.publish<ParentSent>(text, answer);
         if (reply != 0) {
             callComponent([&] { component_->notify(reply, orva_release); });
         }

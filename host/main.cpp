@@ -112,7 +112,10 @@ int main(int argc, char** argv) {
     // From here on every way out tears the component down.
     Interruption interruption;
     const StopSignals signals(interruption);
-    TextTrace trace(std::cout, quiet);
+    // At a terminal each line is shown at once; otherwise lines are put out before every
+    // call into the component and before anything waits (text_trace.h).
+    TextTrace trace(std::cout, quiet,
+                    isatty(STDOUT_FILENO) ? TextTrace::Flushing::EachLine : TextTrace::Flushing::WhenAsked);
     // Ember+ devices and the provider are served on the operator's loop.
     emberplus::NetworkPoller network;
     const emberplus::Log log = [&trace](const std::string& line) { trace.show(line + "\n"); };

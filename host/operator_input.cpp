@@ -28,6 +28,14 @@ bool runLine(ScriptInterpreter& interpreter, const std::string& line, int number
     return !result.quit;
 }
 
+// Puts the trace out when the next line must come from outside the stream's buffer,
+// whose read may wait (a pipe, a terminal): never does the reader wait for a line made.
+void flushBeforeRead(std::istream& in, TextTrace& trace) {
+    if (in.rdbuf()->in_avail() <= 0) {
+        trace.flushPending();
+    }
+}
+
 }  // namespace
 
 int runScript(std::istream& in, HostSession& session, TextTrace& trace, const Interruption* interruption) {
@@ -35,7 +43,7 @@ int runScript(std::istream& in, HostSession& session, TextTrace& trace, const In
     const auto stopped = [&] { return (interruption != nullptr && interruption->raised()) || trace.outputFailed(); };
     int failures = 0;
     int number = 0;
-    for (std::string line; !stopped() && std::getline(in, line);) {
+    for (std::string line; !stopped() && (flushBeforeRead(in, trace), std::getline(in, line));) {
         if (!runLine(interpreter, line, ++number, session, trace, failures)) {
             break;
         }
@@ -61,6 +69,7 @@ int serveScript(int descriptor, HostSession& session, TextTrace& trace, const In
         }
         wake.assign({{inputOpen ? descriptor : -1, POLLIN, 0}, {interruption.descriptor(), POLLIN, 0}});
         companion.descriptors(wake);
+        trace.flushPending();
         if (poll(wake.data(), wake.size(), timeout) <= 0 || wake[0].revents == 0) {
             continue;  // a timer is due, a signal came, or the companion has work
         }

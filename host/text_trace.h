@@ -12,6 +12,14 @@
 // front end's script errors and what show() is asked to print are printed either way.
 // Panel and device changes are not traced.
 //
+// Each line is formatted into one buffer the trace keeps, and written to the stream.
+// Flushing::EachLine flushes the stream after every line (for a terminal, where the
+// reader watches); Flushing::WhenAsked leaves the lines to the stream's buffer until
+// flushPending(), which the session calls before every call into the component and
+// before it waits on the real clock, and the front end before it waits for input, and
+// until the trace is destroyed. So a component that crashes leaves the whole trace up
+// to the call it crashed in, and a reader never waits for a line already made.
+//
 // The stream must outlive the trace. Host thread only.
 #pragma once
 
@@ -39,10 +47,18 @@ std::optional<TraceEntry> traceEntry(const ObservedEvent& event);
 
 class TextTrace final : public Observer {
 public:
-    TextTrace(std::ostream& out, bool quiet) : out_(out), quiet_(quiet) {}
+    enum class Flushing { EachLine, WhenAsked };
+
+    TextTrace(std::ostream& out, bool quiet, Flushing flushing = Flushing::EachLine)
+        : out_(out), quiet_(quiet), flushing_(flushing) {}
+    TextTrace(const TextTrace&) = delete;
+    TextTrace& operator=(const TextTrace&) = delete;
+    ~TextTrace() { flushPending(); }
 
     unsigned interest() const override { return (quiet_ ? 0u : unsigned{Traffic}) | Diagnostics | Debugging; }
     void observe(const Observation& observation) override;
+    // Flushes the stream if a line was written since the last flush.
+    void flushPending() override;
 
     // A line of the operator's script that could not be carried out.
     void scriptError(std::int64_t time, std::string_view text) { line(time, "script: ", text); }
@@ -72,9 +88,17 @@ public:
 
 private:
     void line(std::int64_t time, std::string_view direction, std::string_view text);
+    // Starts line_ with the time, right-aligned in eight columns, and the direction.
+    void begin(std::int64_t time, std::string_view direction);
+    // Shows the line feeds and carriage returns of line_ from `from` on; ends the line
+    // and writes it.
+    void finish(std::size_t from);
+    void written();
 
     std::ostream& out_;
     bool quiet_;
+    Flushing flushing_;
+    bool pending_ = false;  // a line was written since the last flush
     InputLine* input_ = nullptr;
     std::string line_;  // the line being printed, kept for its capacity
 };
