@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
         return stoppedBySignalStatus(signal);
     }
     // A trace that could not be written (a full disk, /dev/full) is a failed run.
+    trace.flushPending();
     if (!std::cout.flush() || trace.outputFailed()) {
         std::cerr << "orva-host: cannot write the standard output\n";
         return 1;

@@ -1,6 +1,7 @@
 #include "host/text_trace.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "host/clock.h"
 
@@ -170,38 +171,53 @@ void TextTrace::begin(std::int64_t time, std::string_view direction) {
 void TextTrace::finish(std::size_t from) {
     // A line feed inside a text (a component may send one) is shown, so that every
     // command and event stays on one line.
-    std::size_t at = line_.find_first_of("\n\r", from);
-    while (at != std::string::npos) {
-        line_.replace(at, 1, line_[at] == '\n' ? "\\n" : "\\r");
-        at = line_.find_first_of("\n\r", at + 2);
+    if (std::memchr(line_.data() + from, '\n', line_.size() - from) != nullptr ||
+        std::memchr(line_.data() + from, '\r', line_.size() - from) != nullptr) {
+        for (std::size_t at = line_.find_first_of("\n\r", from); at != std::string::npos;
+             at = line_.find_first_of("\n\r", at + 2)) {
+            line_.replace(at, 1, line_[at] == '\n' ? "\\n" : "\\r");
+        }
     }
     line_ += '\n';
-    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
-    written();
+    if (flushing_ == Flushing::EachLine) {
+        out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+        out_.flush();
+        return;
+    }
+    held_ += line_;
+    if (held_.size() >= holdAtMost) {
+        flushPending();
+    }
 }
 
 void TextTrace::show(std::string_view text) {
     if (input_ != nullptr) {
         input_->hide();
     }
+    putOutHeld();
     out_ << text;
     if (!text.empty() && text.back() != '\n') {
         out_ << '\n';
     }
-    written();
-}
-
-void TextTrace::written() {
     if (flushing_ == Flushing::EachLine) {
         out_.flush();
     } else {
-        pending_ = true;
+        written_ = true;
+    }
+}
+
+void TextTrace::putOutHeld() {
+    if (!held_.empty()) {
+        out_.write(held_.data(), static_cast<std::streamsize>(held_.size()));
+        held_.clear();
+        written_ = true;
     }
 }
 
 void TextTrace::flushPending() {
-    if (pending_) {
-        pending_ = false;
+    putOutHeld();
+    if (written_) {
+        written_ = false;
         out_.flush();
     }
 }

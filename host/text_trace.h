@@ -12,13 +12,13 @@
 // front end's script errors and what show() is asked to print are printed either way.
 // Panel and device changes are not traced.
 //
-// Each line is formatted into one buffer the trace keeps, and written to the stream.
-// Flushing::EachLine flushes the stream after every line (for a terminal, where the
-// reader watches); Flushing::WhenAsked leaves the lines to the stream's buffer until
-// flushPending(), which the session calls before every call into the component and
-// before it waits on the real clock, and the front end before it waits for input, and
-// until the trace is destroyed. So a component that crashes leaves the whole trace up
-// to the call it crashed in, and a reader never waits for a line already made.
+// Each line is formatted into one buffer the trace keeps. Flushing::EachLine writes and
+// flushes the stream after every line (for a terminal, where the reader watches);
+// Flushing::WhenAsked holds the lines (at most holdAtMost bytes) and writes and flushes
+// them at flushPending(), which the session calls before every call into the component
+// and before it waits on the real clock, and the front end before it waits for input,
+// and when the trace is destroyed. So a component that crashes leaves the whole trace
+// up to the call it crashed in, and a reader never waits for a line already made.
 //
 // The stream must outlive the trace. Host thread only.
 #pragma once
@@ -57,8 +57,10 @@ public:
 
     unsigned interest() const override { return (quiet_ ? 0u : unsigned{Traffic}) | Diagnostics | Debugging; }
     void observe(const Observation& observation) override;
-    // Flushes the stream if a line was written since the last flush.
+    // Writes the lines held and flushes the stream, if anything was written since the
+    // last flush.
     void flushPending() override;
+    static constexpr std::size_t holdAtMost = 64 * 1024;
 
     // A line of the operator's script that could not be carried out.
     void scriptError(std::int64_t time, std::string_view text) { line(time, "script: ", text); }
@@ -91,16 +93,17 @@ private:
     // Starts line_ with the time, right-aligned in eight columns, and the direction.
     void begin(std::int64_t time, std::string_view direction);
     // Shows the line feeds and carriage returns of line_ from `from` on; ends the line
-    // and writes it.
+    // and writes or holds it.
     void finish(std::size_t from);
-    void written();
+    void putOutHeld();
 
     std::ostream& out_;
     bool quiet_;
     Flushing flushing_;
-    bool pending_ = false;  // a line was written since the last flush
+    bool written_ = false;  // something was written to the stream since the last flush
     InputLine* input_ = nullptr;
     std::string line_;  // the line being printed, kept for its capacity
+    std::string held_;  // Flushing::WhenAsked: the lines not yet written
 };
 
 }  // namespace orva::host
