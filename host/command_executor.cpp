@@ -48,7 +48,7 @@ CommandExecutor::Outcome CommandExecutor::operator()(const Unregister<Kind>& com
 
 CommandExecutor::Outcome CommandExecutor::operator()(const InfoWrite& command) {
     return refusedBy(services_.studio.with<InfoDriver>(command.device, [&](InfoDriver& driver) {
-        return driver.write(command.index, command.value);
+        return driver.write(command.index, std::string(command.value));
     }));
 }
 
@@ -66,7 +66,7 @@ CommandExecutor::Outcome CommandExecutor::operator()(const Timer& command) {
     return {};
 }
 
-CommandExecutor::Outcome CommandExecutor::enable(const std::string& panel, const std::string& control, bool enabled) {
+CommandExecutor::Outcome CommandExecutor::enable(std::string_view panel, std::string_view control, bool enabled) {
     Failure failure = services_.panels.setEnabled(panel, control, enabled);
     if (!failure) {
         services_.publisher.publish<ControlChanged>(panel, control, "enabled", enabled ? "1" : "0");
@@ -91,7 +91,7 @@ CommandExecutor::Outcome CommandExecutor::operator()(const TextPut& command) {
 }
 
 CommandExecutor::Outcome CommandExecutor::panelChange(Failure failure, PanelChanged::What what,
-                                                      const std::string& panel) {
+                                                      std::string_view panel) {
     Outcome outcome;
     outcome.answer = failure ? 0 : 1;
     if (!failure) {

@@ -73,8 +73,8 @@ private:
 
     // A query's outcome: the reply handed out, or the failure; none when neither.
     Outcome reply(Failure failure, const std::string& reply);
-    Outcome panelChange(Failure failure, PanelChanged::What what, const std::string& panel);
-    Outcome enable(const std::string& panel, const std::string& control, bool enabled);
+    Outcome panelChange(Failure failure, PanelChanged::What what, std::string_view panel);
+    Outcome enable(std::string_view panel, std::string_view control, bool enabled);
 
     ExecutorServices services_;
     std::string_view text_;  // the command being carried out

@@ -43,6 +43,13 @@ std::string quoted(std::string_view text) {
     return result;
 }
 
+// A text field as a component writes it: " 'text'".
+void appendQuoted(std::string& text, std::string_view field) {
+    text += " '";
+    text += field;
+    text += '\'';
+}
+
 // What one kind of field says about itself and how it reads a field into a command.
 template <class F>
 struct FieldTraits;
@@ -60,7 +67,7 @@ Failure readNumber(const Field& field, std::size_t position, int& into) {
     return std::nullopt;
 }
 
-Failure readText(const Field& field, std::size_t position, std::string& into) {
+Failure readText(const Field& field, std::size_t position, std::string_view& into) {
     if (!field.quoted) {
         return fieldName(position) + " must be a quoted text, got " + quoted(field.text);
     }
@@ -76,7 +83,8 @@ struct FieldTraits<NumberField<C>> {
         return readNumber(field, position, command.*f.member);
     }
     static void format(const NumberField<C>& f, const C& command, std::string& text) {
-        text += ' ' + std::to_string(command.*f.member);
+        text += ' ';
+        text += std::to_string(command.*f.member);
     }
 };
 template <class C>
@@ -93,7 +101,8 @@ struct FieldTraits<OptionalNumberField<C>> {
     }
     static void format(const OptionalNumberField<C>& f, const C& command, std::string& text) {
         if (command.*f.member) {
-            text += ' ' + std::to_string(*(command.*f.member));
+            text += ' ';
+            text += std::to_string(*(command.*f.member));
         }
     }
 };
@@ -124,7 +133,7 @@ struct FieldTraits<TextField<C>> {
         return readText(field, position, command.*f.member);
     }
     static void format(const TextField<C>& f, const C& command, std::string& text) {
-        text += " '" + command.*f.member + "'";
+        appendQuoted(text, command.*f.member);
     }
 };
 template <class C>
@@ -132,16 +141,16 @@ struct FieldTraits<OptionalTextField<C>> {
     static constexpr bool optional = true;
     static std::string usage(const OptionalTextField<C>& f) { return "['" + std::string(f.name) + "']"; }
     static Failure read(const OptionalTextField<C>& f, const Field& field, std::size_t position, C& command) {
-        std::string value;
+        std::string_view value;
         Failure failure = readText(field, position, value);
         if (!failure) {
-            command.*f.member = std::move(value);
+            command.*f.member = value;
         }
         return failure;
     }
     static void format(const OptionalTextField<C>& f, const C& command, std::string& text) {
         if (command.*f.member) {
-            text += " '" + *(command.*f.member) + "'";
+            appendQuoted(text, *(command.*f.member));
         }
     }
 };
@@ -154,17 +163,21 @@ struct FieldTraits<AssignmentField<C>> {
         return readText(field, position, command.*f.property);
     }
     static Failure split(const AssignmentField<C>& f, std::size_t position, C& command) {
-        std::string& assignment = command.*f.property;
+        std::string_view& assignment = command.*f.property;
         const std::size_t equals = assignment.find('=');
-        if (equals == std::string::npos || equals == 0) {
+        if (equals == std::string_view::npos || equals == 0) {
             return fieldName(position) + " must be 'property=value', got " + quoted(assignment);
         }
         command.*f.value = assignment.substr(equals + 1);
-        assignment.resize(equals);
+        assignment = assignment.substr(0, equals);
         return std::nullopt;
     }
     static void format(const AssignmentField<C>& f, const C& command, std::string& text) {
-        text += " '" + command.*f.property + "=" + command.*f.value + "'";
+        text += " '";
+        text += command.*f.property;
+        text += '=';
+        text += command.*f.value;
+        text += '\'';
     }
 };
 

@@ -79,13 +79,13 @@ struct DebugOutput {
 struct PanelChanged {
     static constexpr Interest interest = Panels;
     enum What { Prepared, Shown, Removed } what;
-    std::string panel;
+    std::string_view panel;
 };
 // A control's property was set (TP), or it was enabled or disabled (property
 // "enabled", value "1" or "0").
 struct ControlChanged {
     static constexpr Interest interest = Panels;
-    std::string panel, control, property, value;
+    std::string_view panel, control, property, value;
 };
 // A device's state at an index, after a change.
 struct DeviceChanged {

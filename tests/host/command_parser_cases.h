@@ -25,6 +25,10 @@ struct BuilderCase {
     orva::host::HostCommand command;
 };
 
+// A command's texts are views of what it was parsed from: a row's expected texts must
+// outlive the rows.
+inline const std::string longValue(300, 'x');
+
 inline const std::vector<BuilderCase> builderCases = {
     // clang-format off
     {"RouterRegister", [](TestPanel& p) { p.routerRegister(201, 12, 12, false); },
@@ -53,8 +57,8 @@ inline const std::vector<BuilderCase> builderCases = {
      InfoWrite{102, " a  b ", 7, true}},
     {"InfoWriteQuoteInValue", [](TestPanel& p) { p.infoWrite(102, "Cam 1's", 7, true); },
      InfoWrite{102, "Cam 1`s", 7, true}},
-    {"InfoWriteLongValue", [](TestPanel& p) { p.infoWrite(102, std::string(300, 'x').c_str(), 7, true); },
-     InfoWrite{102, std::string(300, 'x'), 7, true}},
+    {"InfoWriteLongValue", [](TestPanel& p) { p.infoWrite(102, longValue.c_str(), 7, true); },
+     InfoWrite{102, longValue, 7, true}},
     {"GpiRegister", [](TestPanel& p) { p.gpiRegister(301, 13, 20, false); },
      GpiRegister{301, 13, 20, false}},
     {"GpiRegisterAdd", [](TestPanel& p) { p.gpiRegister(7, 39, 41, true); },
