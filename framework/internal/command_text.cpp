@@ -1,63 +1,73 @@
 #include "framework/internal/command_text.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace orva::detail {
 
-char* commandText::reserve(std::size_t extra) {
-    const std::size_t needed = size_ + extra + 1;
-    if (needed > capacity_) {
-        std::size_t capacity = capacity_ * 2;
-        while (capacity < needed) {
-            capacity *= 2;
+namespace {
+
+// The field copied to `out` with the quote rule; returns its end. Eight characters at a
+// time while they hold no quote (a word has a quote when the word XOR eight quotes has a
+// zero byte), the rest one by one.
+char* copyField(char* out, std::string_view piece) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    constexpr std::uint64_t quotes = ones * static_cast<unsigned char>('\'');
+    const char* in = piece.data();
+    std::size_t left = piece.size();
+    for (; left >= 8; in += 8, out += 8, left -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in, 8);
+        const std::uint64_t unquoted = word ^ quotes;
+        if (((unquoted - ones) & ~unquoted & highs) != 0) {
+            break;
         }
-        std::unique_ptr<char[]> grown(new char[capacity]);
-        std::memcpy(grown.get(), data_, size_);
-        heap_ = std::move(grown);
-        data_ = heap_.get();
-        capacity_ = capacity;
+        std::memcpy(out, &word, 8);
     }
+    for (; left > 0; --left) {
+        const char c = *in++;
+        *out++ = c == '\'' ? '`' : c;
+    }
+    return out;
+}
+
+}  // namespace
+
+char* commandText::grow(std::size_t extra) {
+    const std::size_t needed = size_ + extra + 1;
+    std::size_t capacity = capacity_ * 2;
+    while (capacity < needed) {
+        capacity *= 2;
+    }
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    std::memcpy(grown.get(), data_, size_);
+    heap_ = std::move(grown);
+    data_ = heap_.get();
+    capacity_ = capacity;
     return data_ + size_;
 }
 
-commandText& commandText::text(std::string_view piece) {
-    char* end = reserve(piece.size());
-    if (!piece.empty()) {
-        std::memcpy(end, piece.data(), piece.size());
-    }
-    size_ += piece.size();
-    data_[size_] = 0;
-    return *this;
-}
-
 commandText& commandText::field(std::string_view piece) {
-    char* out = reserve(piece.size());
-    // Whole runs between quotes are copied at once.
-    while (!piece.empty()) {
-        const std::size_t run = piece.find('\'');
-        const std::size_t length = run == std::string_view::npos ? piece.size() : run;
-        std::memcpy(out, piece.data(), length);
-        out += length;
-        if (run == std::string_view::npos) {
-            break;
-        }
-        *out++ = '`';
-        piece.remove_prefix(length + 1);
-    }
-    size_ = static_cast<std::size_t>(out - data_);
-    data_[size_] = 0;
+    copyField(reserve(piece.size()), piece);
+    size_ += piece.size();
     return *this;
 }
 
-commandText& commandText::quoted(std::string_view piece) { return text("'").field(piece).text("'"); }
+commandText& commandText::quoted(std::string_view piece) {
+    char* out = reserve(piece.size() + 2);
+    *out = '\'';
+    *copyField(out + 1, piece) = '\'';
+    size_ += piece.size() + 2;
+    return *this;
+}
 
 commandText& commandText::number(int value) {
     // "-2147483648" is the longest decimal an int has.
     constexpr std::size_t longest = 11;
     char* out = reserve(longest);
     size_ = static_cast<std::size_t>(std::to_chars(out, out + longest, value).ptr - data_);
-    data_[size_] = 0;
     return *this;
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -28,17 +29,30 @@ public:
     commandText(const commandText&) = delete;
     commandText& operator=(const commandText&) = delete;
 
-    commandText& text(std::string_view piece);
+    // Inline, so that a literal piece is a store of known length.
+    commandText& text(std::string_view piece) {
+        char* end = reserve(piece.size());
+        if (!piece.empty()) {
+            std::memcpy(end, piece.data(), piece.size());
+        }
+        size_ += piece.size();
+        return *this;
+    }
     commandText& field(std::string_view piece);
     commandText& quoted(std::string_view piece);
     commandText& number(int value);
 
-    const char* c_str() const { return data_; }
+    // The text ends with its NUL only once asked for (pieces are appended without one).
+    const char* c_str() const {
+        data_[size_] = 0;
+        return data_;
+    }
     std::size_t size() const { return size_; }
 
 private:
     // Makes room for `extra` more characters and the NUL; returns where they go.
-    char* reserve(std::size_t extra);
+    char* reserve(std::size_t extra) { return size_ + extra < capacity_ ? data_ + size_ : grow(extra); }
+    char* grow(std::size_t extra);
 
     char inline_[inlineCapacity];
     std::unique_ptr<char[]> heap_;
