@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -38,8 +39,18 @@ public:
         size_ += piece.size();
         return *this;
     }
-    commandText& field(std::string_view piece);
-    commandText& quoted(std::string_view piece);
+    commandText& field(std::string_view piece) {
+        copyField(reserve(piece.size()), piece);
+        size_ += piece.size();
+        return *this;
+    }
+    commandText& quoted(std::string_view piece) {
+        char* out = reserve(piece.size() + 2);
+        *out = '\'';
+        *copyField(out + 1, piece) = '\'';
+        size_ += piece.size() + 2;
+        return *this;
+    }
     commandText& number(int value);
 
     // The text ends with its NUL only once asked for (pieces are appended without one).
@@ -50,6 +61,32 @@ public:
     std::size_t size() const { return size_; }
 
 private:
+    // The field copied to `out` with the quote rule; returns its end. Eight characters
+    // at a time while they hold no quote (a word has a quote when the word XOR eight
+    // quotes has a zero byte), the rest one by one. Inline, like the other appends, so
+    // that a command is built in one function.
+    static char* copyField(char* out, std::string_view piece) {
+        constexpr std::uint64_t ones = 0x0101010101010101u;
+        constexpr std::uint64_t highs = 0x8080808080808080u;
+        constexpr std::uint64_t quotes = ones * static_cast<unsigned char>('\'');
+        const char* in = piece.data();
+        std::size_t left = piece.size();
+        for (; left >= 8; in += 8, out += 8, left -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, in, 8);
+            const std::uint64_t unquoted = word ^ quotes;
+            if (((unquoted - ones) & ~unquoted & highs) != 0) {
+                break;
+            }
+            std::memcpy(out, &word, 8);
+        }
+        for (; left > 0; --left) {
+            const char c = *in++;
+            *out++ = c == '\'' ? '`' : c;
+        }
+        return out;
+    }
+
     // Makes room for `extra` more characters and the NUL; returns where they go.
     char* reserve(std::size_t extra) { return size_ + extra < capacity_ ? data_ + size_ : grow(extra); }
     char* grow(std::size_t extra);
