@@ -21,6 +21,26 @@
 
 namespace orva::detail {
 
+class commandText;
+
+// The pieces of commandText::append: a text as it is, a field (the quote rule applied)
+// and a field between single quotes.
+struct plainPiece {
+    std::string_view text;
+    std::size_t size() const { return text.size(); }
+    char* write(char* out) const;
+};
+struct fieldPiece {
+    std::string_view text;
+    std::size_t size() const { return text.size(); }
+    char* write(char* out) const;
+};
+struct quotedPiece {
+    std::string_view text;
+    std::size_t size() const { return text.size() + 2; }
+    char* write(char* out) const;
+};
+
 class commandText {
 public:
     // Room for every command the panel sends in normal use, with space to spare.
@@ -30,28 +50,21 @@ public:
     commandText(const commandText&) = delete;
     commandText& operator=(const commandText&) = delete;
 
-    // Inline, so that a literal piece is a store of known length.
-    commandText& text(std::string_view piece) {
-        char* end = reserve(piece.size());
-        if (!piece.empty()) {
-            std::memcpy(end, piece.data(), piece.size());
-        }
-        size_ += piece.size();
-        return *this;
-    }
-    commandText& field(std::string_view piece) {
-        copyField(reserve(piece.size()), piece);
-        size_ += piece.size();
-        return *this;
-    }
-    commandText& quoted(std::string_view piece) {
-        char* out = reserve(piece.size() + 2);
-        *out = '\'';
-        *copyField(out + 1, piece) = '\'';
-        size_ += piece.size() + 2;
-        return *this;
-    }
+    // Inline, like append(), so that a literal piece is a store of known length.
+    commandText& text(std::string_view piece) { return append(plainPiece{piece}); }
+    commandText& field(std::string_view piece) { return append(fieldPiece{piece}); }
+    commandText& quoted(std::string_view piece) { return append(quotedPiece{piece}); }
     commandText& number(int value);
+
+    // Every piece at once, with one check for room: plainPiece, fieldPiece, quotedPiece.
+    //   text.append(plainPiece{"CE "}, quotedPiece{"4"}, plainPiece{" "}, quotedPiece{"Confirm"})
+    template <class... Pieces>
+    commandText& append(const Pieces&... pieces) {
+        char* out = reserve((pieces.size() + ...));
+        ((out = pieces.write(out)), ...);
+        size_ = static_cast<std::size_t>(out - data_);
+        return *this;
+    }
 
     // The text ends with its NUL only once asked for (pieces are appended without one).
     const char* c_str() const {
@@ -61,6 +74,9 @@ public:
     std::size_t size() const { return size_; }
 
 private:
+    friend struct fieldPiece;
+    friend struct quotedPiece;
+
     // The field copied to `out` with the quote rule; returns its end. Eight characters
     // at a time while they hold no quote (a word has a quote when the word XOR eight
     // quotes has a zero byte), the rest one by one. Inline, like the other appends, so
@@ -97,5 +113,19 @@ private:
     std::size_t size_ = 0;
     std::size_t capacity_ = inlineCapacity;  // including the NUL
 };
+
+inline char* plainPiece::write(char* out) const {
+    if (!text.empty()) {
+        std::memcpy(out, text.data(), text.size());
+    }
+    return out + text.size();
+}
+inline char* fieldPiece::write(char* out) const { return commandText::copyField(out, text); }
+inline char* quotedPiece::write(char* out) const {
+    *out = '\'';
+    out = commandText::copyField(out + 1, text);
+    *out = '\'';
+    return out + 1;
+}
 
 }  // namespace orva::detail
