@@ -11,6 +11,7 @@
 // 1,000-line ones keep the smoke run short.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -97,9 +98,19 @@ void BM_HostLongScript(benchmark::State& state) {
     state.counters["per_line"] =
         benchmark::Counter(lines, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+// With --benchmark_repetitions, the least and the most beside the median.
+double least(const std::vector<double>& runs) {
+    return *std::min_element(runs.begin(), runs.end());
+}
+double most(const std::vector<double>& runs) {
+    return *std::max_element(runs.begin(), runs.end());
+}
+
 BENCHMARK(BM_HostLongScript)
     ->ArgNames({"quiet", "lines"})
     ->ArgsProduct({{0, 1}, {1000, 100000}})
+    ->ComputeStatistics("min", least)
+    ->ComputeStatistics("max", most)
     ->Unit(benchmark::kMillisecond);
 
 // What the host delivered to the component, in order, as records ready to hand over.
@@ -175,6 +186,12 @@ void BM_HostLongScriptFloor(benchmark::State& state) {
     state.counters["per_line"] =
         benchmark::Counter(lines, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_HostLongScriptFloor)->ArgNames({"lines"})->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostLongScriptFloor)
+    ->ArgNames({"lines"})
+    ->Arg(1000)
+    ->Arg(100000)
+    ->ComputeStatistics("min", least)
+    ->ComputeStatistics("max", most)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
