@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -60,10 +61,12 @@ void* installedContext = nullptr;
 
 // The files named by the environment, opened at the first text and then kept. It is
 // never destroyed: a component may still write from a destructor run at process exit,
-// and every text is flushed, so nothing is lost when the process ends.
+// and every text is flushed, so nothing is lost when the process ends. It lives in
+// static storage, not on the heap, so that a library unloaded with it leaks nothing.
 orva::DebugOutputWriter& debugFiles() {
-    static orva::DebugOutputWriter* const writer =
-        new orva::DebugOutputWriter(std::getenv(orva::debugOutputVariable), std::getenv(orva::debugWritesVariable));
+    alignas(orva::DebugOutputWriter) static unsigned char storage[sizeof(orva::DebugOutputWriter)];
+    static orva::DebugOutputWriter* const writer = new (storage)
+        orva::DebugOutputWriter(std::getenv(orva::debugOutputVariable), std::getenv(orva::debugWritesVariable));
     return *writer;
 }
 

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (commandLetters(*command) != text.substr(0, 2)) {
         __builtin_trap();
     }
-    const ParsedCommand again = parseHostCommand(commandText(*command));
+    const std::string written = commandText(*command);  // the command's texts are views of it
+    const ParsedCommand again = parseHostCommand(written);
     if (!std::holds_alternative<HostCommand>(again) || !(std::get<HostCommand>(again) == *command)) {
         __builtin_trap();
     }

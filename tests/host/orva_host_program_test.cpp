@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -249,7 +250,10 @@ TEST(HostProgram, AComponentThatCrashesLeavesTheTraceUpToItsLastCall) {
     HostProgram host;
     // From a file, so that no wait for input flushes the trace before the crash.
     const std::string script = host.work().write("crash.script", "parent chatter\nwait 100\nparent crash\nparent chatter\n");
-    host.start({"--component", ORVA_RUDE_COMPONENT, "--script", script});
+    // Under AddressSanitizer the crash keeps its signal instead of becoming a report.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    host.start({"--component", ORVA_RUDE_COMPONENT, "--script", script},
+               {"ASAN_OPTIONS=" + (sanitizer != nullptr ? std::string(sanitizer) + ":" : "") + "handle_segv=0"});
     EXPECT_EQ(host.finish(), 128 + SIGSEGV);
     const std::string output = host.output();
     EXPECT_TRUE(output.ends_with("   0.000 debug rude: chatter 1\n"
