@@ -142,50 +142,43 @@ void TextTrace::observe(const Observation& observation) {
     if (!head) {
         return;
     }
-    begin(observation.time, head->direction);
-    const std::size_t from = line_.size();
-    appendText(observation.event, line_);
+    const std::size_t from = begin(observation.time, head->direction);
+    appendText(observation.event, lines_);
     finish(from);
 }
 
 void TextTrace::line(std::int64_t time, std::string_view direction, std::string_view text) {
-    begin(time, direction);
-    const std::size_t from = line_.size();
-    line_ += text;
+    const std::size_t from = begin(time, direction);
+    lines_ += text;
     finish(from);
 }
 
-void TextTrace::begin(std::int64_t time, std::string_view direction) {
+std::size_t TextTrace::begin(std::int64_t time, std::string_view direction) {
     if (input_ != nullptr) {
         input_->hide();
     }
     char seconds[maxSecondsChars];
     const std::size_t length = static_cast<std::size_t>(writeSeconds(time, seconds) - seconds);
     // Right-aligned in eight columns: "   0.800 ".
-    line_.assign(length < 8 ? 8 - length : 0, ' ');
-    line_.append(seconds, length);
-    line_ += ' ';
-    line_ += direction;
+    lines_.append(length < 8 ? 8 - length : 0, ' ');
+    lines_.append(seconds, length);
+    lines_ += ' ';
+    lines_ += direction;
+    return lines_.size();
 }
 
 void TextTrace::finish(std::size_t from) {
     // A line feed inside a text (a component may send one) is shown, so that every
     // command and event stays on one line.
-    if (std::memchr(line_.data() + from, '\n', line_.size() - from) != nullptr ||
-        std::memchr(line_.data() + from, '\r', line_.size() - from) != nullptr) {
-        for (std::size_t at = line_.find_first_of("\n\r", from); at != std::string::npos;
-             at = line_.find_first_of("\n\r", at + 2)) {
-            line_.replace(at, 1, line_[at] == '\n' ? "\\n" : "\\r");
+    if (std::memchr(lines_.data() + from, '\n', lines_.size() - from) != nullptr ||
+        std::memchr(lines_.data() + from, '\r', lines_.size() - from) != nullptr) {
+        for (std::size_t at = lines_.find_first_of("\n\r", from); at != std::string::npos;
+             at = lines_.find_first_of("\n\r", at + 2)) {
+            lines_.replace(at, 1, lines_[at] == '\n' ? "\\n" : "\\r");
         }
     }
-    line_ += '\n';
-    if (flushing_ == Flushing::EachLine) {
-        out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
-        out_.flush();
-        return;
-    }
-    held_ += line_;
-    if (held_.size() >= holdAtMost) {
+    lines_ += '\n';
+    if (flushing_ == Flushing::EachLine || lines_.size() >= holdAtMost) {
         flushPending();
     }
 }
@@ -207,9 +200,9 @@ void TextTrace::show(std::string_view text) {
 }
 
 void TextTrace::putOutHeld() {
-    if (!held_.empty()) {
-        out_.write(held_.data(), static_cast<std::streamsize>(held_.size()));
-        held_.clear();
+    if (!lines_.empty()) {
+        out_.write(lines_.data(), static_cast<std::streamsize>(lines_.size()));
+        lines_.clear();
         written_ = true;
     }
 }

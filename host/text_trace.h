@@ -12,10 +12,10 @@
 // front end's script errors and what show() is asked to print are printed either way.
 // Panel and device changes are not traced.
 //
-// Each line is formatted into one buffer the trace keeps. Flushing::EachLine writes and
-// flushes the stream after every line (for a terminal, where the reader watches);
-// Flushing::WhenAsked holds the lines (at most holdAtMost bytes) and writes and flushes
-// them at flushPending(), which the session calls before every call into the component
+// Each line is formatted into the one buffer the trace keeps. Flushing::EachLine writes
+// and flushes it after every line (for a terminal, where the reader watches);
+// Flushing::WhenAsked holds the lines there (at most holdAtMost bytes) and writes and
+// flushes them at flushPending(), which the session calls before every call into the component
 // and before it waits on the real clock, and the front end before it waits for input,
 // and when the trace is destroyed. So a component that crashes leaves the whole trace
 // up to the call it crashed in, and a reader never waits for a line already made.
@@ -90,11 +90,13 @@ public:
 
 private:
     void line(std::int64_t time, std::string_view direction, std::string_view text);
-    // Starts line_ with the time, right-aligned in eight columns, and the direction.
-    void begin(std::int64_t time, std::string_view direction);
-    // Shows the line feeds and carriage returns of line_ from `from` on; ends the line
-    // and writes or holds it.
+    // Starts a line in lines_ with the time, right-aligned in eight columns, and the
+    // direction; returns where its text begins.
+    std::size_t begin(std::int64_t time, std::string_view direction);
+    // Shows the line feeds and carriage returns of lines_ from `from` on; ends the line,
+    // and writes it unless it is held.
     void finish(std::size_t from);
+    // Writes lines_ to the stream.
     void putOutHeld();
 
     std::ostream& out_;
@@ -102,8 +104,7 @@ private:
     Flushing flushing_;
     bool written_ = false;  // something was written to the stream since the last flush
     InputLine* input_ = nullptr;
-    std::string line_;  // the line being printed, kept for its capacity
-    std::string held_;  // Flushing::WhenAsked: the lines not yet written
+    std::string lines_;  // the lines not yet written, kept for its capacity
 };
 
 }  // namespace orva::host
