@@ -6,6 +6,9 @@
 #include "hostlib/orva_debug_output.h"
 
 using orva::detail::commandText;
+using orva::detail::fieldPiece;
+using orva::detail::plainPiece;
+using orva::detail::quotedPiece;
 using orva::detail::numericCommand;
 using orva::detail::sendToHost;
 
@@ -23,7 +26,7 @@ bool sendPanelCommand(orva_client_callback* host, const commandText& text) {
 void sendControlCommand(orva_client_callback* host, std::string_view letters, std::string_view panel,
                         std::string_view control) {
     commandText text;
-    text.text(letters).text(" ").quoted(panel).text(" ").quoted(control);
+    text.append(plainPiece{letters}, plainPiece{" "}, quotedPiece{panel}, plainPiece{" "}, quotedPiece{control});
     sendToHost(host, text.c_str());
 }
 
@@ -126,7 +129,8 @@ void orva_script_helper::textPutView(std::string_view property, std::string_view
                                      std::string_view control) {
     // "property=value" is one field.
     commandText text;
-    text.text("TP '").field(property).text("=").field(value).text("' ").quoted(panel).text(" ").quoted(control);
+    text.append(plainPiece{"TP '"}, fieldPiece{property}, plainPiece{"="}, fieldPiece{value}, plainPiece{"' "},
+                quotedPiece{panel}, plainPiece{" "}, quotedPiece{control});
     sendToHost(host, text.c_str());
 }
 

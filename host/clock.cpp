@@ -1,7 +1,7 @@
 #include "host/clock.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <thread>
 
 #include <boost/asio/io_context.hpp>
@@ -53,11 +53,25 @@ bool VirtualClock::serveUntil(std::int64_t time) {
     return true;
 }
 
+char* writeSeconds(std::int64_t ms, char* out) {
+    // Unsigned, so that the lowest value has a magnitude too.
+    std::uint64_t magnitude = static_cast<std::uint64_t>(ms);
+    if (ms < 0) {
+        *out++ = '-';
+        magnitude = ~magnitude + 1;
+    }
+    out = std::to_chars(out, out + maxSecondsChars - 5, magnitude / 1000).ptr;
+    const auto fraction = static_cast<unsigned>(magnitude % 1000);
+    *out++ = '.';
+    *out++ = static_cast<char>('0' + fraction / 100);
+    *out++ = static_cast<char>('0' + fraction / 10 % 10);
+    *out++ = static_cast<char>('0' + fraction % 10);
+    return out;
+}
+
 std::string secondsText(std::int64_t ms) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(ms / 1000),
-                  static_cast<long long>(ms % 1000));
-    return text;
+    char text[maxSecondsChars];
+    return std::string(text, writeSeconds(ms, text));
 }
 
 }  // namespace orva::host

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -62,7 +63,11 @@ private:
 };
 
 // A clock time in seconds with milliseconds, as the traffic shows it: secondsText(800)
-// gives "0.800", secondsText(61250) gives "61.250".
+// gives "0.800", secondsText(61250) gives "61.250", secondsText(-5) "-0.005".
 std::string secondsText(std::int64_t ms);
+// The same text written at `out`, which must have room for maxSecondsChars; returns
+// the end of what it wrote.
+inline constexpr std::size_t maxSecondsChars = 24;
+char* writeSeconds(std::int64_t ms, char* out);
 
 }  // namespace orva::host

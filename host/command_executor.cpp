@@ -15,8 +15,8 @@ CommandExecutor::Outcome refusedBy(Failure failure) {
 
 }  // namespace
 
-CommandExecutor::Outcome CommandExecutor::execute(const HostCommand& command, const std::string& text) {
-    text_ = &text;
+CommandExecutor::Outcome CommandExecutor::execute(const HostCommand& command, std::string_view text) {
+    text_ = text;
     return std::visit([this](const auto& each) { return (*this)(each); }, command);
 }
 
@@ -48,7 +48,7 @@ CommandExecutor::Outcome CommandExecutor::operator()(const Unregister<Kind>& com
 
 CommandExecutor::Outcome CommandExecutor::operator()(const InfoWrite& command) {
     return refusedBy(services_.studio.with<InfoDriver>(command.device, [&](InfoDriver& driver) {
-        return driver.write(command.index, command.value);
+        return driver.write(command.index, std::string(command.value));
     }));
 }
 
@@ -66,7 +66,7 @@ CommandExecutor::Outcome CommandExecutor::operator()(const Timer& command) {
     return {};
 }
 
-CommandExecutor::Outcome CommandExecutor::enable(const std::string& panel, const std::string& control, bool enabled) {
+CommandExecutor::Outcome CommandExecutor::enable(std::string_view panel, std::string_view control, bool enabled) {
     Failure failure = services_.panels.setEnabled(panel, control, enabled);
     if (!failure) {
         services_.publisher.publish<ControlChanged>(panel, control, "enabled", enabled ? "1" : "0");
@@ -91,7 +91,7 @@ CommandExecutor::Outcome CommandExecutor::operator()(const TextPut& command) {
 }
 
 CommandExecutor::Outcome CommandExecutor::panelChange(Failure failure, PanelChanged::What what,
-                                                      const std::string& panel) {
+                                                      std::string_view panel) {
     Outcome outcome;
     outcome.answer = failure ? 0 : 1;
     if (!failure) {
@@ -126,7 +126,7 @@ CommandExecutor::Outcome CommandExecutor::reply(Failure failure, const std::stri
         outcome.failure = std::move(failure);
         return outcome;
     }
-    outcome.answer = services_.replies.handOut(reply, *text_);
+    outcome.answer = services_.replies.handOut(reply, std::string(text_));
     outcome.reply = reply;
     return outcome;
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/event_loop.h"
 #include "host/failure.h"
@@ -47,7 +48,7 @@ public:
 
     explicit CommandExecutor(ExecutorServices services) : services_(services) {}
 
-    Outcome execute(const HostCommand& command, const std::string& text);
+    Outcome execute(const HostCommand& command, std::string_view text);
 
 private:
     template <DeviceKind Kind>
@@ -72,11 +73,11 @@ private:
 
     // A query's outcome: the reply handed out, or the failure; none when neither.
     Outcome reply(Failure failure, const std::string& reply);
-    Outcome panelChange(Failure failure, PanelChanged::What what, const std::string& panel);
-    Outcome enable(const std::string& panel, const std::string& control, bool enabled);
+    Outcome panelChange(Failure failure, PanelChanged::What what, std::string_view panel);
+    Outcome enable(std::string_view panel, std::string_view control, bool enabled);
 
     ExecutorServices services_;
-    const std::string* text_ = nullptr;  // the command being carried out
+    std::string_view text_;  // the command being carried out
 };
 
 }  // namespace orva::host

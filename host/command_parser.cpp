@@ -1,9 +1,10 @@
 #include "host/command_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "host/internal/command_grammar.h"
 
@@ -18,36 +19,9 @@ struct Field {
     std::string_view text;
 };
 
-// Cuts the fields after the letters; each must follow exactly one space.
-std::variant<std::vector<Field>, std::string> splitFields(std::string_view rest) {
-    std::vector<Field> fields;
-    std::size_t pos = 0;
-    while (pos < rest.size()) {
-        const std::string number = std::to_string(fields.size() + 1);
-        if (rest[pos] != ' ') {
-            return "field " + number + " does not follow a space";
-        }
-        ++pos;
-        if (pos == rest.size() || rest[pos] == ' ') {
-            return "field " + number + " is empty (one space between fields)";
-        }
-        if (rest[pos] == '\'') {
-            const std::size_t close = rest.find('\'', pos + 1);
-            if (close == std::string_view::npos) {
-                return "unterminated quote in field " + number;
-            }
-            fields.push_back({true, rest.substr(pos + 1, close - pos - 1)});
-            pos = close + 1;
-            if (pos < rest.size() && rest[pos] != ' ') {
-                return "field " + number + " goes on after its closing quote";
-            }
-        } else {
-            const std::size_t end = std::min(rest.find(' ', pos), rest.size());
-            fields.push_back({false, rest.substr(pos, end - pos)});
-            pos = end;
-        }
-    }
-    return fields;
+// "field 3": a field named by its position, counted from 1; made only for an error.
+std::string fieldName(std::size_t index) {
+    return "field " + std::to_string(index + 1);
 }
 
 // A signed decimal without "+" that fits in 32 bits.
@@ -69,26 +43,33 @@ std::string quoted(std::string_view text) {
     return result;
 }
 
+// A text field as a component writes it: " 'text'".
+void appendQuoted(std::string& text, std::string_view field) {
+    text += " '";
+    text += field;
+    text += '\'';
+}
+
 // What one kind of field says about itself and how it reads a field into a command.
 template <class F>
 struct FieldTraits;
 
 // A number field read into `into`; the error names the field by its position.
-Failure readNumber(const Field& field, const std::string& position, int& into) {
+Failure readNumber(const Field& field, std::size_t position, int& into) {
     if (field.quoted) {
-        return "field " + position + " must be a number, got the text " + quoted(field.text);
+        return fieldName(position) + " must be a number, got the text " + quoted(field.text);
     }
     const std::optional<int> value = toNumber(field.text);
     if (!value) {
-        return "field " + position + " is not a 32-bit decimal number: " + quoted(field.text);
+        return fieldName(position) + " is not a 32-bit decimal number: " + quoted(field.text);
     }
     into = *value;
     return std::nullopt;
 }
 
-Failure readText(const Field& field, const std::string& position, std::string& into) {
+Failure readText(const Field& field, std::size_t position, std::string_view& into) {
     if (!field.quoted) {
-        return "field " + position + " must be a quoted text, got " + quoted(field.text);
+        return fieldName(position) + " must be a quoted text, got " + quoted(field.text);
     }
     into = field.text;
     return std::nullopt;
@@ -98,18 +79,19 @@ template <class C>
 struct FieldTraits<NumberField<C>> {
     static constexpr bool optional = false;
     static std::string usage(const NumberField<C>& f) { return std::string(f.name); }
-    static Failure read(const NumberField<C>& f, const Field& field, const std::string& position, C& command) {
+    static Failure read(const NumberField<C>& f, const Field& field, std::size_t position, C& command) {
         return readNumber(field, position, command.*f.member);
     }
     static void format(const NumberField<C>& f, const C& command, std::string& text) {
-        text += ' ' + std::to_string(command.*f.member);
+        text += ' ';
+        text += std::to_string(command.*f.member);
     }
 };
 template <class C>
 struct FieldTraits<OptionalNumberField<C>> {
     static constexpr bool optional = true;
     static std::string usage(const OptionalNumberField<C>& f) { return "[" + std::string(f.name) + "]"; }
-    static Failure read(const OptionalNumberField<C>& f, const Field& field, const std::string& position, C& command) {
+    static Failure read(const OptionalNumberField<C>& f, const Field& field, std::size_t position, C& command) {
         int value = 0;
         Failure failure = readNumber(field, position, value);
         if (!failure) {
@@ -119,7 +101,8 @@ struct FieldTraits<OptionalNumberField<C>> {
     }
     static void format(const OptionalNumberField<C>& f, const C& command, std::string& text) {
         if (command.*f.member) {
-            text += ' ' + std::to_string(*(command.*f.member));
+            text += ' ';
+            text += std::to_string(*(command.*f.member));
         }
     }
 };
@@ -127,13 +110,13 @@ template <class C>
 struct FieldTraits<FlagField<C>> {
     static constexpr bool optional = false;
     static std::string usage(const FlagField<C>& f) { return std::string(f.name); }
-    static Failure read(const FlagField<C>& f, const Field& field, const std::string& position, C& command) {
+    static Failure read(const FlagField<C>& f, const Field& field, std::size_t position, C& command) {
         int value = 0;
         if (Failure failure = readNumber(field, position, value)) {
             return failure;
         }
         if (value != 0 && value != 1) {
-            return "field " + position + " must be 0 or 1, got " + std::to_string(value);
+            return fieldName(position) + " must be 0 or 1, got " + std::to_string(value);
         }
         command.*f.member = value == 1;
         return std::nullopt;
@@ -146,28 +129,28 @@ template <class C>
 struct FieldTraits<TextField<C>> {
     static constexpr bool optional = false;
     static std::string usage(const TextField<C>& f) { return "'" + std::string(f.name) + "'"; }
-    static Failure read(const TextField<C>& f, const Field& field, const std::string& position, C& command) {
+    static Failure read(const TextField<C>& f, const Field& field, std::size_t position, C& command) {
         return readText(field, position, command.*f.member);
     }
     static void format(const TextField<C>& f, const C& command, std::string& text) {
-        text += " '" + command.*f.member + "'";
+        appendQuoted(text, command.*f.member);
     }
 };
 template <class C>
 struct FieldTraits<OptionalTextField<C>> {
     static constexpr bool optional = true;
     static std::string usage(const OptionalTextField<C>& f) { return "['" + std::string(f.name) + "']"; }
-    static Failure read(const OptionalTextField<C>& f, const Field& field, const std::string& position, C& command) {
-        std::string value;
+    static Failure read(const OptionalTextField<C>& f, const Field& field, std::size_t position, C& command) {
+        std::string_view value;
         Failure failure = readText(field, position, value);
         if (!failure) {
-            command.*f.member = std::move(value);
+            command.*f.member = value;
         }
         return failure;
     }
     static void format(const OptionalTextField<C>& f, const C& command, std::string& text) {
         if (command.*f.member) {
-            text += " '" + *(command.*f.member) + "'";
+            appendQuoted(text, *(command.*f.member));
         }
     }
 };
@@ -176,28 +159,32 @@ template <class C>
 struct FieldTraits<AssignmentField<C>> {
     static constexpr bool optional = false;
     static std::string usage(const AssignmentField<C>& f) { return "'" + std::string(f.name) + "'"; }
-    static Failure read(const AssignmentField<C>& f, const Field& field, const std::string& position, C& command) {
+    static Failure read(const AssignmentField<C>& f, const Field& field, std::size_t position, C& command) {
         return readText(field, position, command.*f.property);
     }
-    static Failure split(const AssignmentField<C>& f, const std::string& position, C& command) {
-        std::string& assignment = command.*f.property;
+    static Failure split(const AssignmentField<C>& f, std::size_t position, C& command) {
+        std::string_view& assignment = command.*f.property;
         const std::size_t equals = assignment.find('=');
-        if (equals == std::string::npos || equals == 0) {
-            return "field " + position + " must be 'property=value', got " + quoted(assignment);
+        if (equals == std::string_view::npos || equals == 0) {
+            return fieldName(position) + " must be 'property=value', got " + quoted(assignment);
         }
         command.*f.value = assignment.substr(equals + 1);
-        assignment.resize(equals);
+        assignment = assignment.substr(0, equals);
         return std::nullopt;
     }
     static void format(const AssignmentField<C>& f, const C& command, std::string& text) {
-        text += " '" + command.*f.property + "=" + command.*f.value + "'";
+        text += " '";
+        text += command.*f.property;
+        text += '=';
+        text += command.*f.value;
+        text += '\'';
     }
 };
 
 // Calls each(element) for every element of a tuple, in order: every field of a rule,
 // or every rule of the grammar.
 template <class Tuple, class Each>
-void forEachOf(const Tuple& tuple, Each&& each) {
+constexpr void forEachOf(const Tuple& tuple, Each&& each) {
     std::apply([&](const auto&... element) { (each(element), ...); }, tuple);
 }
 
@@ -210,8 +197,54 @@ constexpr bool isAssignment = false;
 template <class C>
 constexpr bool isAssignment<AssignmentField<C>> = true;
 
+// The most fields a text of any command can have, its 'ADD' included.
+constexpr std::size_t mostFields = std::apply(
+    [](const auto&... rule) { return std::max({std::tuple_size_v<decltype(rule.fields)>...}); }, grammar);
+
+// The fields after the letters, seen in place in the text: every field is checked and
+// counted, the first mostFields kept (a text with more fails on its count).
+struct Fields {
+    std::array<Field, mostFields> at{};
+    std::size_t count = 0;
+};
+
+// Cuts the fields after the letters; each must follow exactly one space.
+Failure splitFields(std::string_view rest, Fields& fields) {
+    std::size_t pos = 0;
+    while (pos < rest.size()) {
+        if (rest[pos] != ' ') {
+            return fieldName(fields.count) + " does not follow a space";
+        }
+        ++pos;
+        if (pos == rest.size() || rest[pos] == ' ') {
+            return fieldName(fields.count) + " is empty (one space between fields)";
+        }
+        Field field;
+        if (rest[pos] == '\'') {
+            const std::size_t close = rest.find('\'', pos + 1);
+            if (close == std::string_view::npos) {
+                return "unterminated quote in " + fieldName(fields.count);
+            }
+            field = {true, rest.substr(pos + 1, close - pos - 1)};
+            pos = close + 1;
+            if (pos < rest.size() && rest[pos] != ' ') {
+                return fieldName(fields.count) + " goes on after its closing quote";
+            }
+        } else {
+            const std::size_t end = std::min(rest.find(' ', pos), rest.size());
+            field = {false, rest.substr(pos, end - pos)};
+            pos = end;
+        }
+        if (fields.count < fields.at.size()) {
+            fields.at[fields.count] = field;
+        }
+        ++fields.count;
+    }
+    return std::nullopt;
+}
+
 // The fields of a rule without its 'ADD' marker, and the marker (a null member when none).
-template <class C, class... Fields>
+template <class C>
 struct Shape {
     std::size_t most = 0;      // fields without the marker
     std::size_t optional = 0;  // of those, how many may be left out at the end
@@ -219,8 +252,8 @@ struct Shape {
 };
 
 template <class C, class... Fields>
-Shape<C, Fields...> shapeOf(const Rule<C, Fields...>& rule) {
-    Shape<C, Fields...> shape;
+constexpr Shape<C> shapeOf(const Rule<C, Fields...>& rule) {
+    Shape<C> shape;
     forEachOf(rule.fields, [&](const auto& field) {
         using F = std::decay_t<decltype(field)>;
         if constexpr (isAddMarker<F>) {
@@ -247,21 +280,22 @@ std::string usageOf(const Rule<C, Fields...>& rule) {
     return usage;
 }
 
-template <class C, class... Fields>
-ParsedCommand parseWith(const Rule<C, Fields...>& rule, std::vector<Field>& fields) {
-    const auto shape = shapeOf(rule);
+template <class C, class... RuleFields>
+ParsedCommand parseWith(const Rule<C, RuleFields...>& rule, Fields& fields) {
+    const Shape<C> shape = shapeOf(rule);
     C command{};
-    if (shape.add != nullptr && fields.size() == shape.most + 1) {
-    if (!fields.back().quoted || fields.back().text != "ADD") {
-        return "field " + std::to_string(shape.most + 1) + " must be 'ADD', got " + quoted(fields.back().text);
+    if (shape.add != nullptr && fields.count == shape.most + 1) {
+        const Field& last = fields.at[shape.most];
+        if (!last.quoted || last.text != "ADD") {
+            return fieldName(shape.most) + " must be 'ADD', got " + quoted(last.text);
+        }
+        command.*shape.add = true;
+        --fields.count;
     }
-    command.*shape.add = true;
-    fields.pop_back();
-    }
-    if (fields.size() < shape.most - shape.optional || fields.size() > shape.most) {
-    return std::string(rule.letters) + " takes " + std::to_string(shape.most - shape.optional) +
-           (shape.optional > 0 || shape.add != nullptr ? " or more" : "") + " fields (" + usageOf(rule) +
-           "), got " + std::to_string(fields.size());
+    if (fields.count < shape.most - shape.optional || fields.count > shape.most) {
+        return std::string(rule.letters) + " takes " + std::to_string(shape.most - shape.optional) +
+               (shape.optional > 0 || shape.add != nullptr ? " or more" : "") + " fields (" + usageOf(rule) +
+               "), got " + std::to_string(fields.count);
     }
     // Every field's form first, in order; then the conditions on whole fields.
     Failure failure;
@@ -269,27 +303,27 @@ ParsedCommand parseWith(const Rule<C, Fields...>& rule, std::vector<Field>& fiel
     forEachOf(rule.fields, [&](const auto& field) {
         using F = std::decay_t<decltype(field)>;
         if constexpr (!isAddMarker<F>) {
-            if (!failure && index < fields.size()) {
-                failure = FieldTraits<F>::read(field, fields[index], std::to_string(index + 1), command);
+            if (!failure && index < fields.count) {
+                failure = FieldTraits<F>::read(field, fields.at[index], index, command);
             }
             ++index;
         }
     });
     if (!failure && rule.check != nullptr) {
-    failure = rule.check(command);
+        failure = rule.check(command);
     }
     index = 0;
     forEachOf(rule.fields, [&](const auto& field) {
         using F = std::decay_t<decltype(field)>;
         if constexpr (isAssignment<F>) {
             if (!failure) {
-                failure = FieldTraits<F>::split(field, std::to_string(index + 1), command);
+                failure = FieldTraits<F>::split(field, index, command);
             }
         }
         index += isAddMarker<F> ? 0 : 1;
     });
     if (failure) {
-    return std::move(*failure);
+        return std::move(*failure);
     }
     return HostCommand(std::move(command));
 }
@@ -299,52 +333,76 @@ ParsedCommand parseWith(const Rule<C, Fields...>& rule, std::vector<Field>& fiel
 template <class C, std::size_t I = 0>
 constexpr std::size_t variantIndex() {
     if constexpr (std::is_same_v<std::variant_alternative_t<I, HostCommand>, C>) {
-    return I;
+        return I;
     } else {
-    return variantIndex<C, I + 1>();
+        return variantIndex<C, I + 1>();
     }
 }
 
 template <class Visit>
 auto withRule(const HostCommand& command, Visit&& visit) {
     return std::visit(
-    [&](const auto& each) {
-        using C = std::decay_t<decltype(each)>;
-        return visit(std::get<variantIndex<C>()>(grammar), each);
-    },
-    command);
+        [&](const auto& each) {
+            using C = std::decay_t<decltype(each)>;
+            return visit(std::get<variantIndex<C>()>(grammar), each);
+        },
+        command);
 }
+
+// Dispatch in one step: the two letters index a table made from the grammar at compile
+// time, which gives the row, whose parser the second table holds.
+constexpr std::size_t rowCount = std::tuple_size_v<std::decay_t<decltype(grammar)>>;
+constexpr std::size_t letterCount = 'Z' - 'A' + 1;
+
+constexpr std::size_t letterSlot(char first, char second) {
+    return static_cast<std::size_t>(first - 'A') * letterCount + static_cast<std::size_t>(second - 'A');
+}
+
+// For each pair of upper-case letters its grammar row plus one; 0 where no command has them.
+constexpr auto rowOfLetters = [] {
+    std::array<std::uint8_t, letterCount * letterCount> rows{};
+    std::uint8_t row = 0;
+    forEachOf(grammar, [&](const auto& rule) { rows[letterSlot(rule.letters[0], rule.letters[1])] = ++row; });
+    return rows;
+}();
+static_assert(rowCount < 255);
+static_assert(std::count_if(rowOfLetters.begin(), rowOfLetters.end(), [](std::uint8_t row) { return row != 0; }) ==
+                  rowCount,
+              "two rows of the grammar have the same letters");
+
+template <std::size_t Row>
+ParsedCommand parseRow(std::string_view rest) {
+    Fields fields;
+    if (Failure failure = splitFields(rest, fields)) {
+        return std::move(*failure);
+    }
+    return parseWith(std::get<Row>(grammar), fields);
+}
+
+using RowParser = ParsedCommand (*)(std::string_view rest);
+constexpr auto rowParsers = []<std::size_t... Row>(std::index_sequence<Row...>) {
+    return std::array<RowParser, rowCount>{&parseRow<Row>...};
+}(std::make_index_sequence<rowCount>{});
 
 }  // namespace
 
 ParsedCommand parseHostCommand(std::string_view text) {
     if (text.empty()) {
-    return std::string("empty command");
+        return std::string("empty command");
     }
     if (text.size() > maxCommandLength) {
-    return "command of " + std::to_string(text.size()) + " characters is too long (max " +
-           std::to_string(maxCommandLength) + ")";
+        return "command of " + std::to_string(text.size()) + " characters is too long (max " +
+               std::to_string(maxCommandLength) + ")";
     }
     const auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
     if (text.size() < 2 || !isUpper(text[0]) || !isUpper(text[1])) {
-    return "a command begins with two upper-case letters, got " + quoted(text.substr(0, 2));
+        return "a command begins with two upper-case letters, got " + quoted(text.substr(0, 2));
     }
-    const std::string_view letters = text.substr(0, 2);
-    std::optional<ParsedCommand> parsed;
-    forEachOf(grammar, [&](const auto& rule) {
-        if (!parsed && rule.letters == letters) {
-            auto split = splitFields(text.substr(2));
-            if (auto* error = std::get_if<std::string>(&split)) {
-                parsed = std::move(*error);
-            } else {
-                parsed = parseWith(rule, std::get<std::vector<Field>>(split));
-            }
-        }
-    });
-    if (!parsed) {
-        return "unknown command " + quoted(letters);
+    const std::uint8_t row = rowOfLetters[letterSlot(text[0], text[1])];
+    if (row == 0) {
+        return "unknown command " + quoted(text.substr(0, 2));
     }
-    return std::move(*parsed);
+    return rowParsers[row - 1](text.substr(2));
 }
 
 std::string_view commandLetters(const HostCommand& command) {

@@ -16,6 +16,8 @@
 //   parseHostCommand("RR 1 2") gives the error
 //     "RR takes 3 or more fields (RR device first last ['ADD']), got 2".
 //
+// The command's texts are views of `text`: it must outlive the command.
+//
 // Pure: no state, no host; any text (null included) gives a command or an error.
 #pragma once
 
@@ -40,7 +42,7 @@ ParsedCommand parseHostCommand(std::string_view text);
 std::string_view commandLetters(const HostCommand& command);
 // A command's usage as the grammar states it, e.g. "IW device 'value' index flag".
 std::string commandUsage(const HostCommand& command);
-// The text a component sends for the command: parseHostCommand(commandText(c)) gives c.
+// The text a component sends for the command: parsing it gives c again.
 std::string commandText(const HostCommand& command);
 
 }  // namespace orva::host

@@ -11,12 +11,12 @@ namespace {
 
 // The command a diagnostic names: the whole text, or the start of a huge one (the
 // traffic line above it shows every byte).
-std::string named(const std::string& text) {
+std::string named(std::string_view text) {
     constexpr std::size_t shown = 200;
     if (text.size() <= shown) {
-        return text;
+        return std::string(text);
     }
-    return text.substr(0, shown) + "... (" + std::to_string(text.size()) + " characters)";
+    return std::string(text.substr(0, shown)) + "... (" + std::to_string(text.size()) + " characters)";
 }
 
 }  // namespace
@@ -42,12 +42,11 @@ intptr_t HostCallback::notify(intptr_t data, int32_t type) {
     return 0;
 }
 
-void HostCallback::diagnose(const std::string& what, const std::string& text) {
+void HostCallback::diagnose(const std::string& what, std::string_view text) {
     publisher_.publish<Diagnostic>(what + named(text));
 }
 
-intptr_t HostCallback::receive(const char* data) {
-    const std::string text(data);
+intptr_t HostCallback::receive(std::string_view text) {
     if (tornDown_) {
         publisher_.publish<ComponentCommand>(text, false, std::nullopt);
         diagnose("nothing is accepted after AS, in: ", text);
@@ -61,7 +60,7 @@ intptr_t HostCallback::receive(const char* data) {
     }
     CommandExecutor::Outcome outcome = executor_.execute(std::get<HostCommand>(parsed), text);
     tornDown_ = tornDown_ || outcome.teardown;
-    publisher_.publish<ComponentCommand>(text, outcome.query, std::move(outcome.reply));
+    publisher_.publish<ComponentCommand>(text, outcome.query, outcome.reply);
     if (outcome.failure) {
         diagnose(*outcome.failure + " in: ", text);
     }

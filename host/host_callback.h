@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "host/command_executor.h"
 #include "host/publisher.h"
@@ -45,8 +46,8 @@ public:
     bool tornDown() const { return tornDown_; }
 
 private:
-    intptr_t receive(const char* text);
-    void diagnose(const std::string& what, const std::string& text);
+    intptr_t receive(std::string_view text);
+    void diagnose(const std::string& what, std::string_view text);
 
     CommandExecutor executor_;
     Publisher& publisher_;

@@ -1,7 +1,9 @@
 // HostCommand: a command or query a component sends the host (message type 0), typed:
 // one struct per kind, named by what its fields mean. parseHostCommand
 // (command_parser.h) makes them from the text; the grammar that does it is written
-// once, in internal/command_grammar.h.
+// once, in internal/command_grammar.h. Its texts are views of the text it was parsed
+// from (the component's buffer, during its call): valid as long as that text, and
+// copied by whatever keeps one.
 //
 //   "GR 301 39 41 'ADD'"                  GpiRegister{301, 39, 41, true}
 //   "GS 301 14 1 1"                       GpiSet{301, 14, true, true}
@@ -10,7 +12,7 @@
 #pragma once
 
 #include <optional>
-#include <string>
+#include <string_view>
 #include <variant>
 
 #include "host/devices.h"
@@ -54,7 +56,7 @@ using GpiUnregister = Unregister<DeviceKind::Gpi>;
 
 struct InfoWrite {
     int device = 0;
-    std::string value;
+    std::string_view value;
     int index = 0;
     bool flag = false;
     bool operator==(const InfoWrite&) const = default;
@@ -73,29 +75,29 @@ struct Timer {
     bool operator==(const Timer&) const = default;
 };
 struct ControlEnable {
-    std::string panel, control;
+    std::string_view panel, control;
     bool operator==(const ControlEnable&) const = default;
 };
 struct ControlDisable {
-    std::string panel, control;
+    std::string_view panel, control;
     bool operator==(const ControlDisable&) const = default;
 };
 struct TextPut {
-    std::string property, value, panel, control;
+    std::string_view property, value, panel, control;
     bool operator==(const TextPut&) const = default;
 };
 struct PanelInit {
-    std::string panel, file;
-    std::optional<std::string> extra;
+    std::string_view panel, file;
+    std::optional<std::string_view> extra;
     bool operator==(const PanelInit&) const = default;
 };
 struct PanelShow {
-    std::string panel, file;
-    std::optional<std::string> extra;
+    std::string_view panel, file;
+    std::optional<std::string_view> extra;
     bool operator==(const PanelShow&) const = default;
 };
 struct PanelRemove {
-    std::string panel;
+    std::string_view panel;
     bool operator==(const PanelRemove&) const = default;
 };
 // "AS": the component accepts nothing more and sends nothing more.
@@ -103,15 +105,15 @@ struct Teardown {
     bool operator==(const Teardown&) const = default;
 };
 struct DeviceQuery {
-    std::string instance;
+    std::string_view instance;
     bool operator==(const DeviceQuery&) const = default;
 };
 struct ControlQuery {
-    std::string panel, filter;
+    std::string_view panel, filter;
     bool operator==(const ControlQuery&) const = default;
 };
 struct PropertyQuery {
-    std::string panel, control, property;
+    std::string_view panel, control, property;
     bool operator==(const PropertyQuery&) const = default;
 };
 

@@ -110,6 +110,7 @@ void HostSession::hostDebugOutput(const char* text, void* session) {
 
 template <typename Call>
 void HostSession::callComponent(std::initializer_list<std::string_view> step, Call&& call) {
+    publisher_.flushPending();
     // A component must not throw; one that does is reported and the host goes on.
     try {
         const ComponentStep crashNames(loader_.path(), step);
@@ -126,8 +127,11 @@ void HostSession::callComponent(std::initializer_list<std::string_view> step, Ca
 }
 
 void HostSession::followDebugOutput() {
-    for (std::string& line : debugOutput_.takeNew()) {
-        publisher_.publish<DebugOutput>(std::move(line));
+    if (!debugOutput_.hasNew()) {
+        return;
+    }
+    for (const std::string& line : debugOutput_.takeNew()) {
+        publisher_.publish<DebugOutput>(line);
     }
 }
 
@@ -243,7 +247,11 @@ Failure HostSession::parent(const std::string& text, std::optional<std::string>*
         if (given != 0) {
             *answered = reinterpret_cast<const char*>(given);
         }
-        publisher_.publish<ParentSent>(text, *answered);
+        std::optional<std::string_view> answer;
+        if (*answered) {
+            answer = **answered;
+        }
+        publisher_.publish<ParentSent>(text, answer);
         if (given != 0) {
             callComponent({"release of the reply to parent \"", text, "\""},
                           [&] { component_->notify(given, orva_release); });

@@ -9,14 +9,17 @@
 //
 // An observer says which kinds it wants (interest()), and the session builds only
 // observations someone wants: with only the quiet trace subscribed, no traffic text is
-// ever made. observe() is called on the host's thread, inside the session's
-// operation; it must not call the session's operations (queue the work instead) and
-// must not throw.
+// ever made. The traffic's texts are views of the text that crossed the boundary (or
+// of the host's reply), made once and shared by every observer: they are valid during
+// observe() only, and an observer that keeps one copies it. observe() is called on the
+// host's thread, inside the session's operation; it must not call the session's
+// operations (queue the work instead) and must not throw.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "host/devices.h"
@@ -36,9 +39,9 @@ enum Interest : unsigned {
 // it got no reply). Published once the host has carried it out.
 struct ComponentCommand {
     static constexpr Interest interest = Traffic;
-    std::string text;
+    std::string_view text;
     bool query = false;
-    std::optional<std::string> reply;
+    std::optional<std::string_view> reply;
 };
 // Host to component.
 struct RevertiveSent {
@@ -52,13 +55,13 @@ struct TimerSent {
 // A button press; key and value are empty for a press without a payload.
 struct ButtonSent {
     static constexpr Interest interest = Traffic;
-    std::string panel, control, key, value;
+    std::string_view panel, control, key, value;
 };
 // A parent message and the component's reply, when it gave one.
 struct ParentSent {
     static constexpr Interest interest = Traffic;
-    std::string text;
-    std::optional<std::string> reply;
+    std::string_view text;
+    std::optional<std::string_view> reply;
 };
 struct DestroySent {
     static constexpr Interest interest = Traffic;
@@ -71,18 +74,18 @@ struct Diagnostic {
 // One line of the component's debug output.
 struct DebugOutput {
     static constexpr Interest interest = Debugging;
-    std::string line;
+    std::string_view line;
 };
 struct PanelChanged {
     static constexpr Interest interest = Panels;
     enum What { Prepared, Shown, Removed } what;
-    std::string panel;
+    std::string_view panel;
 };
 // A control's property was set (TP), or it was enabled or disabled (property
 // "enabled", value "1" or "0").
 struct ControlChanged {
     static constexpr Interest interest = Panels;
-    std::string panel, control, property, value;
+    std::string_view panel, control, property, value;
 };
 // A device's state at an index, after a change.
 struct DeviceChanged {
@@ -109,6 +112,10 @@ class Observer {
 public:
     virtual unsigned interest() const = 0;
     virtual void observe(const Observation& observation) = 0;
+    // Called before each call into the component and before the session waits on the
+    // real clock: an observer that holds output back (a buffered trace) puts it out now,
+    // so that neither a crash inside the call nor a long wait keeps it from its reader.
+    virtual void flushPending() {}
 
 protected:
     ~Observer() = default;

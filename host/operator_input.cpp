@@ -115,6 +115,14 @@ private:
     int failures_ = 0;
 };
 
+// Puts the trace out when the next line must come from outside the stream's buffer,
+// whose read may wait (a pipe, a terminal): never does the reader wait for a line made.
+void flushBeforeRead(std::istream& in, TextTrace& trace) {
+    if (in.rdbuf()->in_avail() <= 0) {
+        trace.flushPending();
+    }
+}
+
 }  // namespace
 
 int runScript(std::istream& in, HostSession& session, TextTrace& trace, const Interruption* interruption) {
@@ -122,7 +130,7 @@ int runScript(std::istream& in, HostSession& session, TextTrace& trace, const In
     const auto stopped = [&] { return (interruption != nullptr && interruption->raised()) || trace.outputFailed(); };
     int failures = 0;
     int number = 0;
-    for (std::string line; !stopped() && std::getline(in, line);) {
+    for (std::string line; !stopped() && (flushBeforeRead(in, trace), std::getline(in, line));) {
         const LineResult result = interpreter.execute(line);
         failures += reportLine(result, ++number, session, trace) ? 1 : 0;
         if (result.quit) {

@@ -76,6 +76,7 @@ void serveOperator(const OperatorLoop& loop, ScriptInterpreter& interpreter, Ope
             }
         }
         front.idle();
+        loop.trace.flushPending();  // what was traced is out before the loop waits
         if (loop.io.run_one() == 0) {
             // Nothing is left that could bring input or a signal.
             loop.io.restart();

@@ -18,6 +18,7 @@
 // its place is a problem, not a wait) and name the path in every problem they report.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
@@ -25,7 +26,7 @@
 
 namespace orva::host {
 
-using Properties = std::map<std::string, std::string>;
+using Properties = std::map<std::string, std::string, std::less<>>;
 
 struct ControlDefinition {
     std::string id;
@@ -43,7 +44,7 @@ struct PanelFile {
 // The file, or what is wrong with it (naming the path).
 std::variant<PanelFile, std::string> loadPanelFile(const std::string& path);
 
-using StateSheets = std::map<std::string, Properties>;
+using StateSheets = std::map<std::string, Properties, std::less<>>;
 std::variant<StateSheets, std::string> loadStateSheets(const std::string& path);
 
 // What is wrong with a panel folder before a component is given it: not a folder, or

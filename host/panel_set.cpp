@@ -8,26 +8,28 @@ namespace orva::host {
 
 namespace {
 
-std::string quotedName(const std::string& text) {
-    return "'" + text + "'";
+std::string quotedName(std::string_view text) {
+    std::string quoted = "'";
+    quoted += text;
+    return quoted += '\'';
 }
 
 }  // namespace
 
-Failure PanelSet::prepare(const std::string& panel, const std::string& path) {
-    auto loaded = loadPanelFile(path);
+Failure PanelSet::prepare(std::string_view panel, std::string_view path) {
+    auto loaded = loadPanelFile(std::string(path));
     if (auto* error = std::get_if<std::string>(&loaded)) {
         return *error;
     }
-    Panel& prepared = panels_[panel];
-    prepared = Panel{path, std::move(std::get<PanelFile>(loaded)), {}, false};
+    Panel& prepared = panels_.try_emplace(std::string(panel)).first->second;
+    prepared = Panel{std::string(path), std::move(std::get<PanelFile>(loaded)), {}, false};
     for (const ControlDefinition& definition : prepared.file.controls) {
         prepared.controls.emplace(definition.id, ControlState{&definition, definition.properties, definition.enabled});
     }
     return std::nullopt;
 }
 
-Failure PanelSet::show(const std::string& panel, const std::string& path) {
+Failure PanelSet::show(std::string_view panel, std::string_view path) {
     const auto found = panels_.find(panel);
     if (found == panels_.end()) {
         return "panel " + quotedName(panel) + " was never prepared";
@@ -40,7 +42,7 @@ Failure PanelSet::show(const std::string& panel, const std::string& path) {
     return std::nullopt;
 }
 
-Failure PanelSet::remove(const std::string& panel) {
+Failure PanelSet::remove(std::string_view panel) {
     const auto found = panels_.find(panel);
     if (found == panels_.end()) {
         return "panel " + quotedName(panel) + " was never prepared";
@@ -49,7 +51,7 @@ Failure PanelSet::remove(const std::string& panel) {
     return std::nullopt;
 }
 
-ControlState* PanelSet::editable(const std::string& panel, const std::string& control) {
+ControlState* PanelSet::editable(std::string_view panel, std::string_view control) {
     const auto where = panels_.find(panel);
     if (where == panels_.end()) {
         return nullptr;
@@ -58,15 +60,15 @@ ControlState* PanelSet::editable(const std::string& panel, const std::string& co
     return state == where->second.controls.end() ? nullptr : &state->second;
 }
 
-std::string PanelSet::missing(const std::string& panel, const std::string& control) const {
+std::string PanelSet::missing(std::string_view panel, std::string_view control) const {
     if (!isPrepared(panel)) {
         return "panel " + quotedName(panel) + " was never prepared";
     }
     return "unknown control " + quotedName(control) + " on panel " + quotedName(panel);
 }
 
-Failure PanelSet::setProperty(const std::string& panel, const std::string& control, const std::string& property,
-                              const std::string& value) {
+Failure PanelSet::setProperty(std::string_view panel, std::string_view control, std::string_view property,
+                              std::string_view value) {
     ControlState* state = editable(panel, control);
     if (state == nullptr) {
         return missing(panel, control);
@@ -80,11 +82,15 @@ Failure PanelSet::setProperty(const std::string& panel, const std::string& contr
             state->properties[name] = sheetValue;
         }
     }
-    state->properties[property] = value;
+    if (const auto set = state->properties.find(property); set != state->properties.end()) {
+        set->second = value;
+    } else {
+        state->properties.emplace(property, value);
+    }
     return std::nullopt;
 }
 
-Failure PanelSet::setEnabled(const std::string& panel, const std::string& control, bool enabled) {
+Failure PanelSet::setEnabled(std::string_view panel, std::string_view control, bool enabled) {
     ControlState* state = editable(panel, control);
     if (state == nullptr) {
         return missing(panel, control);
@@ -93,17 +99,17 @@ Failure PanelSet::setEnabled(const std::string& panel, const std::string& contro
     return std::nullopt;
 }
 
-const ControlState* PanelSet::control(const std::string& panel, const std::string& id) const {
+const ControlState* PanelSet::control(std::string_view panel, std::string_view id) const {
     // editable() changes nothing; the const view of its result is safe.
     return const_cast<PanelSet*>(this)->editable(panel, id);
 }
 
-bool PanelSet::isShown(const std::string& panel) const {
+bool PanelSet::isShown(std::string_view panel) const {
     const auto where = panels_.find(panel);
     return where != panels_.end() && where->second.shown;
 }
 
-Failure PanelSet::propertyReply(const std::string& panel, const std::string& control, const std::string& property,
+Failure PanelSet::propertyReply(std::string_view panel, std::string_view control, std::string_view property,
                                 std::string& reply) const {
     const ControlState* state = this->control(panel, control);
     if (state == nullptr) {
@@ -117,11 +123,15 @@ Failure PanelSet::propertyReply(const std::string& panel, const std::string& con
         return std::nullopt;
     }
     const auto value = state->properties.find(property);
-    reply = property + "=" + (value == state->properties.end() ? "" : value->second);
+    reply = property;
+    reply += '=';
+    if (value != state->properties.end()) {
+        reply += value->second;
+    }
     return std::nullopt;
 }
 
-Failure PanelSet::controlsStartingWith(const std::string& panel, const std::string& filter, std::string& ids) const {
+Failure PanelSet::controlsStartingWith(std::string_view panel, std::string_view filter, std::string& ids) const {
     const auto where = panels_.find(panel);
     if (where == panels_.end()) {
         return "panel " + quotedName(panel) + " was never prepared";
@@ -135,17 +145,17 @@ Failure PanelSet::controlsStartingWith(const std::string& panel, const std::stri
     return std::nullopt;
 }
 
-const PanelFile* PanelSet::file(const std::string& panel) const {
+const PanelFile* PanelSet::file(std::string_view panel) const {
     const auto found = panels_.find(panel);
     return found == panels_.end() ? nullptr : &found->second.file;
 }
 
-std::string PanelSet::path(const std::string& panel) const {
+std::string PanelSet::path(std::string_view panel) const {
     const auto found = panels_.find(panel);
     return found == panels_.end() ? std::string() : found->second.path;
 }
 
-Failure PanelSet::render(const std::string& panel, std::string& text) const {
+Failure PanelSet::render(std::string_view panel, std::string& text) const {
     const auto where = panels_.find(panel);
     if (where == panels_.end()) {
         return "panel " + quotedName(panel) + " was never prepared";
@@ -155,7 +165,7 @@ Failure PanelSet::render(const std::string& panel, std::string& text) const {
     for (const ControlDefinition& definition : shown.file.controls) {
         idWidth = std::max(idWidth, definition.id.size());
     }
-    const auto valueOf = [](const Properties& properties, const std::string& name, const char* absent) {
+    const auto valueOf = [](const Properties& properties, std::string_view name, const char* absent) {
         const auto value = properties.find(name);
         return value == properties.end() || value->second.empty() ? std::string(absent) : value->second;
     };
@@ -188,7 +198,7 @@ std::vector<std::string> PanelSet::panelNumbers() const {
         numbers.push_back(number);
     }
     // "4" before "20": shorter numbers first, then by their digits.
-    std::sort(numbers.begin(), numbers.end(), [](const std::string& left, const std::string& right) {
+    std::sort(numbers.begin(), numbers.end(), [](std::string_view left, std::string_view right) {
         return left.size() != right.size() ? left.size() < right.size() : left < right;
     });
     return numbers;
@@ -196,11 +206,11 @@ std::vector<std::string> PanelSet::panelNumbers() const {
 
 std::vector<std::string> PanelSet::shownPanels() const {
     std::vector<std::string> shown = panelNumbers();
-    std::erase_if(shown, [this](const std::string& number) { return !isShown(number); });
+    std::erase_if(shown, [this](std::string_view number) { return !isShown(number); });
     return shown;
 }
 
-std::vector<std::string> PanelSet::controlIds(const std::string& panel) const {
+std::vector<std::string> PanelSet::controlIds(std::string_view panel) const {
     std::vector<std::string> ids;
     if (const auto where = panels_.find(panel); where != panels_.end()) {
         for (const ControlDefinition& definition : where->second.file.controls) {

@@ -7,8 +7,10 @@
 // a Failure naming the panel and the control. Host thread only.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/failure.h"
@@ -31,54 +33,54 @@ public:
 
     void setStateSheets(StateSheets sheets) { sheets_ = std::move(sheets); }
 
-    Failure prepare(const std::string& panel, const std::string& path);
-    Failure show(const std::string& panel, const std::string& path);
-    Failure remove(const std::string& panel);
-    Failure setProperty(const std::string& panel, const std::string& control, const std::string& property,
-                        const std::string& value);
-    Failure setEnabled(const std::string& panel, const std::string& control, bool enabled);
+    Failure prepare(std::string_view panel, std::string_view path);
+    Failure show(std::string_view panel, std::string_view path);
+    Failure remove(std::string_view panel);
+    Failure setProperty(std::string_view panel, std::string_view control, std::string_view property,
+                        std::string_view value);
+    Failure setEnabled(std::string_view panel, std::string_view control, bool enabled);
 
     // "text=Home" for a property (empty value when never set); for "all" every property
     // as name=value joined by ",", in name order.
-    Failure propertyReply(const std::string& panel, const std::string& control, const std::string& property,
+    Failure propertyReply(std::string_view panel, std::string_view control, std::string_view property,
                           std::string& reply) const;
     // Ids of the panel's controls that begin with the filter, in file order, joined by ",".
-    Failure controlsStartingWith(const std::string& panel, const std::string& filter, std::string& ids) const;
+    Failure controlsStartingWith(std::string_view panel, std::string_view filter, std::string& ids) const;
 
-    bool isPrepared(const std::string& panel) const { return panels_.contains(panel); }
-    bool isShown(const std::string& panel) const;
+    bool isPrepared(std::string_view panel) const { return panels_.contains(panel); }
+    bool isShown(std::string_view panel) const;
     // Null when the panel or the control does not exist.
-    const ControlState* control(const std::string& panel, const std::string& id) const;
+    const ControlState* control(std::string_view panel, std::string_view id) const;
     // A prepared panel's file (its size, and its controls in file order) and the path
     // it was read from; null and "" for a panel never prepared.
-    const PanelFile* file(const std::string& panel) const;
-    std::string path(const std::string& panel) const;
+    const PanelFile* file(std::string_view panel) const;
+    std::string path(std::string_view panel) const;
     // The panel as text: a heading, then one line per control with its text, colours,
     // state sheet and enabled state:
     //   panel 3 "panels/HouseLights.orva_ui" 800x480 shown
     //     StC_FL_Stat  lamp    text="Floor" colour=red/white statesheet=- enabled
-    Failure render(const std::string& panel, std::string& text) const;
+    Failure render(std::string_view panel, std::string& text) const;
     // Every prepared panel's number, "4" before "20".
     std::vector<std::string> panelNumbers() const;
     // The shown ones among them.
     std::vector<std::string> shownPanels() const;
     // The ids of a prepared panel's controls in file order; none for another panel.
-    std::vector<std::string> controlIds(const std::string& panel) const;
+    std::vector<std::string> controlIds(std::string_view panel) const;
 
 private:
     struct Panel {
         std::string path;
         PanelFile file;
-        std::map<std::string, ControlState> controls;
+        std::map<std::string, ControlState, std::less<>> controls;
         bool shown = false;
     };
 
-    ControlState* editable(const std::string& panel, const std::string& control);
+    ControlState* editable(std::string_view panel, std::string_view control);
     // Why control() finds nothing for these names.
-    std::string missing(const std::string& panel, const std::string& control) const;
+    std::string missing(std::string_view panel, std::string_view control) const;
 
     StateSheets sheets_;
-    std::map<std::string, Panel> panels_;
+    std::map<std::string, Panel, std::less<>> panels_;
 };
 
 }  // namespace orva::host

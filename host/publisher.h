@@ -50,6 +50,13 @@ public:
         }
     }
 
+    // Observer::flushPending() of every observer.
+    void flushPending() {
+        for (Observer* observer : observers_) {
+            observer->flushPending();
+        }
+    }
+
 private:
     const Clock& clock_;
     std::vector<Observer*> observers_;

@@ -1,5 +1,8 @@
 #include "host/replay.h"
 
+#include <deque>
+#include <memory>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -26,7 +29,29 @@ struct Output {
     std::int64_t time = 0;
     ObservedEvent event;
     std::size_t line = 0;  // in the trace; 0 for the replay's own
+    // The texts a replay's own event shows (a trace line's are the line's).
+    std::shared_ptr<const std::deque<std::string>> texts = nullptr;
 };
+
+// A replay's own output: its event's texts kept with it.
+Output keptOutput(std::int64_t time, std::string_view text, bool query, const std::optional<std::string>& reply) {
+    auto texts = std::make_shared<std::deque<std::string>>();
+    const std::string_view command = texts->emplace_back(text);
+    std::optional<std::string_view> answer;
+    if (reply) {
+        answer = texts->emplace_back(*reply);
+    }
+    return {time, ComponentCommand{command, query, answer}, 0, std::move(texts)};
+}
+Output keptParent(std::int64_t time, std::string_view text, const std::optional<std::string>& reply) {
+    auto texts = std::make_shared<std::deque<std::string>>();
+    const std::string_view sentText = texts->emplace_back(text);
+    std::optional<std::string_view> answer;
+    if (reply) {
+        answer = texts->emplace_back(*reply);
+    }
+    return {time, ParentSent{sentText, answer}, 0, std::move(texts)};
+}
 
 // The trace's text of an output, without its time: what is compared.
 std::string comparedText(const ObservedEvent& event) {
@@ -44,9 +69,10 @@ std::optional<kit::Event> delivered(const ObservedEvent& event) {
             },
             [](const TimerSent& sent) -> std::optional<kit::Event> { return kit::TimerExpiry{sent.timer}; },
             [](const ButtonSent& sent) -> std::optional<kit::Event> {
-                return kit::Button{sent.panel, sent.control, sent.key, sent.value};
+                return kit::Button{std::string(sent.panel), std::string(sent.control), std::string(sent.key),
+                                   std::string(sent.value)};
             },
-            [](const ParentSent& sent) -> std::optional<kit::Event> { return kit::Parent{sent.text}; },
+            [](const ParentSent& sent) -> std::optional<kit::Event> { return kit::Parent{std::string(sent.text)}; },
             [](const DestroySent&) -> std::optional<kit::Event> { return kit::Destroy{}; },
             [](const auto&) -> std::optional<kit::Event> { return std::nullopt; },
         },
@@ -61,7 +87,7 @@ bool refused(const std::vector<TraceLine>& trace, std::size_t k) {
     }
     const auto* diagnostic = std::get_if<Diagnostic>(&trace[k + 1].event);
     const auto& text = std::get<ComponentCommand>(trace[k].event).text;
-    return diagnostic != nullptr && diagnostic->text.ends_with(" in: " + text);
+    return diagnostic != nullptr && diagnostic->text.ends_with(" in: " + std::string(text));
 }
 
 bool isOutput(const ObservedEvent& event) {
@@ -71,7 +97,7 @@ bool isOutput(const ObservedEvent& event) {
 // Moves what the component sent since the last call from the host to `outputs`.
 void collect(kit::ComponentSession& session, std::vector<Output>& outputs) {
     for (const kit::SentCommand& sent : session.host().sent()) {
-        outputs.push_back({session.now(), ComponentCommand{sent.text, sent.query, sent.reply}, 0});
+        outputs.push_back(keptOutput(session.now(), sent.text, sent.query, sent.reply));
     }
     session.host().clearCommands();
 }
@@ -158,9 +184,10 @@ ReplayResult replayTrace(const std::vector<TraceLine>& trace,
         }
         const auto* command = std::get_if<ComponentCommand>(&line.event);
         if (command != nullptr && command->query) {
-            session.host().replyOnce(command->text, command->reply);
+            session.host().replyOnce(std::string(command->text),
+                                     command->reply ? std::optional<std::string>(*command->reply) : std::nullopt);
         } else if (command != nullptr && kit::isPanelCommand(command->text)) {
-            session.host().panelAnswerOnce(command->text, refused(trace, k) ? 0 : 1);
+            session.host().panelAnswerOnce(std::string(command->text), refused(trace, k) ? 0 : 1);
         }
     }
 
@@ -184,7 +211,7 @@ ReplayResult replayTrace(const std::vector<TraceLine>& trace,
         const std::optional<std::string> reply = session.deliver(*event);
         collect(session, sent);
         if (const auto* parent = std::get_if<ParentSent>(&line.event)) {
-            sent.push_back({session.now(), ParentSent{parent->text, reply}, 0});
+            sent.push_back(keptParent(session.now(), parent->text, reply));
         }
     }
     if (session.alive()) {

@@ -12,6 +12,14 @@
 // front end's script errors and what show() is asked to print are printed either way.
 // Panel and device changes are not traced.
 //
+// Each line is formatted into the one buffer the trace keeps. Flushing::EachLine writes
+// and flushes it after every line (for a terminal, where the reader watches);
+// Flushing::WhenAsked holds the lines there (at most holdAtMost bytes) and writes and
+// flushes them at flushPending(), which the session calls before every call into the component
+// and before it waits on the real clock, and the front end before it waits for input,
+// and when the trace is destroyed. So a component that crashes leaves the whole trace
+// up to the call it crashed in, and a reader never waits for a line already made.
+//
 // The stream must outlive the trace. Host thread only.
 #pragma once
 
@@ -39,10 +47,20 @@ std::optional<TraceEntry> traceEntry(const ObservedEvent& event);
 
 class TextTrace final : public Observer {
 public:
-    TextTrace(std::ostream& out, bool quiet) : out_(out), quiet_(quiet) {}
+    enum class Flushing { EachLine, WhenAsked };
+
+    TextTrace(std::ostream& out, bool quiet, Flushing flushing = Flushing::EachLine)
+        : out_(out), quiet_(quiet), flushing_(flushing) {}
+    TextTrace(const TextTrace&) = delete;
+    TextTrace& operator=(const TextTrace&) = delete;
+    ~TextTrace() { flushPending(); }
 
     unsigned interest() const override { return (quiet_ ? 0u : unsigned{Traffic}) | Diagnostics | Debugging; }
     void observe(const Observation& observation) override;
+    // Writes the lines held and flushes the stream, if anything was written since the
+    // last flush.
+    void flushPending() override;
+    static constexpr std::size_t holdAtMost = 64 * 1024;
 
     // A line of the operator's script that could not be carried out.
     void scriptError(std::int64_t time, std::string_view text) { line(time, "script: ", text); }
@@ -72,11 +90,21 @@ public:
 
 private:
     void line(std::int64_t time, std::string_view direction, std::string_view text);
+    // Starts a line in lines_ with the time, right-aligned in eight columns, and the
+    // direction; returns where its text begins.
+    std::size_t begin(std::int64_t time, std::string_view direction);
+    // Shows the line feeds and carriage returns of lines_ from `from` on; ends the line,
+    // and writes it unless it is held.
+    void finish(std::size_t from);
+    // Writes lines_ to the stream.
+    void putOutHeld();
 
     std::ostream& out_;
     bool quiet_;
+    Flushing flushing_;
+    bool written_ = false;  // something was written to the stream since the last flush
     InputLine* input_ = nullptr;
-    std::string line_;  // the line being printed, kept for its capacity
+    std::string lines_;  // the lines not yet written, kept for its capacity
 };
 
 }  // namespace orva::host

@@ -100,15 +100,27 @@ bool isQuery(std::string_view text) {
             std::holds_alternative<PropertyQuery>(*command));
 }
 
-ObservedEvent componentText(std::string_view text) {
+// Keeps a text the event shows for as long as its line; the view of it.
+using Texts = std::deque<std::string>;
+std::string_view held(Texts& texts, std::string text) {
+    return texts.emplace_back(std::move(text));
+}
+std::optional<std::string_view> held(Texts& texts, std::optional<std::string> text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    return held(texts, std::move(*text));
+}
+
+ObservedEvent componentText(std::string_view text, Texts& texts) {
     // A query is its text, " -> " and its reply; the first split that gives both wins.
     for (std::size_t arrow = text.find(" -> "); arrow != std::string_view::npos; arrow = text.find(" -> ", arrow + 1)) {
         const std::string query = unescapeLine(text.substr(0, arrow));
         if (auto answer = reply(text.substr(arrow + 4)); answer && isQuery(query)) {
-            return ComponentCommand{query, true, std::move(*answer)};
+            return ComponentCommand{held(texts, query), true, held(texts, std::move(*answer))};
         }
     }
-    return ComponentCommand{unescapeLine(text), false, std::nullopt};
+    return ComponentCommand{held(texts, unescapeLine(text)), false, std::nullopt};
 }
 
 // The next word of `rest`, up to a blank; `rest` keeps what follows the blank.
@@ -138,7 +150,8 @@ Read<ObservedEvent> revertive(std::string_view rest) {
     return RevertiveSent{Revertive{*device, *index, *state, *text}};
 }
 
-Read<ObservedEvent> button(std::string_view rest) {
+Read<ObservedEvent> button(std::string_view rest, Texts& texts) {
+    rest = held(texts, std::string(rest));
     ButtonSent sent;
     sent.panel = word(rest);
     sent.control = word(rest);
@@ -156,27 +169,27 @@ Read<ObservedEvent> button(std::string_view rest) {
     return sent;
 }
 
-Read<ObservedEvent> parent(std::string_view rest) {
+Read<ObservedEvent> parent(std::string_view rest, Texts& texts) {
     std::optional<std::string> text = unquote(rest);
     if (text && rest.starts_with(" -> ")) {
         if (auto answer = reply(rest.substr(4))) {
-            return ParentSent{std::move(*text), std::move(*answer)};
+            return ParentSent{held(texts, std::move(*text)), held(texts, std::move(*answer))};
         }
     }
     return Unreadable{"a parent message is: parent \"TEXT\" -> \"REPLY\" (or none)"};
 }
 
-Read<ObservedEvent> hostEvent(std::string_view text) {
+Read<ObservedEvent> hostEvent(std::string_view text, Texts& texts) {
     std::string_view rest = text;
     const std::string_view kind = word(rest);
     if (kind == "revertive") {
         return revertive(rest);
     }
     if (kind == "button") {
-        return button(rest);
+        return button(rest, texts);
     }
     if (kind == "parent") {
-        return parent(rest);
+        return parent(rest, texts);
     }
     if (kind == "timer") {
         if (const auto timer = integer(rest)) {
@@ -218,7 +231,7 @@ std::optional<std::int64_t> lineTime(std::string_view& rest) {
 
 // One trace line: the traffic it holds, nothing for a line the replay leaves out, or why
 // it cannot be read.
-Read<std::optional<ObservedEvent>> traceLine(std::string_view line, std::int64_t& time) {
+Read<std::optional<ObservedEvent>> traceLine(std::string_view line, std::int64_t& time, Texts& texts) {
     std::string_view rest = line;
     const std::optional<std::int64_t> at = lineTime(rest);
     if (!at) {
@@ -235,9 +248,9 @@ Read<std::optional<ObservedEvent>> traceLine(std::string_view line, std::int64_t
     }
     Read<ObservedEvent> event = Unreadable{};
     if (rest.starts_with("comp>host ")) {
-        event = componentText(rest.substr(10));
+        event = componentText(rest.substr(10), texts);
     } else if (rest.starts_with("host>comp ")) {
-        event = hostEvent(rest.substr(10));
+        event = hostEvent(rest.substr(10), texts);
     } else if (rest.starts_with("host: ")) {
         event = Diagnostic{std::string(rest.substr(6))};
     } else {
@@ -280,12 +293,13 @@ ReadTrace readTrace(std::string_view text) {
         if (first == std::string_view::npos || line[first] < '0' || line[first] > '9') {
             continue;  // printed by show or devices
         }
-        auto read = traceLine(line, time);
+        auto texts = std::make_shared<Texts>();
+        auto read = traceLine(line, time, *texts);
         if (auto* unreadable = std::get_if<Unreadable>(&read)) {
             return TraceError{number, std::move(unreadable->message)};
         }
         if (auto& event = std::get<std::optional<ObservedEvent>>(read)) {
-            lines.push_back(TraceLine{number, time, std::move(*event)});
+            lines.push_back(TraceLine{number, time, std::move(*event), std::move(texts)});
         }
     }
     return lines;

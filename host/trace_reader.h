@@ -21,6 +21,9 @@
 // Pure: any text gives a trace or an error.
 #pragma once
 
+#include <deque>
+#include <memory>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,6 +42,8 @@ struct TraceLine {
     std::int64_t time = 0;   // ms
     ObservedEvent event;     // ComponentCommand, RevertiveSent, TimerSent, ButtonSent, ParentSent, DestroySent,
                              // or Diagnostic
+    // The texts the event's views show; they stay where they are when the line moves.
+    std::shared_ptr<const std::deque<std::string>> texts;
 };
 
 struct TraceError {

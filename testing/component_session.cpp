@@ -77,10 +77,11 @@ void ComponentSession::follow(const SentCommand& sent) {
     if (tornDown_) {
         host_.report("the component sent \"" + sent.text + "\" after \"AS\"");
     }
-    const auto* command = std::get_if<orva::host::HostCommand>(&sent.command);
+    const orva::host::ParsedCommand parsed = sent.command();
+    const auto* command = std::get_if<orva::host::HostCommand>(&parsed);
     if (command == nullptr) {
         host_.report("the component sent a malformed command \"" + sent.text +
-                     "\": " + std::get<std::string>(sent.command));
+                     "\": " + std::get<std::string>(parsed));
         return;
     }
     if (std::holds_alternative<orva::host::Teardown>(*command)) {

@@ -36,9 +36,8 @@ intptr_t TestHost::notify(intptr_t data, int32_t type) {
         report("the component sent a command with a null text");
         return 0;
     }
-    SentCommand sent{reinterpret_cast<const char*>(data), {}, false, std::nullopt};
-    sent.command = orva::host::parseHostCommand(sent.text);
-    sent.query = isQuery(sent.command);
+    SentCommand sent{reinterpret_cast<const char*>(data), false, std::nullopt};
+    sent.query = isQuery(sent.command());
     intptr_t answer = 0;
     if (auto canned = cannedReply(sent.text)) {
         if (*canned) {
@@ -71,7 +70,8 @@ std::vector<std::string> TestHost::commands() const {
 std::vector<orva::host::HostCommand> TestHost::typedCommands() const {
     std::vector<orva::host::HostCommand> commands;
     for (const SentCommand& sent : sent_) {
-        if (const auto* command = std::get_if<orva::host::HostCommand>(&sent.command)) {
+        const orva::host::ParsedCommand parsed = sent.command();
+        if (const auto* command = std::get_if<orva::host::HostCommand>(&parsed)) {
             commands.push_back(*command);
         }
     }

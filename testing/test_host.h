@@ -55,9 +55,12 @@ using ProblemSink = std::function<void(const std::string& problem)>;
 // One type-0 text the component sent.
 struct SentCommand {
     std::string text;
-    orva::host::ParsedCommand command;  // the typed command, or why the text is malformed
-    bool query = false;                 // SD, XI or TG
-    std::optional<std::string> reply;   // the reply a query was given (none: null)
+    bool query = false;                // SD, XI or TG
+    std::optional<std::string> reply;  // the reply a query was given (none: null)
+
+    // The typed command, or why the text is malformed. Its texts are views of `text`:
+    // valid while this SentCommand stays where it is.
+    orva::host::ParsedCommand command() const { return orva::host::parseHostCommand(text); }
 };
 
 // "PI", "PS" and "PR": the commands answered with success or failure, not a reply.
@@ -76,7 +79,8 @@ public:
 
     // Every type-0 text received, in order.
     std::vector<std::string> commands() const;
-    // The same, typed; a malformed text is left out.
+    // The same, typed; a malformed text is left out. Their texts are views of the ones kept
+    // here: valid until clearCommands() or the host goes.
     std::vector<orva::host::HostCommand> typedCommands() const;
     const std::vector<SentCommand>& sent() const { return sent_; }
     void clearCommands() { sent_.clear(); }

@@ -80,12 +80,12 @@ intptr_t CheckingHost::answer(const std::string& text) {
                 return 1;
             } else if constexpr (std::is_same_v<Kind, host::DeviceQuery>) {
                 const auto [entry, added] =
-                    devices_.emplace(typed.instance, 101 + static_cast<int>(devices_.size()));
+                    devices_.emplace(std::string(typed.instance), 101 + static_cast<int>(devices_.size()));
                 return ledger_.handOut(std::to_string(entry->second) + " 1", text);
             } else if constexpr (std::is_same_v<Kind, host::ControlQuery>) {
                 return ledger_.handOut("Ctl_1,Ctl_2", text);
             } else if constexpr (std::is_same_v<Kind, host::PropertyQuery>) {
-                return ledger_.handOut(typed.property + "=value", text);
+                return ledger_.handOut(std::string(typed.property) + "=value", text);
             } else {
                 return 0;
             }

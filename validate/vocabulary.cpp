@@ -34,10 +34,10 @@ struct Learner {
         } else if constexpr (std::is_same_v<Command, host::ControlEnable> ||
                              std::is_same_v<Command, host::ControlDisable> ||
                              std::is_same_v<Command, host::PropertyQuery>) {
-            addOnce(vocabulary.controls, std::pair{command.panel, command.control});
+            addOnce(vocabulary.controls, std::pair{std::string(command.panel), std::string(command.control)});
         } else if constexpr (std::is_same_v<Command, host::TextPut>) {
-            addOnce(vocabulary.controls, std::pair{command.panel, command.control});
-            addOnce(vocabulary.texts, command.value);
+            addOnce(vocabulary.controls, std::pair{std::string(command.panel), std::string(command.control)});
+            addOnce(vocabulary.texts, std::string(command.value));
         } else if constexpr (std::is_same_v<Command, host::Timer>) {
             if (command.period) {
                 addOnce(vocabulary.timers, command.timer);

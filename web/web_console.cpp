@@ -74,7 +74,7 @@ void WebConsole::observe(const host::Observation& observation) {
     if (const auto* panel = std::get_if<host::PanelChanged>(&observation.event)) {
         std::erase(shownOrder_, panel->panel);
         if (panel->what == host::PanelChanged::Shown) {
-            shownOrder_.push_back(panel->panel);
+            shownOrder_.emplace_back(panel->panel);
         }
         return;
     }

@@ -129,7 +129,10 @@ int main(int argc, char** argv) {
     boost::asio::io_context io;
     Interruption interruption;
     const StopSignals signals(io, interruption);
-    TextTrace trace(std::cout, quiet);
+    // At a terminal each line is shown at once; otherwise lines are put out before every
+    // call into the component and before anything waits (text_trace.h).
+    TextTrace trace(std::cout, quiet,
+                    isatty(STDOUT_FILENO) ? TextTrace::Flushing::EachLine : TextTrace::Flushing::WhenAsked);
     const emberplus::Log log = [&trace](const std::string& line) { trace.show(line + "\n"); };
     bool emberDevices = false;
     options.devices = [&emberDevices, inner = emberplus::emberOrSimulatedDevices(io, log)](
@@ -206,6 +209,7 @@ int main(int argc, char** argv) {
     }
     // A trace that could not be written (a full disk, /dev/full) is a failed run, and
     // so is one whose reader has gone (| head), which ends quietly.
+    trace.flushPending();
     if (!std::cout.flush() || trace.outputFailed()) {
         if (!readerHasGone(STDOUT_FILENO)) {
             std::cerr << "orva-host: cannot write the standard output\n";

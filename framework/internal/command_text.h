@@ -14,10 +14,32 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
 namespace orva::detail {
+
+class commandText;
+
+// The pieces of commandText::append: a text as it is, a field (the quote rule applied)
+// and a field between single quotes.
+struct plainPiece {
+    std::string_view text;
+    std::size_t size() const { return text.size(); }
+    char* write(char* out) const;
+};
+struct fieldPiece {
+    std::string_view text;
+    std::size_t size() const { return text.size(); }
+    char* write(char* out) const;
+};
+struct quotedPiece {
+    std::string_view text;
+    std::size_t size() const { return text.size() + 2; }
+    char* write(char* out) const;
+};
 
 class commandText {
 public:
@@ -28,17 +50,62 @@ public:
     commandText(const commandText&) = delete;
     commandText& operator=(const commandText&) = delete;
 
-    commandText& text(std::string_view piece);
-    commandText& field(std::string_view piece);
-    commandText& quoted(std::string_view piece);
+    // Inline, like append(), so that a literal piece is a store of known length.
+    commandText& text(std::string_view piece) { return append(plainPiece{piece}); }
+    commandText& field(std::string_view piece) { return append(fieldPiece{piece}); }
+    commandText& quoted(std::string_view piece) { return append(quotedPiece{piece}); }
     commandText& number(int value);
 
-    const char* c_str() const { return data_; }
+    // Every piece at once, with one check for room: plainPiece, fieldPiece, quotedPiece.
+    //   text.append(plainPiece{"CE "}, quotedPiece{"4"}, plainPiece{" "}, quotedPiece{"Confirm"})
+    template <class... Pieces>
+    commandText& append(const Pieces&... pieces) {
+        char* out = reserve((pieces.size() + ...));
+        ((out = pieces.write(out)), ...);
+        size_ = static_cast<std::size_t>(out - data_);
+        return *this;
+    }
+
+    // The text ends with its NUL only once asked for (pieces are appended without one).
+    const char* c_str() const {
+        data_[size_] = 0;
+        return data_;
+    }
     std::size_t size() const { return size_; }
 
 private:
+    friend struct fieldPiece;
+    friend struct quotedPiece;
+
+    // The field copied to `out` with the quote rule; returns its end. Eight characters
+    // at a time while they hold no quote (a word has a quote when the word XOR eight
+    // quotes has a zero byte), the rest one by one. Inline, like the other appends, so
+    // that a command is built in one function.
+    static char* copyField(char* out, std::string_view piece) {
+        constexpr std::uint64_t ones = 0x0101010101010101u;
+        constexpr std::uint64_t highs = 0x8080808080808080u;
+        constexpr std::uint64_t quotes = ones * static_cast<unsigned char>('\'');
+        const char* in = piece.data();
+        std::size_t left = piece.size();
+        for (; left >= 8; in += 8, out += 8, left -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, in, 8);
+            const std::uint64_t unquoted = word ^ quotes;
+            if (((unquoted - ones) & ~unquoted & highs) != 0) {
+                break;
+            }
+            std::memcpy(out, &word, 8);
+        }
+        for (; left > 0; --left) {
+            const char c = *in++;
+            *out++ = c == '\'' ? '`' : c;
+        }
+        return out;
+    }
+
     // Makes room for `extra` more characters and the NUL; returns where they go.
-    char* reserve(std::size_t extra);
+    char* reserve(std::size_t extra) { return size_ + extra < capacity_ ? data_ + size_ : grow(extra); }
+    char* grow(std::size_t extra);
 
     char inline_[inlineCapacity];
     std::unique_ptr<char[]> heap_;
@@ -46,5 +113,19 @@ private:
     std::size_t size_ = 0;
     std::size_t capacity_ = inlineCapacity;  // including the NUL
 };
+
+inline char* plainPiece::write(char* out) const {
+    if (!text.empty()) {
+        std::memcpy(out, text.data(), text.size());
+    }
+    return out + text.size();
+}
+inline char* fieldPiece::write(char* out) const { return commandText::copyField(out, text); }
+inline char* quotedPiece::write(char* out) const {
+    *out = '\'';
+    out = commandText::copyField(out + 1, text);
+    *out = '\'';
+    return out + 1;
+}
 
 }  // namespace orva::detail

@@ -42,18 +42,18 @@ struct FlagField {
 template <class C>
 struct TextField {
     std::string_view name;
-    std::string C::*member;
+    std::string_view C::*member;
 };
 template <class C>
 struct OptionalTextField {
     std::string_view name;
-    std::optional<std::string> C::*member;
+    std::optional<std::string_view> C::*member;
 };
 template <class C>
 struct AssignmentField {
     std::string_view name;
-    std::string C::*property;
-    std::string C::*value;
+    std::string_view C::*property;
+    std::string_view C::*value;
 };
 template <class C>
 struct AddMarker {
@@ -73,15 +73,15 @@ constexpr FlagField<C> flag(std::string_view name, bool C::*member) {
     return {name, member};
 }
 template <class C>
-constexpr TextField<C> text(std::string_view name, std::string C::*member) {
+constexpr TextField<C> text(std::string_view name, std::string_view C::*member) {
     return {name, member};
 }
 template <class C>
-constexpr OptionalTextField<C> text(std::string_view name, std::optional<std::string> C::*member) {
+constexpr OptionalTextField<C> text(std::string_view name, std::optional<std::string_view> C::*member) {
     return {name, member};
 }
 template <class C>
-constexpr AssignmentField<C> assignment(std::string C::*property, std::string C::*value) {
+constexpr AssignmentField<C> assignment(std::string_view C::*property, std::string_view C::*value) {
     return {"property=value", property, value};
 }
 template <class C>

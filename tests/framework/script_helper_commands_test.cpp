@@ -115,7 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "PI '1`' 'my`dir/Bob`s.orva_ui' 'x`'", "my'dir"},
         CommandCase{"PanelShow", [](TestPanel& p) { p.panelShow("1", "a'b", ""); }, "PS '1' 'a`b'"},
         CommandCase{"InfoWrite", [](TestPanel& p) { p.infoWrite(33, "'quoted' %1", 5, true); },
-                    "IW 33 '`quoted` %1' 5 1"}),
+                    "IW 33 '`quoted` %1' 5 1"},
+        // Fields are copied eight characters at a time up to the first quote.
+        CommandCase{"QuoteEndsTheFirstEight", [](TestPanel& p) { p.controlEnable("abcdefg'", "x"); },
+                    "CE 'abcdefg`' 'x'"},
+        CommandCase{"QuoteBeginsTheSecondEight", [](TestPanel& p) { p.controlEnable("abcdefgh'ijklmno", "x"); },
+                    "CE 'abcdefgh`ijklmno' 'x'"},
+        CommandCase{"QuoteAfterTwoCleanEights", [](TestPanel& p) { p.controlEnable("abcdefghijklmnop'qrstuvwxyz", "x"); },
+                    "CE 'abcdefghijklmnop`qrstuvwxyz' 'x'"},
+        CommandCase{"QuoteInTheLastFew", [](TestPanel& p) { p.controlEnable("abcdefghijk'", "x"); },
+                    "CE 'abcdefghijk`' 'x'"}),
     rowName);
 
 // A text of `length` characters with a quote at every `every`-th place, and the same

@@ -25,6 +25,10 @@ struct BuilderCase {
     orva::host::HostCommand command;
 };
 
+// A command's texts are views of what it was parsed from: a row's expected texts must
+// outlive the rows.
+inline const std::string longValue(300, 'x');
+
 inline const std::vector<BuilderCase> builderCases = {
     // clang-format off
     {"RouterRegister", [](TestPanel& p) { p.routerRegister(201, 12, 12, false); },
@@ -53,8 +57,8 @@ inline const std::vector<BuilderCase> builderCases = {
      InfoWrite{102, " a  b ", 7, true}},
     {"InfoWriteQuoteInValue", [](TestPanel& p) { p.infoWrite(102, "Cam 1's", 7, true); },
      InfoWrite{102, "Cam 1`s", 7, true}},
-    {"InfoWriteLongValue", [](TestPanel& p) { p.infoWrite(102, std::string(300, 'x').c_str(), 7, true); },
-     InfoWrite{102, std::string(300, 'x'), 7, true}},
+    {"InfoWriteLongValue", [](TestPanel& p) { p.infoWrite(102, longValue.c_str(), 7, true); },
+     InfoWrite{102, longValue, 7, true}},
     {"GpiRegister", [](TestPanel& p) { p.gpiRegister(301, 13, 20, false); },
      GpiRegister{301, 13, 20, false}},
     {"GpiRegisterAdd", [](TestPanel& p) { p.gpiRegister(7, 39, 41, true); },
@@ -127,6 +131,13 @@ inline const std::vector<MalformedCase> malformedCases = {
     {"OneLetter", "R", "two upper-case letters"},
     {"LowerCase", "rr 1 2 3", "two upper-case letters"},
     {"UnknownLetters", "ZZ 1", "unknown command 'ZZ'"},
+    {"UnknownFirstLetters", "AA 1", "unknown command 'AA'"},
+    {"UnknownBesideAKnownPair", "AT", "unknown command 'AT'"},
+    {"BelowTheLetters", "@S", "two upper-case letters"},
+    {"AboveTheLetters", "[S", "two upper-case letters"},
+    {"SecondBelowTheLetters", "A@", "two upper-case letters"},
+    {"FieldBeyondTheLongestRule", "GR 1 2 3 'ADD' 5", "GR takes 3 or more fields"},
+    {"SyntaxBeyondTheLongestRule", "RR 1 2 3 4 5 'x", "unterminated quote in field 6"},
     {"NoSpaceAfterLetters", "RR1 2 3", "does not follow a space"},
     {"TwoSpaces", "RR 1  2 3", "field 2 is empty"},
     {"TrailingSpace", "RU 1 ", "field 2 is empty"},

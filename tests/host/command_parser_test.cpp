@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/host/command_parser_cases.h"
 #include "tests/support/debug_capture.h"
 #include "testing/google_test.h"
@@ -68,6 +75,61 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"Assignment", TextPut{}, "TP 'property=value' 'panel' 'control'"},
                       UsageCase{"NoFields", Teardown{}, "AS"}),
     rowName);
+
+// Every pair of upper-case letters reaches the command that has them, and no other pair
+// reaches any: the letters of the protocol's commands, as the component's documentation
+// lists them.
+TEST(CommandParser, DispatchesEveryPairOfLettersToItsCommand) {
+    const std::set<std::string> commands = {"RR", "IR", "GR", "RP", "IP", "GP", "RU", "IU", "GU", "IW", "GS",
+                                            "ET", "PI", "PS", "PR", "TP", "CE", "CD", "SD", "XI", "TG", "AS"};
+    for (char first = 'A'; first <= 'Z'; ++first) {
+        for (char second = 'A'; second <= 'Z'; ++second) {
+            const std::string letters{first, second};
+            const ParsedCommand parsed = parseHostCommand(letters);
+            if (const auto* command = std::get_if<HostCommand>(&parsed)) {
+                EXPECT_EQ(commandLetters(*command), letters);
+                EXPECT_TRUE(commands.contains(letters)) << letters;
+                continue;
+            }
+            const std::string& error = std::get<std::string>(parsed);
+            if (commands.contains(letters)) {
+                EXPECT_EQ(error.substr(0, 9), letters + " takes ") << error;
+            } else {
+                EXPECT_EQ(error, "unknown command '" + letters + "'");
+            }
+        }
+    }
+}
+
+// The README's table of commands states each command's fields as the grammar does.
+TEST(CommandParser, TheReadmeStatesEachCommandsFieldsAsTheGrammar) {
+    std::ifstream readme(ORVA_SOURCE_ROOT "/README.md");
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.starts_with("| `")) {
+            rows.push_back(line);
+        }
+    }
+    const auto check = [&](const HostCommand& command) {
+        const std::string letters(commandLetters(command));
+        const std::string usage = commandUsage(command);
+        const std::string fields = usage.size() > 2 ? usage.substr(3) : "";
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const std::string& each) {
+            return each.substr(0, each.find(" | ")).find("`" + letters + "`") != std::string::npos;
+        });
+        ASSERT_NE(row, rows.end()) << letters << " has no row in the README";
+        // The second cell, "| device first last |", without its blanks.
+        const std::size_t start = row->find(" | ") + 3;
+        std::string cell = row->substr(start, row->find('|', start) - start);
+        while (!cell.empty() && cell.back() == ' ') {
+            cell.pop_back();
+        }
+        EXPECT_EQ(cell, fields) << *row;
+    };
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (check(HostCommand(std::in_place_index<I>)), ...);
+    }(std::make_index_sequence<std::variant_size_v<HostCommand>>{});
+}
 
 class MalformedText : public ::testing::TestWithParam<MalformedCase> {};
 

@@ -3,11 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "hostlib/orva_debug_output.h"
 #include "tests/host/scratch_folder.h"
 #include "tests/support/row_name.h"
 
@@ -39,8 +43,13 @@ private:
     std::optional<std::string> old_;
 };
 
-// The file has no name from the start: nothing is left in the folder, whatever ends
-// the host, and the component still writes through the variable's path.
+// The component's side of the two files, as its copy of OutputDebugStringA opens them.
+orva::DebugOutputWriter componentWriter() {
+    return {std::getenv(orva::debugOutputVariable), std::getenv(orva::debugWritesVariable)};
+}
+
+// The files have no name from the start: nothing is left in the folder, whatever ends
+// the host, and the component still writes through the variables' paths.
 TEST(DebugOutputFollower, LeavesNoFileInTheTemporaryFolder) {
     const host_test::ScratchFolder folder("debug-output");
     const TemporaryFolderSetting setting(folder.path().string());
@@ -48,20 +57,61 @@ TEST(DebugOutputFollower, LeavesNoFileInTheTemporaryFolder) {
         DebugOutputFollower follower;
         ASSERT_FALSE(follower.start());
         EXPECT_TRUE(folder.empty());
-        const char* path = std::getenv("ORVA_DEBUG_OUTPUT");
-        ASSERT_NE(path, nullptr);
-        EXPECT_THAT(path, StartsWith("/proc/self/fd/"));
-        std::FILE* component = std::fopen(path, "a");
-        ASSERT_NE(component, nullptr);
-        std::fputs("first\nsecond", component);
-        std::fflush(component);
+        for (const char* variable : {orva::debugOutputVariable, orva::debugWritesVariable}) {
+            const char* path = std::getenv(variable);
+            ASSERT_NE(path, nullptr) << variable;
+            EXPECT_THAT(path, StartsWith("/proc/self/fd/")) << variable;
+        }
+        orva::DebugOutputWriter component(componentWriter());
+        ASSERT_TRUE(component.write("first\nsecond"));
         EXPECT_THAT(follower.takeNew(), ElementsAre("first", "second"));
-        std::fputs(" more\n", component);
-        std::fclose(component);
+        ASSERT_TRUE(component.write(" more\n"));
         EXPECT_THAT(follower.takeNew(), ElementsAre(" more"));
     }
-    EXPECT_EQ(std::getenv("ORVA_DEBUG_OUTPUT"), nullptr);
+    EXPECT_EQ(std::getenv(orva::debugOutputVariable), nullptr);
+    EXPECT_EQ(std::getenv(orva::debugWritesVariable), nullptr);
     EXPECT_TRUE(folder.empty());
+}
+
+// The count says when to read: text written without bumping it waits, unread, for the
+// next counted text, and comes out before it.
+TEST(DebugOutputFollower, ReadsOnlyOnceTheCountHasMoved) {
+    const host_test::ScratchFolder folder("debug-output");
+    const TemporaryFolderSetting setting(folder.path().string());
+    DebugOutputFollower follower;
+    ASSERT_FALSE(follower.start());
+    orva::DebugOutputWriter uncounted(std::getenv(orva::debugOutputVariable), nullptr);
+    orva::DebugOutputWriter component(componentWriter());
+    ASSERT_TRUE(uncounted.write("uncounted\n"));
+    EXPECT_FALSE(follower.hasNew());
+    EXPECT_THAT(follower.takeNew(), ElementsAre());
+    ASSERT_TRUE(component.write("counted\n"));
+    EXPECT_TRUE(follower.hasNew());
+    EXPECT_THAT(follower.takeNew(), ElementsAre("uncounted", "counted"));
+    EXPECT_FALSE(follower.hasNew());
+}
+
+// What has been read costs no disk: a chatty component's megabytes, each text taken as
+// it comes, never occupy more than a few blocks.
+TEST(DebugOutputFollower, GivesBackTheSpaceOfWhatItRead) {
+    const host_test::ScratchFolder folder("debug-output");
+    const TemporaryFolderSetting setting(folder.path().string());
+    DebugOutputFollower follower;
+    ASSERT_FALSE(follower.start());
+    orva::DebugOutputWriter component(componentWriter());
+    const std::string text(4095, 'x');
+    const std::string written = text + "\n";
+    constexpr int texts = 1000;  // 4 MB
+    struct stat file {};
+    long long mostBlocks = 0;
+    for (int n = 0; n < texts; ++n) {
+        ASSERT_TRUE(component.write(written.c_str()));
+        ASSERT_THAT(follower.takeNew(), ElementsAre(text)) << "text " << n;
+        ASSERT_EQ(stat(std::getenv(orva::debugOutputVariable), &file), 0);
+        mostBlocks = std::max<long long>(mostBlocks, file.st_blocks);
+    }
+    constexpr long long bound = 64 * 1024 / 512;  // st_blocks counts 512-byte units
+    EXPECT_LE(mostBlocks, bound);
 }
 
 struct UnusableFolder {

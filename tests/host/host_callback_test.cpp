@@ -97,10 +97,10 @@ protected:
         void observe(const Observation& observation) override {
             if (const auto* panel = std::get_if<PanelChanged>(&observation.event)) {
                 static const char* const what[] = {"prepared", "shown", "removed"};
-                seen.push_back("panel " + panel->panel + " " + what[panel->what]);
+                seen.push_back("panel " + std::string(panel->panel) + " " + what[panel->what]);
             } else if (const auto* control = std::get_if<ControlChanged>(&observation.event)) {
-                seen.push_back(control->panel + " " + control->control + " " + control->property + "=" +
-                               control->value);
+                seen.push_back(std::string(control->panel) + " " + std::string(control->control) + " " +
+                               std::string(control->property) + "=" + std::string(control->value));
             }
         }
         std::vector<std::string> seen;

@@ -72,6 +72,26 @@ TEST_F(HostSessionTest, ReportsEveryBreachAndGoesOn) {
     EXPECT_THAT(all, Contains("   0.000 host: nothing is accepted after AS, in: RU 201"));
 }
 
+// What the component writes to its debug output between the commands it sends keeps its
+// place among them in the trace.
+TEST_F(HostSessionTest, DebugOutputKeepsItsPlaceAmongTheCommands) {
+    HostSession session(options(sourceDir() + "/panels"), {&trace});
+    ASSERT_FALSE(session.start());
+    out.str("");
+    ASSERT_FALSE(session.parent("chatter"));
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "   0.000 debug rude: chatter 1",
+                           "   0.000 comp>host ET 9 100",
+                           "   0.000 debug rude: chatter 2",
+                           "   0.000 comp>host ET 9 200",
+                           "   0.000 debug rude: chatter 3",
+                           "   0.000 comp>host ET 9 300",
+                           "   0.000 debug rude: chatter done",
+                           "   0.000 comp>host ET 9",
+                           "   0.000 host>comp parent \"chatter\" -> none",
+                       }));
+}
+
 TEST_F(HostSessionTest, AFactoryThatGivesNullIsAnErrorNamingSymbolAndPath) {
     const host_test::ScratchFolder folder("null-panels");
     const std::filesystem::path panels = folder.path() / "null";

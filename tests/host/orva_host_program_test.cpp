@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -252,6 +253,31 @@ TEST(HostProgram, AWholeRunLeavesTheTemporaryFolderEmpty) {
     EXPECT_EQ(host.finish(), 0) << host.errors();
     EXPECT_THAT(host.output(), HasSubstr("comp>host AS"));
     EXPECT_TRUE(host.temporaryFolderEmpty());
+}
+
+// Written to a file, the trace is not flushed line by line, yet a component that crashes
+// leaves the trace whole up to the call it crashed in: the debug output and commands of
+// the calls before it, in their order, and the event that went in.
+TEST(HostProgram, AComponentThatCrashesLeavesTheTraceUpToItsLastCall) {
+    HostProgram host;
+    // From a file, so that no wait for input flushes the trace before the crash.
+    const std::string script = host.work().write("crash.script", "parent chatter\nwait 100\nparent crash\nparent chatter\n");
+    // Under AddressSanitizer the crash keeps its signal instead of becoming a report.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    host.start({"--component", ORVA_RUDE_COMPONENT, "--script", script},
+               {"ASAN_OPTIONS=" + (sanitizer != nullptr ? std::string(sanitizer) + ":" : "") + "handle_segv=0"});
+    EXPECT_EQ(host.finish(), 128 + SIGSEGV);
+    const std::string output = host.output();
+    EXPECT_TRUE(output.ends_with("   0.000 debug rude: chatter 1\n"
+                                 "   0.000 comp>host ET 9 100\n"
+                                 "   0.000 debug rude: chatter 2\n"
+                                 "   0.000 comp>host ET 9 200\n"
+                                 "   0.000 debug rude: chatter 3\n"
+                                 "   0.000 comp>host ET 9 300\n"
+                                 "   0.000 debug rude: chatter done\n"
+                                 "   0.000 comp>host ET 9\n"
+                                 "   0.000 host>comp parent \"chatter\" -> none\n"))
+        << output;
 }
 
 // The debug-output file never has a name, so even a run that cannot tear down leaves

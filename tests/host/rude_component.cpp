@@ -9,9 +9,13 @@
 //   "foreign"  hands back a pointer the host never gave out, then a null one;
 //   "huge"     sends a command of 100000 characters;
 //   "garbage"  sends a message of type 9;
-//   "throw"    throws out of notify.
+//   "throw"    throws out of notify;
+//   "chatter"  writes debug texts between timer commands: "rude: chatter N" before
+//              "ET 9 N00", for N 1 to 3, and "rude: chatter done" before "ET 9";
+//   "crash"    writes "rude: crashing" to the debug output and raises SIGSEGV.
 // Its destructor sends "AS" and then one more command. The factory gives null when its
 // path ends in "null" (a panel folder of that name).
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -56,6 +60,16 @@ public:
             host_->notify(reinterpret_cast<intptr_t>(&foreign_), 9);
         } else if (std::strcmp(message, "throw") == 0) {
             throw std::runtime_error("rude: thrown out of notify");
+        } else if (std::strcmp(message, "chatter") == 0) {
+            for (const char* n : {"1", "2", "3"}) {
+                OutputDebugStringA(("rude: chatter " + std::string(n) + "\n").c_str());
+                send(("ET 9 " + std::string(n) + "00").c_str());
+            }
+            OutputDebugStringA("rude: chatter done\n");
+            send("ET 9");
+        } else if (std::strcmp(message, "crash") == 0) {
+            OutputDebugStringA("rude: crashing\n");
+            std::raise(SIGSEGV);
         }
         return 0;
     }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+
+#include "host/clock.h"
 
 namespace {
 
@@ -62,6 +65,55 @@ TEST(TextTrace, QuotesTextsSoThatEachStaysOnOneLine) {
     EXPECT_EQ(TextTrace::quote("CAM 1"), "\"CAM 1\"");
     EXPECT_EQ(TextTrace::quote(""), "\"\"");
     EXPECT_EQ(TextTrace::quote("a\"b\\c\nd"), "\"a\\\"b\\\\c\\nd\"");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace orva::host;
+
+// Held lines reach the stream at flushPending(), in their order and before what show()
+// prints; a trace that flushes each line holds none.
+TEST(TextTrace, HoldsLinesUntilAskedUnlessEachLineIsFlushed) {
+    std::ostringstream held;
+    std::ostringstream each;
+    TextTrace whenAsked(held, false, TextTrace::Flushing::WhenAsked);
+    TextTrace eachLine(each, false, TextTrace::Flushing::EachLine);
+    for (TextTrace* trace : {&whenAsked, &eachLine}) {
+        trace->observe({0, TimerSent{4}});
+        trace->scriptError(0, "line 2: kept");
+    }
+    EXPECT_EQ(held.str(), "");
+    EXPECT_EQ(each.str(), "   0.000 host>comp timer 4\n   0.000 script: line 2: kept\n");
+    whenAsked.show("panel 1");
+    EXPECT_EQ(held.str(), each.str() + "panel 1\n");
+    whenAsked.observe({800, TimerSent{4}});
+    whenAsked.flushPending();
+    EXPECT_EQ(held.str(), each.str() + "panel 1\n   0.800 host>comp timer 4\n");
+}
+
+// No more than holdAtMost bytes wait for a flush.
+TEST(TextTrace, HoldsABoundedAmount) {
+    std::ostringstream out;
+    TextTrace trace(out, false, TextTrace::Flushing::WhenAsked);
+    const std::string text(1000, 'x');
+    for (std::size_t written = 0; written <= TextTrace::holdAtMost; written += text.size()) {
+        trace.observe({0, Diagnostic{text}});
+    }
+    EXPECT_FALSE(out.str().empty());
+}
+
+// The time is right-aligned in eight columns and grows past them.
+TEST(TextTrace, SecondsAsTheTraceShowsThem) {
+    struct Row {
+        std::int64_t ms;
+        const char* text;
+    };
+    for (const Row& row : {Row{0, "0.000"}, Row{7, "0.007"}, Row{800, "0.800"}, Row{61250, "61.250"},
+                           Row{12345678, "12345.678"}, Row{-5, "-0.005"}, Row{-61250, "-61.250"}}) {
+        EXPECT_EQ(secondsText(row.ms), row.text) << row.ms;
+    }
 }
 
 }  // namespace

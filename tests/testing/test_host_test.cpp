@@ -62,8 +62,9 @@ TEST(RecordingHostTest, KeepsEveryTextTyped) {
     EXPECT_TRUE(host.sent()[0].query);
     EXPECT_EQ(host.sent()[0].reply, "12 34");
     EXPECT_FALSE(host.sent()[1].query);
-    ASSERT_TRUE(std::holds_alternative<std::string>(host.sent()[2].command));
-    EXPECT_EQ(std::get<std::string>(host.sent()[2].command), "field 2 is not a 32-bit decimal number: 'x'");
+    const orva::host::ParsedCommand parsed = host.sent()[2].command();
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+    EXPECT_EQ(std::get<std::string>(parsed), "field 2 is not a 32-bit decimal number: 'x'");
 }
 
 TEST(RecordingHostTest, EachAskingGetsItsOwnCopy) {
