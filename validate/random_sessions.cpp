@@ -36,7 +36,7 @@ ChildOutcome runSession(const Options& options, const std::vector<Event>& events
             channel.step("delete");
             session.destroy();
         },
-        options.timeLimit);
+        options.limits);
 }
 
 Vocabulary learn(const Options& options, Verdict& verdict) {
@@ -48,7 +48,7 @@ Vocabulary learn(const Options& options, Verdict& verdict) {
                 }
             }
         },
-        options.timeLimit);
+        options.limits);
     verdict.add(outcome);
     return learnVocabulary(outcome.data);
 }
@@ -97,6 +97,9 @@ Verdict runRandomSessions(const Options& options, int sessions, std::size_t even
                                    std::to_string(seed) + "; the " + std::to_string(minimal.size()) + " of " +
                                    std::to_string(session.size()) + " events that still fail:" + list);
         verdict.output += outcome.output;
+        if (const std::string cause = outcome.cause(); !cause.empty()) {
+            verdict.causes.push_back(cause);
+        }
         return verdict;  // one shrunk failure says more than many raw ones
     }
     verdict.notes.push_back(std::to_string(sessions) + " sessions of " + std::to_string(events) + " events from seed " +
