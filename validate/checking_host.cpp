@@ -14,7 +14,8 @@ namespace {
 const std::string lateReadMark(3, interface::ReplyLedger::handedBackFill);
 // ... from past the end of a buffer the host handed in, or from a record kept past its call.
 const std::string guardMark(3, static_cast<char>(guardFill));
-const std::string recordMark(3, static_cast<char>(recordFill));
+// One byte is enough for the record fill: it is never a byte of UTF-8.
+const std::string recordMark(1, static_cast<char>(recordFill));
 
 CheckingHost* calledHost = nullptr;
 bool libraryUnloading = false;
@@ -44,13 +45,13 @@ std::vector<std::string> CheckingHost::callBreaches() const {
 }
 
 intptr_t CheckingHost::notify(intptr_t data, int32_t type) {
+    const HostCode hostCode;
     if (std::this_thread::get_id() != thread_) {
         const std::lock_guard lock(callBreachesLock_);
         callBreaches_.push_back("message type " + std::to_string(type) +
                                 " called from another thread than the one that called the component");
         return 0;
     }
-    const HostCode hostCode;
     if (type == orva_release) {
         takeBack(data);
         return 0;

@@ -74,8 +74,9 @@ int main(int argc, char** argv) {
     app.add_option("--level", options.level, "run the checks of this level and below")
         ->check(CLI::Range(1, 10))
         ->capture_default_str();
-    app.add_option("--check", run.only, "run this check whatever its level (repeatable)");
-    app.add_option("--skip", run.skip, "report this check as skipped instead of running it (repeatable)");
+    app.add_option("--check", run.only, "run this check whatever its level (repeatable)")->allow_extra_args(false);
+    app.add_option("--skip", run.skip, "report this check as skipped instead of running it (repeatable)")
+        ->allow_extra_args(false);
     app.add_option("--seed", options.seed, "first seed of the random sessions; a failure's seed replays it")
         ->capture_default_str();
     app.add_flag("--randomise", run.randomise, "shuffle the checks' order by the seed (a random one unless --seed)");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/component_loader.h"
+#include "interface/host_records.h"
 #include "validate/memory_probe.h"
 
 namespace orva::validate {
@@ -99,7 +100,8 @@ auto Session::intoComponent(int type, const std::string& name, Call call) {
         ChildChannel* channel;
         ~Restore() {
             CheckingHost::setCalled(outer);
-            if (channel != nullptr) {
+            // An exception leaving the component keeps the call open, for the child to name.
+            if (channel != nullptr && std::uncaught_exceptions() == 0) {
                 channel->leaveCall();
             }
         }
@@ -128,15 +130,25 @@ intptr_t Session::deliver(const Event& event, std::string* parentReply) {
     auto buffers = std::make_unique<HandedIn>();
     struct Deliverer {
         Session& session;
-        HandedIn& buffers;
+        HandedIn* guarded;  // null: the records as a host builds them
         const std::string& call;
         std::string* parentReply;
         intptr_t operator()(const Revertive& e) const {
-            return session.notify(buffers.revertive(e), orva_revertive, call);
+            if (guarded != nullptr) {
+                return session.notify(guarded->revertive(e), orva_revertive, call);
+            }
+            const interface::RevertiveRecord record(e.device, e.index, e.state, e.text);
+            return session.notify(record.data(), orva_revertive, call);
         }
-        intptr_t operator()(const Button& e) const { return session.notify(buffers.button(e), orva_button, call); }
+        intptr_t operator()(const Button& e) const {
+            if (guarded != nullptr) {
+                return session.notify(guarded->button(e), orva_button, call);
+            }
+            const interface::ButtonRecord record(e.panel, e.control, e.key, e.value);
+            return session.notify(record.data(), orva_button, call);
+        }
         intptr_t operator()(const Parent& e) const {
-            const char* text = buffers.text(e.text, "the parent text");
+            const char* text = guarded != nullptr ? guarded->text(e.text, "the parent text") : e.text.c_str();
             const intptr_t reply = session.notify(reinterpret_cast<intptr_t>(text), orva_parent, call);
             if (reply != 0) {
                 session.checkParentReply(reply, call);
@@ -149,7 +161,10 @@ intptr_t Session::deliver(const Event& event, std::string* parentReply) {
         }
         intptr_t operator()(const Timer& e) const { return session.notify(e.timer, orva_timer, call); }
     };
-    const intptr_t answer = std::visit(Deliverer{*this, *buffers, call, parentReply}, event);
+    const intptr_t answer = std::visit(Deliverer{*this, guarded_ ? buffers.get() : nullptr, call, parentReply}, event);
+    if (!guarded_) {
+        return answer;
+    }
     for (const std::string& damage : buffers->damage()) {
         memoryBreaches_.push_back(damage + " by " + call);
     }
@@ -164,11 +179,12 @@ intptr_t Session::deliver(const Event& event, std::string* parentReply) {
 void Session::checkParentReply(intptr_t reply, const std::string& call) {
     const char* text = reinterpret_cast<const char*>(reply);
     const std::optional<std::size_t> size = heapBlockSize(text);
-    if (size && std::memchr(text, 0, *size) == nullptr) {
+    // The first reply of each fault stands for the later ones.
+    if (size && std::memchr(text, 0, *size) == nullptr && !repliesWithoutNul_++) {
         parentReplyBreaches_.push_back("the reply to " + call + " has no NUL inside its " + std::to_string(*size) +
                                        "-byte allocation");
     }
-    if (const std::optional<std::string> damage = heapBlockDamage(text)) {
+    if (const std::optional<std::string> damage = heapBlockDamage(text); damage && !repliesOverrun_++) {
         parentReplyBreaches_.push_back("the reply to " + call + " was " + *damage);
     }
 }

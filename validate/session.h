@@ -9,8 +9,9 @@
 //
 // Every call into the component is one call of the child's channel (its budget and the
 // name a crash gives) and runs with the session's host marked as the one being called.
-// deliver() builds the event's record in HandedIn buffers, calls notify, checks the
-// buffers' guard zones and overwrites them (memoryBreaches), and for a parent message
+// deliver() builds the event's record as a host does (after guardHandedIn(): in
+// HandedIn buffers, whose guard zones it checks after the call and which it then
+// overwrites, noting memoryBreaches), calls notify, and for a parent message
 // reads the reply (its NUL must lie inside its allocation), checks it was not written
 // past its end, and hands it back (type 5) at once (parentReplyBreaches). The buffers
 // of the last `keptCalls` calls stay mapped, filled, so that a component reading a
@@ -21,6 +22,7 @@
 #pragma once
 
 #include <deque>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -47,10 +49,17 @@ public:
     // names the instance in breaches.
     Session(orva_factory_function factory, const char* path, const std::string& lastCommand, bool withHost = true,
             const std::string& name = "the component");
-    ~Session() { destroy(); }
+    // An exception leaving the component leaves it undestroyed: the check ends there.
+    ~Session() {
+        if (std::uncaught_exceptions() == 0) {
+            destroy();
+        }
+    }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
+    // From now on deliver() hands records and texts in guarded buffers.
+    void guardHandedIn() { guarded_ = true; }
     // False when the factory gave null.
     bool made() const { return component_ != nullptr; }
     // The answer of notify; for a parent message the reply read before it was handed back.
@@ -65,7 +74,8 @@ public:
     orva_client_callback* component() { return component_; }
     // Guard zones the component wrote, in the buffers deliver() handed in.
     const std::vector<std::string>& memoryBreaches() const { return memoryBreaches_; }
-    // Parent replies without a NUL inside their allocation or written past their end.
+    // Parent replies without a NUL inside their allocation or written past their end:
+    // the first of each, standing for the later ones.
     const std::vector<std::string>& parentReplyBreaches() const { return parentReplyBreaches_; }
 
 private:
@@ -75,9 +85,12 @@ private:
 
     std::shared_ptr<CheckingHost> host_;
     orva_client_callback* component_ = nullptr;
+    bool guarded_ = false;
     std::deque<std::unique_ptr<HandedIn>> handedIn_;
     std::vector<std::string> memoryBreaches_;
     std::vector<std::string> parentReplyBreaches_;
+    int repliesWithoutNul_ = 0;
+    int repliesOverrun_ = 0;
 };
 
 // A parent reply's text, read up to its NUL: at most `limit` bytes, and never past the

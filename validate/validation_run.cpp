@@ -125,7 +125,7 @@ void show(const CheckResult& result, const std::string& number, const RunOptions
                                             : result.outcome == Outcome::Warn ? result.verdict.warnings
                                                                               : std::vector<std::string>{};
     for (const std::string& line : lines) {
-        progress << "        " << line << "\n";
+        progress << "        " << xmlSafe(line) << "\n";
     }
     if (run.verbose && !result.verdict.log.empty()) {
         progress << result.verdict.log << (result.verdict.log.back() == '\n' ? "" : "\n");

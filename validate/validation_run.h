@@ -66,7 +66,7 @@ std::vector<CheckResult> runChecks(const Options& options, const RunOptions& run
 std::string tally(const std::vector<CheckResult>& results);
 
 // Every byte of `text` that is not part of valid UTF-8, and every control character but
-// tab and line feed, as "\xNN": what a JUnit (XML 1.0) report can hold.
+// tab and line feed, as "\xNN": what a JUnit (XML 1.0) report and a terminal can hold.
 std::string xmlSafe(const std::string& text);
 
 std::string writeJunit(const std::string& path, const Options& options, const std::vector<CheckResult>& results);
