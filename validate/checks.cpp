@@ -371,7 +371,10 @@ void memoryCheck(const Options& options, ChildChannel& channel) {
         return;
     }
     Session& session = *started;
-    session.guardHandedIn();
+    // A sanitizer watches the host's own records better than guard zones can.
+    if (allocationCounting()) {
+        session.guardHandedIn();
+    }
     const Vocabulary vocabulary = learnVocabulary(session.host().commands());
     std::vector<Event> events = sampleEvents(vocabulary);
     // Each event again, so that a record kept from the first round is read in the second.

@@ -27,7 +27,7 @@ ChildChannel* bodyChannel = nullptr;
 std::string componentPath;
 // The component library's file name, for the crash handler (no allocation there).
 char componentName[256] = "";
-int crashFd = -1;
+[[maybe_unused]] int crashFd = -1;
 
 void writeAll(int fd, const char* bytes, std::size_t size) {
     while (size > 0) {
@@ -127,19 +127,24 @@ std::string firstSanitizerLine(const std::string& output) {
     return output.substr(from, output.find('\n', from) - from);
 }
 
-// The first frame of a sanitizer's stack that is the component's: named by its module
-// when unsymbolized, else the first frame outside the validator and the runtimes.
+// The first frame of a sanitizer's first stack that is the component's: named by its
+// module when unsymbolized, else the first frame outside the validator, the runtimes
+// and the system's headers and libraries.
 std::string firstComponentFrame(const std::string& output) {
-    static const std::regex frame(R"(#\d+ 0x[0-9a-f]+ in ([^\n]+))");
+    static const std::regex frame(R"(#(\d+) 0x[0-9a-f]+ in ([^\n]+))");
     const std::string name = baseName(componentPath.c_str());
+    bool inStack = false;
     for (auto it = std::sregex_iterator(output.begin(), output.end(), frame); it != std::sregex_iterator(); ++it) {
-        const std::string text = (*it)[1];
+        if ((*it)[1] == "0" && inStack) {
+            break;  // the next stack: where the memory was allocated or freed
+        }
+        inStack = true;
+        const std::string text = (*it)[2];
         if (!name.empty() && text.find(name) != std::string::npos) {
             return text;
         }
         bool outside = true;
-        for (const char* runtime : {"orva::validate", "/validate/", "libc.so", "asan", "sanitizer", "libstdc++",
-                                    "__libc", "/usr/include/", "ubsan", "lsan", "_start"}) {
+        for (const char* runtime : {"orva::validate", "/usr/", "libc.so", "asan", "sanitizer", "__libc", "_start"}) {
             outside = outside && text.find(runtime) == std::string::npos;
         }
         if (outside) {
@@ -342,12 +347,10 @@ std::string ChildOutcome::cause() const {
     if (timedOut) {
         return "hang" + in;
     }
-    if (!sanitizerReport.empty()) {
-        // The report's kind, without its addresses.
-        return sanitizerReport.substr(0, sanitizerReport.find(" on ")) + in;
-    }
-    if (signal != 0) {
-        return std::string("SIG") + sigabbrev_np(signal) + in;
+    // A crash and a sanitizer's report are one cause: the same fault shows as either,
+    // depending on where a check's records lie.
+    if (!sanitizerReport.empty() || signal != 0) {
+        return "crash" + in;
     }
     if (exitCode != 0 || !finished) {
         return "exit " + std::to_string(exitCode) + in;

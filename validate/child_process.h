@@ -106,8 +106,9 @@ struct ChildOutcome {
 
     // Every reason the child failed: its fail() texts, then how it ended early.
     std::vector<std::string> failures() const;
-    // The root cause of an early end ("SIGSEGV in type 4", "exit 0 in type 4",
-    // "budget of type 1"), or empty when the child ended as it should.
+    // The root cause of an early end ("crash in type 4", "exit 0 in type 4",
+    // "budget of type 1", "exception in type 3", "hang in type 6"), or empty when the
+    // child ended as it should.
     std::string cause() const;
     bool passed() const { return failures().empty(); }
 };

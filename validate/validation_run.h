@@ -6,7 +6,7 @@
 //           the reply to "SD 'Dev'" was not handed back before the next command "CE '1' 'Btn'"
 //   [ 5/12] WARN parent-replies (5 ms)
 //           the component answered no parent message with a reply: no reply to check
-//   [ 6/12] SKIP lifetime: repeats the failure of query-replies (SIGSEGV in type 2)
+//   [ 6/12] SKIP lifetime: repeats the failure of query-replies (crash in type 2)
 //   ...
 //   9 passed, 1 warned, 1 skipped, 1 failed
 //
@@ -56,7 +56,7 @@ struct CheckResult {
 std::optional<std::string> unknownCheck(const std::string& name);
 
 // Loads the library in a child, without calling its factory: the reason it cannot be
-// loaded ("crashed with SIGSEGV while loading" included), or nothing.
+// loaded (a crash while loading included), or nothing.
 std::optional<std::string> loadFailure(const Options& options);
 
 std::vector<CheckResult> runChecks(const Options& options, const RunOptions& run, std::ostream& progress,
