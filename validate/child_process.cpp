@@ -316,7 +316,7 @@ std::vector<std::string> ChildOutcome::failures() const {
     if (!crashFrame.empty()) {
         where += " at " + crashFrame;
     }
-    if (!lastStep.empty()) {
+    if (!lastStep.empty() && openCall != "notify(" + lastStep + ")") {
         where += " during " + lastStep;
     }
     if (timedOut) {

@@ -255,6 +255,35 @@ TEST(ValidatorCommand, RepeatAndJobsKeepTheOrder) {
     EXPECT_THAT(alone.output, testing::HasSubstr("[4/4] PASS lifetime (round 2)"));
 }
 
+// --in-process runs the checks in the validator itself, with the same verdicts.
+TEST(ValidatorCommand, InProcessGivesTheSameVerdicts) {
+    ValidatorRun run = validate(faultyLibrary("keeps_reply"), "in_process",
+                                "--in-process --check query-replies --check lifetime --check memory");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_THAT(run.failed(), testing::ElementsAre("query-replies")) << run.output;
+    EXPECT_THAT(run.with("passed"), testing::ElementsAre("lifetime", "memory")) << run.output;
+}
+
+// The check lines of a run, without their timings.
+std::vector<std::string> checkLines(const std::string& output) {
+    static const std::regex line(R"(\] (PASS|FAIL|WARN|SKIP) ([a-z-]+))");
+    std::vector<std::string> lines;
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it) {
+        lines.push_back((*it)[2]);
+    }
+    return lines;
+}
+
+// --randomise shuffles the checks by the seed: the same seed, the same order.
+TEST(ValidatorCommand, RandomiseOrdersByTheSeed) {
+    const std::string arguments = "--level 5 '" + faultyLibrary("none") + "'";
+    const std::vector<std::string> plain = checkLines(runValidator(arguments).output);
+    const std::vector<std::string> shuffled = checkLines(runValidator("--randomise --seed 3 " + arguments).output);
+    EXPECT_EQ(checkLines(runValidator("--randomise --seed 3 " + arguments).output), shuffled);
+    EXPECT_NE(shuffled, plain);
+    EXPECT_THAT(shuffled, testing::UnorderedElementsAreArray(plain));
+}
+
 // --output-dir keeps what every child wrote, one file per check.
 TEST(ValidatorCommand, OutputDirHoldsEveryChecksChildren) {
     const std::string folder = std::string(ORVA_WORK_FOLDER) + "/children";
