@@ -380,15 +380,21 @@ void memoryCheck(const Options& options, ChildChannel& channel) {
     // Each event again, so that a record kept from the first round is read in the second.
     const std::vector<Event> again = events;
     events.insert(events.end(), again.begin(), again.end());
+    const auto heapBreaches = [&](const std::string& during) {
+        for (const std::string& breach : takeHeapBreaches()) {
+            channel.fail(breach + " during " + during);
+        }
+    };
     for (const Event& event : events) {
         channel.step(describe(event));
         session.deliver(event);
+        heapBreaches(describe(event));
     }
     channel.step("delete");
     session.destroy();
+    heapBreaches("delete");
     failEach(channel, session.memoryBreaches());
     failEach(channel, session.host().memoryBreaches());
-    failEach(channel, takeHeapBreaches());
     if (!allocationCounting()) {
         channel.note("the heap is AddressSanitizer's: it reports what the heap guard zones would");
     }

@@ -231,7 +231,14 @@ void runBody(const ChildBody& body, ChildChannel& channel) {
 [[noreturn]] void runChild(const ChildBody& body, int messageFd, int outputFd, const ChildLimits& limits) {
     ::dup2(outputFd, STDOUT_FILENO);
     ::dup2(outputFd, STDERR_FILENO);
-    ::close(outputFd);
+    // Only the pipe to this child's parent stays open: a pipe of a sibling check (made by
+    // another thread of the parent with --jobs) would otherwise never see its end.
+    constexpr int channelFd = 3;
+    if (messageFd != channelFd) {
+        ::dup2(messageFd, channelFd);
+        messageFd = channelFd;
+    }
+    ::close_range(channelFd + 1, ~0u, 0);
     catchCrashes(messageFd);
     ChildChannel channel(messageFd, limits.call);
     runBody(body, channel);
@@ -239,7 +246,21 @@ void runBody(const ChildBody& body, ChildChannel& channel) {
     ::_exit(0);
 }
 
+// In process, a component's exit() would end the validator with the component's status:
+// the run is broken, and says so.
+void exitDuringBody() {
+    if (bodyChannel != nullptr) {
+        const std::string& call = bodyChannel->currentCall();
+        std::fprintf(stderr, "orva-validate: exit() was called%s%s, in process: the run is broken\n",
+                     call.empty() ? "" : " in ", call.c_str());
+        std::fflush(stderr);
+        ::_exit(1);
+    }
+}
+
 ChildOutcome runHere(const ChildBody& body, const ChildLimits& limits) {
+    static const bool watching = std::atexit(exitDuringBody) == 0;
+    static_cast<void>(watching);
     ChildOutcome outcome;
     std::string lines;
     ChildChannel channel(-1, limits.call, &lines);

@@ -15,6 +15,8 @@ namespace orva::validate {
 namespace {
 constexpr std::size_t zoneSize = 16;
 
+std::string bytes(std::ptrdiff_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+
 std::size_t pageSize() {
     static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     return size;
@@ -83,14 +85,13 @@ std::vector<std::string> HandedIn::damage() const {
     for (const Buffer& buffer : buffers_) {
         for (const unsigned char* p = buffer.zoneStart; p < buffer.start; ++p) {
             if (*p != guardFill) {
-                found.push_back(buffer.what + " was written " + std::to_string(buffer.start - p) + " bytes before its start");
+                found.push_back(buffer.what + " was written " + bytes(buffer.start - p) + " before its start");
                 break;
             }
         }
         for (const unsigned char* p = buffer.end; p > buffer.start + buffer.size; --p) {
             if (p[-1] != guardFill) {
-                found.push_back(buffer.what + " was written " + std::to_string(p - (buffer.start + buffer.size)) +
-                                " bytes past its end");
+                found.push_back(buffer.what + " was written " + bytes(p - (buffer.start + buffer.size)) + " past its end");
                 break;
             }
         }

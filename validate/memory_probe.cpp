@@ -172,7 +172,7 @@ void release(void* block) {
         return;
     }
     if (const std::size_t past = overwritten(block); past > 0) {
-        noteBreach("a %llu-byte heap block was written %zu byte%s past its end (found when it was freed)",
+        noteBreach("a heap block of %llu bytes was written %zu byte%s past its end (found when it was freed)",
                    static_cast<unsigned long long>(header->size), past, past == 1 ? "" : "s");
     }
     if (block == watched) {

@@ -70,7 +70,7 @@ std::optional<std::size_t> heapBlockSize(const void* p);
 // M-byte allocation"; the zone is then filled again, so that free() does not note it too.
 std::optional<std::string> heapBlockDamage(const void* p);
 // The heap breaches free() noted since the last call, e.g.
-// "a 4-byte block was written 1 byte past its end (found at free)".
+// "a heap block of 4 bytes was written 1 byte past its end (found when it was freed)".
 std::vector<std::string> takeHeapBreaches();
 
 // Runs LeakSanitizer now; true when it found leaks (its report is on standard error).

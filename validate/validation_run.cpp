@@ -1,14 +1,18 @@
 #include "validate/validation_run.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <condition_variable>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <random>
 #include <set>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
@@ -73,12 +77,18 @@ std::vector<Task> plan(const Options& options, const RunOptions& run) {
     return tasks;
 }
 
-CheckResult perform(const Options& options, const Task& task) {
+// The result of a task before it ran: its name, level and description.
+CheckResult named(const Task& task) {
     CheckResult result{std::string(task.check->name), task.check->level, std::string(task.check->description), {}, {}, {},
                        {}};
     if (task.round > 1) {
         result.name += " (round " + std::to_string(task.round) + ")";
     }
+    return result;
+}
+
+CheckResult perform(const Options& options, const Task& task) {
+    CheckResult result = named(task);
     if (task.skipped) {
         result.outcome = Outcome::Skip;
         result.skipReason = "skipped by --skip";
@@ -177,6 +187,127 @@ std::optional<std::string> loadFailure(const Options& options) {
     return failures.front();
 }
 
+namespace {
+
+// A result sent from a runner process to the parent: each text as "<length>:<bytes>".
+void put(std::string& out, const std::string& text) { out += std::to_string(text.size()) + ":" + text; }
+void put(std::string& out, const std::vector<std::string>& texts) {
+    put(out, std::to_string(texts.size()));
+    for (const std::string& text : texts) {
+        put(out, text);
+    }
+}
+
+std::string serialised(const CheckResult& result) {
+    std::string out;
+    put(out, std::to_string(static_cast<int>(result.outcome)));
+    put(out, std::to_string(result.took.count()));
+    const Verdict& verdict = result.verdict;
+    for (const auto* texts : {&verdict.failures, &verdict.warnings, &verdict.notes, &verdict.causes}) {
+        put(out, *texts);
+    }
+    put(out, verdict.output);
+    put(out, verdict.log);
+    return out;
+}
+
+struct Reader {
+    const std::string& in;
+    std::size_t at = 0;
+    bool good = true;
+    std::string text() {
+        const std::size_t colon = in.find(':', at);
+        if (!good || colon == std::string::npos) {
+            good = false;
+            return {};
+        }
+        const std::size_t size = std::strtoull(in.c_str() + at, nullptr, 10);
+        if (size > in.size() - colon - 1) {
+            good = false;
+            return {};
+        }
+        at = colon + 1 + size;
+        return in.substr(colon + 1, size);
+    }
+    long long number() { return std::strtoll(text().c_str(), nullptr, 10); }
+    std::vector<std::string> texts() {
+        std::vector<std::string> list(static_cast<std::size_t>(std::max(0LL, std::min(number(), 1LL << 20))));
+        for (std::string& item : list) {
+            item = text();
+        }
+        return list;
+    }
+};
+
+// Fills `result` (named already) from a runner's bytes; false when they are cut short.
+bool deserialise(const std::string& in, CheckResult& result) {
+    Reader reader{in};
+    result.outcome = static_cast<Outcome>(std::clamp(reader.number(), 0LL, 3LL));
+    result.took = std::chrono::milliseconds(reader.number());
+    Verdict& verdict = result.verdict;
+    for (auto* texts : {&verdict.failures, &verdict.warnings, &verdict.notes, &verdict.causes}) {
+        *texts = reader.texts();
+    }
+    verdict.output = reader.text();
+    verdict.log = reader.text();
+    return reader.good && reader.at == in.size();
+}
+
+// A check run in a process of its own (--jobs), so that the parent stays one thread:
+// a child forked from a threaded process can find the allocator locked forever.
+struct Runner {
+    pid_t pid = -1;
+    int fd = -1;
+    std::size_t task = 0;
+    std::string bytes;
+};
+
+Runner startRunner(const Options& options, const std::vector<Task>& tasks, std::size_t index) {
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) {
+        return Runner{-1, -1, index, {}};
+    }
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(channel[0]);
+        const std::string bytes = serialised(perform(options, tasks[index]));
+        for (std::size_t sent = 0; sent < bytes.size();) {
+            const ssize_t wrote = ::write(channel[1], bytes.data() + sent, bytes.size() - sent);
+            if (wrote < 0 && errno != EINTR) {
+                break;
+            }
+            sent += wrote < 0 ? 0 : static_cast<std::size_t>(wrote);
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    if (pid < 0) {
+        ::close(channel[0]);
+        return Runner{-1, -1, index, {}};
+    }
+    return Runner{pid, channel[0], index, {}};
+}
+
+// The result of a runner that has closed its pipe.
+CheckResult finishRunner(Runner& runner, const std::vector<Task>& tasks) {
+    int status = 0;
+    if (runner.pid > 0) {
+        while (::waitpid(runner.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    CheckResult result = named(tasks[runner.task]);
+    if (runner.pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !deserialise(runner.bytes, result)) {
+        result.outcome = Outcome::Fail;
+        result.verdict = Verdict{};
+        result.verdict.failures.push_back("the process that ran the check ended without its result (status " +
+                                          std::to_string(status) + ")");
+    }
+    return result;
+}
+
+}  // namespace
+
 std::vector<CheckResult> runChecks(const Options& options, const RunOptions& run, std::ostream& progress,
                                    bool terminal) {
     const std::vector<Task> tasks = plan(options, run);
@@ -184,33 +315,43 @@ std::vector<CheckResult> runChecks(const Options& options, const RunOptions& run
         std::error_code error;
         std::filesystem::create_directories(run.outputDir, error);
     }
+    const bool alone = run.jobs <= 1 || inProcess();
     std::vector<std::optional<CheckResult>> done(tasks.size());
-    std::mutex lock;
-    std::condition_variable finished;
-    std::size_t next = 0;
-    const auto worker = [&] {
-        for (;;) {
-            std::size_t index = 0;
-            {
-                const std::lock_guard guard(lock);
-                if (next == tasks.size()) {
-                    return;
-                }
-                index = next++;
+    std::vector<Runner> running;
+    std::size_t started = 0;
+    // Starts runners up to --jobs, then waits for one to finish.
+    const auto advance = [&] {
+        while (running.size() < static_cast<std::size_t>(run.jobs) && started < tasks.size()) {
+            running.push_back(startRunner(options, tasks, started++));
+        }
+        std::vector<pollfd> fds;
+        for (const Runner& runner : running) {
+            fds.push_back(pollfd{runner.fd, POLLIN, 0});
+        }
+        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) {
+            return;
+        }
+        for (std::size_t i = running.size(); i-- > 0;) {
+            Runner& runner = running[i];
+            if (runner.fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+                continue;
             }
-            CheckResult result = perform(options, tasks[index]);
-            const std::lock_guard guard(lock);
-            done[index] = std::move(result);
-            finished.notify_all();
+            char buffer[65536];
+            const ssize_t got = runner.fd < 0 ? 0 : ::read(runner.fd, buffer, sizeof buffer);
+            if (got > 0) {
+                runner.bytes.append(buffer, static_cast<std::size_t>(got));
+                continue;
+            }
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (runner.fd >= 0) {
+                ::close(runner.fd);
+            }
+            done[runner.task] = finishRunner(runner, tasks);
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
         }
     };
-    const bool alone = run.jobs <= 1 || inProcess();
-    std::vector<std::thread> workers;
-    if (!alone) {
-        for (int i = 0; i < std::min<int>(run.jobs, static_cast<int>(tasks.size())); ++i) {
-            workers.emplace_back(worker);
-        }
-    }
 
     std::vector<CheckResult> results;
     std::map<std::string, std::string> causes;
@@ -227,17 +368,15 @@ std::vector<CheckResult> runChecks(const Options& options, const RunOptions& run
                 progress << "\r\033[K";
             }
         } else {
-            std::unique_lock guard(lock);
-            finished.wait(guard, [&] { return done[i].has_value(); });
+            while (!done[i]) {
+                advance();
+            }
         }
         CheckResult result = std::move(*done[i]);
         skipRepeats(result, causes);
         show(result, number, run, progress);
         writeLog(result, run, progress);
         results.push_back(std::move(result));
-    }
-    for (std::thread& thread : workers) {
-        thread.join();
     }
     return results;
 }

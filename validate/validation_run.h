@@ -12,7 +12,8 @@
 //
 // The checks are those named by --check (any level), else those of the level and below,
 // in catalogue order (shuffled by the seed with --randomise), each run `repeat` times
-// (round r with the seeds moved on by 1000 * (r - 1)), `jobs` at a time; --skip'd
+// (round r with the seeds moved on by 1000 * (r - 1)), `jobs` at a time (each then in a
+// runner process of its own, so that this process forks from one thread); --skip'd
 // checks are reported as skipped. A check whose failures are all root causes an earlier
 // check already failed with (the same crash, exit, hang, budget or sanitizer report in
 // the same kind of call) is skipped for that reason. On a terminal (`terminal` true) a

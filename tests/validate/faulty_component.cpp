@@ -35,6 +35,8 @@
 //   parent_reply_without_nul  gives a parent reply without its NUL
 //   reads_past_revertive_text reads 8 bytes past a revertive's text
 //   keeps_record_pointer      keeps the last revertive record and sends its text on a timer
+//   writes_before_revertive   writes the byte before a revertive record
+//   overruns_own_block        writes one byte past a heap block of its own on a button
 // The sound builds:
 //   malloc_replies            parent replies from malloc, freed with free
 //   commands_in_callbacks     sends commands and queries from inside every event
@@ -83,6 +85,8 @@ enum class Fault {
     parent_reply_without_nul,
     reads_past_revertive_text,
     keeps_record_pointer,
+    writes_before_revertive,
+    overruns_own_block,
     malloc_replies,
     commands_in_callbacks,
     slow_factory,
@@ -236,6 +240,9 @@ private:
         if constexpr (fault == Fault::keeps_record_pointer) {
             keptRecord = record;
         }
+        if constexpr (fault == Fault::writes_before_revertive) {
+            const_cast<char*>(reinterpret_cast<const char*>(record))[-1] = 'x';
+        }
         return 0;
     }
 
@@ -247,6 +254,14 @@ private:
         }
         if constexpr (fault == Fault::crashes_with_null_host) {
             host_->notify(reinterpret_cast<intptr_t>("CD '1' 'Btn'"), orva_command);
+        }
+        if constexpr (fault == Fault::overruns_own_block) {
+            char* name = new char[8];
+            const volatile std::size_t length = 9;  // one byte too many
+            std::memset(name, 'x', length);
+            // The block and what was written to it are used: neither is optimised away.
+            asm volatile("" : : "r"(name) : "memory");
+            delete[] name;
         }
         if constexpr (fault == Fault::leaks_per_valued_button) {
             if (record != nullptr && record->payload != nullptr && record->payload->value != nullptr &&

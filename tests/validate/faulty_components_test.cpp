@@ -127,6 +127,10 @@ const FaultRow faultRows[] = {
      "heap-buffer-overflow"},
     {"reads_past_revertive_text", "memory", "crashed with SEGV (Segmentation fault) in notify(revertive 101 1",
      "message-types", "heap-buffer-overflow"},
+    {"writes_before_revertive", "memory", "the revertive record was written 1 byte before its start by revertive 101 1",
+     "message-types", "heap-buffer-overflow"},
+    {"overruns_own_block", "memory", "a heap block of 8 bytes was written 1 byte past its end (found when it was freed) "
+     "during button '1' 'Btn'", "message-types", "heap-buffer-overflow"},
     {"keeps_record_pointer", "memory", "carries text read from a record after its call returned", "calls",
      "heap-use-after-free"},
 };
