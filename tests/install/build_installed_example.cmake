@@ -28,7 +28,7 @@ run_step("building the example" ${CMAKE_COMMAND} --build ${example_build})
 set(component ${example_build}/libminimal_component.so)
 
 run_step("orva-validate" ${prefix}/bin/orva-validate --level 10 --junit ${WORK_DIR}/validate.xml ${component})
-if(NOT step_output MATCHES "9 passed, 0 failed")
+if(NOT step_output MATCHES " warned, 0 skipped, 0 failed")
   message(FATAL_ERROR "orva-validate did not pass every check:\n${step_output}")
 endif()
 
