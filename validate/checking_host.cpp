@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "host/command_parser.h"
+#include "validate/internal/hex_word.h"
 #include "validate/memory_probe.h"
 
 namespace orva::validate {
@@ -25,11 +26,7 @@ std::string quoted(const std::string& text) {
     return "\"" + (text.size() > shown ? text.substr(0, shown) + "..." : text) + "\"";
 }
 
-std::string hex(intptr_t word) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(static_cast<uintptr_t>(word)));
-    return text;
-}
+using detail::hexWord;
 }  // namespace
 
 CheckingHost::CheckingHost(std::string lastCommand, std::string name)
@@ -73,7 +70,7 @@ intptr_t CheckingHost::command(intptr_t data) {
     const char* bytes = reinterpret_cast<const char*>(data);
     if (const std::optional<std::size_t> size = heapBlockSize(bytes); size && std::memchr(bytes, 0, *size) == nullptr) {
         const std::lock_guard lock(callBreachesLock_);
-        callBreaches_.push_back("a command at " + hex(data) + " has no NUL inside its " + std::to_string(*size) +
+        callBreaches_.push_back("a command at " + hexWord(data) + " has no NUL inside its " + std::to_string(*size) +
                                 "-byte heap block: " + quoted(std::string(bytes, *size)));
         return 0;
     }

@@ -11,6 +11,7 @@
 
 #include "interface/host_records.h"
 #include "validate/check.h"
+#include "validate/internal/hex_word.h"
 #include "validate/interface_text.h"
 #include "validate/library_file.h"
 #include "validate/memory_probe.h"
@@ -65,11 +66,7 @@ void failEach(ChildChannel& channel, const std::vector<std::string>& breaches) {
     }
 }
 
-std::string hex(intptr_t word) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(static_cast<uintptr_t>(word)));
-    return text;
-}
+using detail::hexWord;
 
 // A few events from what the component showed at start-up: a button on each control
 // (at most 8) without a value and with one, a revertive on each slot (at most 8), each
@@ -197,7 +194,7 @@ void messageTypesCheck(const Options& options, ChildChannel& channel) {
                     continue;
                 }
             }
-            const std::string call = "type " + std::to_string(type) + " with data " + hex(data);
+            const std::string call = "type " + std::to_string(type) + " with data " + hexWord(data);
             channel.step(call);
             const intptr_t answer = session.notify(data, type, call);
             if (type == orva_parent) {
@@ -210,7 +207,7 @@ void messageTypesCheck(const Options& options, ChildChannel& channel) {
                     }
                 }
             } else if (answer != 0) {
-                channel.fail(call + " answered " + hex(answer) + "; every type but 3 is answered with 0");
+                channel.fail(call + " answered " + hexWord(answer) + "; every type but 3 is answered with 0");
             }
             if (type == orva_release && nonNull) {
                 parentReply = 0;

@@ -20,6 +20,7 @@
 #include "host/internal/near_names.h"
 #include "validate/library_file.h"
 #include "validate/memory_probe.h"
+#include "validate/result_wire.h"
 #include "validate/session.h"
 
 namespace orva::validate {
@@ -188,70 +189,6 @@ std::optional<std::string> loadFailure(const Options& options) {
 }
 
 namespace {
-
-// A result sent from a runner process to the parent: each text as "<length>:<bytes>".
-void put(std::string& out, const std::string& text) { out += std::to_string(text.size()) + ":" + text; }
-void put(std::string& out, const std::vector<std::string>& texts) {
-    put(out, std::to_string(texts.size()));
-    for (const std::string& text : texts) {
-        put(out, text);
-    }
-}
-
-std::string serialised(const CheckResult& result) {
-    std::string out;
-    put(out, std::to_string(static_cast<int>(result.outcome)));
-    put(out, std::to_string(result.took.count()));
-    const Verdict& verdict = result.verdict;
-    for (const auto* texts : {&verdict.failures, &verdict.warnings, &verdict.notes, &verdict.causes}) {
-        put(out, *texts);
-    }
-    put(out, verdict.output);
-    put(out, verdict.log);
-    return out;
-}
-
-struct Reader {
-    const std::string& in;
-    std::size_t at = 0;
-    bool good = true;
-    std::string text() {
-        const std::size_t colon = in.find(':', at);
-        if (!good || colon == std::string::npos) {
-            good = false;
-            return {};
-        }
-        const std::size_t size = std::strtoull(in.c_str() + at, nullptr, 10);
-        if (size > in.size() - colon - 1) {
-            good = false;
-            return {};
-        }
-        at = colon + 1 + size;
-        return in.substr(colon + 1, size);
-    }
-    long long number() { return std::strtoll(text().c_str(), nullptr, 10); }
-    std::vector<std::string> texts() {
-        std::vector<std::string> list(static_cast<std::size_t>(std::max(0LL, std::min(number(), 1LL << 20))));
-        for (std::string& item : list) {
-            item = text();
-        }
-        return list;
-    }
-};
-
-// Fills `result` (named already) from a runner's bytes; false when they are cut short.
-bool deserialise(const std::string& in, CheckResult& result) {
-    Reader reader{in};
-    result.outcome = static_cast<Outcome>(std::clamp(reader.number(), 0LL, 3LL));
-    result.took = std::chrono::milliseconds(reader.number());
-    Verdict& verdict = result.verdict;
-    for (auto* texts : {&verdict.failures, &verdict.warnings, &verdict.notes, &verdict.causes}) {
-        *texts = reader.texts();
-    }
-    verdict.output = reader.text();
-    verdict.log = reader.text();
-    return reader.good && reader.at == in.size();
-}
 
 // A check run in a process of its own (--jobs), so that the parent stays one thread:
 // a child forked from a threaded process can find the allocator locked forever.
