@@ -45,7 +45,10 @@ struct Verdict {
     // What every child wrote, each after a line naming it, for --verbose and --output-dir.
     std::string log;
 
+    // Takes a child's failures, warnings, notes, cause and output.
     void add(const ChildOutcome& outcome);
+    // Only adds what the child wrote to the log.
+    void logChild(const ChildOutcome& outcome);
     bool passed() const { return failures.empty(); }
 };
 

@@ -45,8 +45,12 @@ void Verdict::add(const ChildOutcome& outcome) {
     if (!reasons.empty()) {
         output += outcome.output;
     }
+    logChild(outcome);
+}
+
+void Verdict::logChild(const ChildOutcome& outcome) {
     log += "--- child: " + (outcome.lastStep.empty() ? std::string("no step") : "last step " + outcome.lastStep) +
-           (reasons.empty() ? ", passed" : ", failed") + "\n" + outcome.output;
+           (outcome.passed() ? ", passed" : ", failed") + "\n" + outcome.output;
 }
 
 namespace {

@@ -84,6 +84,7 @@ Verdict runRandomSessions(const Options& options, int sessions, std::size_t even
         const std::uint64_t seed = options.seed + static_cast<std::uint64_t>(i);
         const std::vector<Event> session = randomSession(vocabulary, seed, events);
         const ChildOutcome outcome = runSession(options, session);
+        verdict.logChild(outcome);
         if (outcome.passed()) {
             continue;
         }
