@@ -173,7 +173,10 @@ std::string symbolized(const std::string& frame) {
     const bool read = std::fgets(function, sizeof function, pipe) != nullptr && std::fgets(place, sizeof place, pipe) != nullptr;
     ::pclose(pipe);
     std::string name(function, ::strcspn(function, "\n"));
-    const std::string where(place, ::strcspn(place, "\n"));
+    std::string where(place, ::strcspn(place, "\n"));
+    if (where.ends_with(":?") || where.ends_with(":0")) {
+        where.resize(where.size() - 2);  // a library without line tables: the file alone
+    }
     if (!read || where.starts_with("??")) {
         return frame;
     }
