@@ -73,12 +73,12 @@ enum orva_message : int32_t {
     // space, a field being a signed 32-bit decimal number or a text in single quotes
     // ("RR 101 1 2", "CE '1' 'Btn'"); a text the grammar refuses (a missing field, a
     // lower-case name, a period of 0) is a fault, and is not carried out. The last
-    // command a component sends is "AS", from its destructor; nothing follows it.
-    // For "PI", "PS" and "PR" the host
-    // answers non-zero for success and 0 for failure. For "SD", "XI" and "TG" it answers
-    // a pointer to a NUL-terminated reply text that the host owns, or 0 for no reply;
-    // the component hands every non-null reply back with orva_release exactly once,
-    // before its query returns. Other answers are ignored and never handed back.
+    // command a component sends is "AS", from its destructor; nothing follows it. For
+    // "PI", "PS" and "PR" the host answers non-zero for success and 0 for failure. For
+    // "SD", "XI" and "TG" it answers a pointer to a NUL-terminated reply text that the
+    // host owns, or 0 for no reply; the component hands every non-null reply back with
+    // orva_release exactly once, before its query returns. Other answers are ignored and
+    // never handed back.
     orva_command = 0,
     // Host to component: `data` points to an orva_revertive_record.
     orva_revertive = 1,
