@@ -18,6 +18,33 @@
 // must queue the events a command causes (a revertive after a write, a poll's answers)
 // and deliver them after the current call into the component has returned, never from
 // inside its own notify.
+//
+// When a component may call the host: only while a call of the host into it (the
+// factory, notify, the destructor) is in progress, and only from the thread that made
+// that call. Never from a thread of its own, never after its destructor returned, never
+// from the library's static constructors or destructors (they run when the host loads
+// and unloads the library with dlopen and dlclose).
+//
+// Each call returns promptly: a host may give every call into the component a time
+// budget (orva-validate's is 1 s) and treat a call over it as a fault.
+//
+// Instances: the factory may be called again while earlier components live; each
+// component talks only to the host pointer it was made with, gets its events
+// interleaved with the others', and ends with its own "AS". A component made with a
+// null host still gets every event and must take it without sending. A component takes
+// any sequence of the events below, in any order. What a component allocates is freed
+// by its destructor at the latest: making and destroying components does not grow the
+// heap.
+//
+// Memory the host hands in (records, their texts, the message texts, query replies) is
+// the host's: read-only, valid only during the call that hands it in, and never read
+// before its start or past its NUL. Memory the component hands out (command texts,
+// parent replies) is the component's: NUL-terminated inside its allocation.
+//
+// The identification text: a component library carries, in its file, one
+// NUL-terminated text of the form
+//   ORVA_SIG,name=<name>,type=LIB,version=<a.b.c.d>,date=<dd/mm/yyyy>,author=<author>
+// that a host reads without loading the library; it begins "ORVA_SIG,".
 #pragma once
 
 #include <cstddef>
@@ -40,12 +67,18 @@ public:
 
 // Message types. Host to component: 1 to 7. Component to host: 0 and 5.
 enum orva_message : int32_t {
-    // Component to host. `data` is a NUL-terminated command or query text, valid only
-    // during the call: the host copies what it keeps. For "PI", "PS" and "PR" the host
-    // answers non-zero for success and 0 for failure. For "SD", "XI" and "TG" it answers
-    // a pointer to a NUL-terminated reply text that the host owns, or 0 for no reply;
-    // the component hands every non-null reply back with orva_release exactly once,
-    // before its query returns. Other answers are ignored and never handed back.
+    // Component to host. `data` is a NUL-terminated command or query text, never null,
+    // valid only during the call: the host copies what it keeps. The text follows the
+    // host's command grammar: two upper-case letters, then fields each after exactly one
+    // space, a field being a signed 32-bit decimal number or a text in single quotes
+    // ("RR 101 1 2", "CE '1' 'Btn'"); a text the grammar refuses (a missing field, a
+    // lower-case name, a period of 0) is a fault, and is not carried out. The last
+    // command a component sends is "AS", from its destructor; nothing follows it. For
+    // "PI", "PS" and "PR" the host answers non-zero for success and 0 for failure. For
+    // "SD", "XI" and "TG" it answers a pointer to a NUL-terminated reply text that the
+    // host owns, or 0 for no reply; the component hands every non-null reply back with
+    // orva_release exactly once, before its query returns. Other answers are ignored and
+    // never handed back.
     orva_command = 0,
     // Host to component: `data` points to an orva_revertive_record.
     orva_revertive = 1,
@@ -53,8 +86,10 @@ enum orva_message : int32_t {
     orva_button = 2,
     // Host to component: `data` points to the NUL-terminated parent message text, or is
     // 0. The answer is 0 for no reply, or a NUL-terminated reply buffer that the
-    // component allocated; the host reads it and hands it back with orva_release (the
-    // host never frees it itself).
+    // component allocated, its NUL inside the allocation; the host reads it and hands it
+    // back with orva_release. The host never frees it itself: whatever allocator the
+    // component took it from (new[], malloc, a pool of its own), the component frees it
+    // with the matching one when it is handed back.
     orva_parent = 3,
     // Host to component: `data` is the number of the timer that expired.
     orva_timer = 4,

@@ -11,6 +11,8 @@
 
 #include "interface/host_records.h"
 #include "validate/check.h"
+#include "validate/internal/hex_word.h"
+#include "validate/interface_text.h"
 #include "validate/library_file.h"
 #include "validate/memory_probe.h"
 #include "validate/session.h"
@@ -35,10 +37,20 @@ std::unique_ptr<Session> startSession(const Options& options, ChildChannel& chan
 void Verdict::add(const ChildOutcome& outcome) {
     const std::vector<std::string> reasons = outcome.failures();
     failures.insert(failures.end(), reasons.begin(), reasons.end());
+    warnings.insert(warnings.end(), outcome.warnings.begin(), outcome.warnings.end());
     notes.insert(notes.end(), outcome.notes.begin(), outcome.notes.end());
+    if (const std::string cause = outcome.cause(); !cause.empty()) {
+        causes.push_back(cause);
+    }
     if (!reasons.empty()) {
         output += outcome.output;
     }
+    logChild(outcome);
+}
+
+void Verdict::logChild(const ChildOutcome& outcome) {
+    log += "--- child: " + (outcome.lastStep.empty() ? std::string("no step") : "last step " + outcome.lastStep) +
+           (outcome.passed() ? ", passed" : ", failed") + "\n" + outcome.output;
 }
 
 namespace {
@@ -48,7 +60,7 @@ using Body = void (*)(const Options&, ChildChannel&);
 template <Body body>
 Verdict inChild(const Options& options) {
     Verdict verdict;
-    verdict.add(runInChild([&](ChildChannel& channel) { body(options, channel); }, options.timeLimit));
+    verdict.add(runInChild([&](ChildChannel& channel) { body(options, channel); }, options.limits));
     return verdict;
 }
 
@@ -58,19 +70,18 @@ void failEach(ChildChannel& channel, const std::vector<std::string>& breaches) {
     }
 }
 
-std::string hex(intptr_t word) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(static_cast<uintptr_t>(word)));
-    return text;
-}
+using detail::hexWord;
 
 // A few events from what the component showed at start-up: a button on each control
-// (at most 8), a revertive on each slot (at most 8), each timer it started.
+// (at most 8) without a value and with one, a revertive on each slot (at most 8), each
+// timer it started, a parent message.
 std::vector<Event> sampleEvents(const Vocabulary& vocabulary) {
     constexpr std::size_t most = 8;
     std::vector<Event> events;
     for (std::size_t i = 0; i < std::min(most, vocabulary.controls.size()); ++i) {
-        events.emplace_back(std::in_place_type<Button>, Button{vocabulary.controls[i].first, vocabulary.controls[i].second, "", ""});
+        const auto& [panel, control] = vocabulary.controls[i];
+        events.emplace_back(std::in_place_type<Button>, Button{panel, control, "", ""});
+        events.emplace_back(std::in_place_type<Button>, Button{panel, control, "", "1"});
     }
     for (std::size_t i = 0; i < std::min(most, vocabulary.slots.size()); ++i) {
         events.emplace_back(std::in_place_type<Revertive>, Revertive{vocabulary.slots[i].first, vocabulary.slots[i].second, 1, "1"});
@@ -137,23 +148,17 @@ void constructionCheck(const Options& options, ChildChannel& channel) {
         Row{"placeholder path", true, "panels/%1/%2"},
         Row{"4 KB path", true, std::string(4096, 'p')},
     };
-    // A factory slower than this is a failure: a host calls it on its own thread.
-    constexpr auto slowest = std::chrono::seconds(1);
     for (const Row& row : rows) {
         channel.step(std::string("the factory with a ") + row.name);
         const auto started = std::chrono::steady_clock::now();
         Session session(factory, row.path ? row.path->c_str() : nullptr, options.lastCommand, row.withHost);
-        const auto took = std::chrono::steady_clock::now() - started;
-        const double ms = std::chrono::duration<double, std::milli>(took).count();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         char timing[96];
         std::snprintf(timing, sizeof timing, "%s: factory %.2f ms", row.name, ms);
         channel.note(timing);
         if (!session.made()) {
             channel.fail(std::string("the factory gave null with a ") + row.name);
             continue;
-        }
-        if (took > slowest) {
-            channel.fail(std::string("the factory took ") + timing + ", more than 1 s");
         }
         channel.step(std::string("delete after the factory with a ") + row.name);
         session.destroy();
@@ -193,7 +198,7 @@ void messageTypesCheck(const Options& options, ChildChannel& channel) {
                     continue;
                 }
             }
-            const std::string call = "type " + std::to_string(type) + " with data " + hex(data);
+            const std::string call = "type " + std::to_string(type) + " with data " + hexWord(data);
             channel.step(call);
             const intptr_t answer = session.notify(data, type, call);
             if (type == orva_parent) {
@@ -206,7 +211,7 @@ void messageTypesCheck(const Options& options, ChildChannel& channel) {
                     }
                 }
             } else if (answer != 0) {
-                channel.fail(call + " answered " + hex(answer) + "; every type but 3 is answered with 0");
+                channel.fail(call + " answered " + hexWord(answer) + "; every type but 3 is answered with 0");
             }
             if (type == orva_release && nonNull) {
                 parentReply = 0;
@@ -220,6 +225,23 @@ void messageTypesCheck(const Options& options, ChildChannel& channel) {
     session.destroy();
 }
 
+// Each breach list of a host belongs to one check; the others leave it alone.
+void callsCheck(const Options& options, ChildChannel& channel) {
+    const std::unique_ptr<Session> started = startSession(options, channel);
+    if (started == nullptr) {
+        return;
+    }
+    Session& session = *started;
+    deliverSampleEvents(session, channel);
+    channel.step("delete");
+    session.destroy();
+    channel.note(std::to_string(session.host().commands().size()) + " commands parsed");
+    if (session.host().commands().empty()) {
+        channel.warn("the component sent no command: nothing to parse");
+    }
+    failEach(channel, session.host().callBreaches());
+}
+
 void queryRepliesCheck(const Options& options, ChildChannel& channel) {
     const std::unique_ptr<Session> started = startSession(options, channel);
     if (started == nullptr) {
@@ -230,6 +252,9 @@ void queryRepliesCheck(const Options& options, ChildChannel& channel) {
     channel.step("delete");
     session.destroy();
     channel.note(std::to_string(session.host().repliesHandedBack()) + " query replies handed back");
+    if (session.host().repliesHandedOut() == 0) {
+        channel.warn("the component sent no query (SD, XI, TG): no reply to check");
+    }
     failEach(channel, session.host().replyBreaches());
 }
 
@@ -249,6 +274,7 @@ void parentRepliesCheck(const Options& options, ChildChannel& channel) {
             continue;
         }
         ++replies;
+        session.checkParentReply(reply, call);
         const std::string first = readReply(reply);
         // Other work in between: the buffer must stay as it was until it is released.
         channel.step("other events while the reply to " + call + " is held");
@@ -264,36 +290,115 @@ void parentRepliesCheck(const Options& options, ChildChannel& channel) {
         }
     }
     channel.note(std::to_string(replies) + " parent replies checked");
+    if (replies == 0) {
+        channel.warn("the component answered no parent message with a reply: no reply to check");
+    }
     channel.step("delete");
     session.destroy();
+    failEach(channel, session.parentReplyBreaches());
+}
+
+// "AS" (the documented last command) ends the destruction of `session`.
+void checkLastCommand(Session& session, const Options& options, ChildChannel& channel) {
+    const std::vector<std::string>& teardown = session.host().teardown();
+    const std::string& name = session.host().name();
+    if (teardown.empty()) {
+        channel.fail("nothing was sent while " + name + " was destroyed; the last command must be \"" +
+                     options.lastCommand + "\"");
+    } else if (teardown.back() != options.lastCommand) {
+        channel.fail("the last command while " + name + " was destroyed was \"" + teardown.back() + "\", not \"" +
+                     options.lastCommand + "\"");
+    }
 }
 
 void lifetimeCheck(const Options& options, ChildChannel& channel) {
+    const orva_factory_function factory = loadFactory(options.library, channel);
+    if (factory == nullptr) {
+        return;
+    }
+    // Two live instances and a null-host one, their events interleaved.
+    channel.step("the factory of instance 1");
+    Session first(factory, options.panelPath.c_str(), options.lastCommand, true, "instance 1");
+    channel.step("the factory of instance 2");
+    Session second(factory, options.panelPath.c_str(), options.lastCommand, true, "instance 2");
+    channel.step("the factory of a null-host instance");
+    Session hostless(factory, options.panelPath.c_str(), options.lastCommand, false, "the null-host instance");
+    if (!first.made() || !second.made() || !hostless.made()) {
+        channel.fail("the factory gave null");
+        return;
+    }
+    const std::vector<Event> firstEvents = sampleEvents(learnVocabulary(first.host().commands()));
+    const std::vector<Event> secondEvents = sampleEvents(learnVocabulary(second.host().commands()));
+    for (std::size_t i = 0; i < std::max(firstEvents.size(), secondEvents.size()); ++i) {
+        for (auto [session, events] : {std::pair{&first, &firstEvents}, std::pair{&second, &secondEvents},
+                                       std::pair{&hostless, &firstEvents}}) {
+            if (i < events->size()) {
+                channel.step(session->host().name() + ": " + describe((*events)[i]));
+                session->deliver((*events)[i]);
+            }
+        }
+    }
+    channel.step("delete instance 1, while instance 2 lives");
+    first.destroy();
+    checkLastCommand(first, options, channel);
+    channel.step("the factory of instance 3, after instance 1 was deleted");
+    Session third(factory, options.panelPath.c_str(), options.lastCommand, true, "instance 3");
+    if (third.made()) {
+        third.deliver(Parent{"myParam"});
+        channel.step("delete instance 3");
+        third.destroy();
+        checkLastCommand(third, options, channel);
+    }
+    channel.step("delete the null-host instance");
+    hostless.destroy();
+    channel.step("an event for instance 2 after instance 1 was deleted");
+    second.deliver(Parent{"myParam"});
+    channel.step("delete instance 2");
+    second.destroy();
+    checkLastCommand(second, options, channel);
+    channel.step("unloading the library (dlclose)");
+    if (!unloadLibrary()) {
+        channel.warn("the library stayed loaded after dlclose (it has unique symbols): its static destructors were not checked");
+    }
+    for (Session* session : {&first, &second, &hostless, &third}) {
+        failEach(channel, session->host().lifetimeBreaches());
+    }
+}
+
+// Guard zones and fills of what the host hands in, and the guarded heap's breaches.
+void memoryCheck(const Options& options, ChildChannel& channel) {
     const std::unique_ptr<Session> started = startSession(options, channel);
     if (started == nullptr) {
         return;
     }
-    Session& first = *started;
-    deliverSampleEvents(first, channel);
+    Session& session = *started;
+    // A sanitizer watches the host's own records better than guard zones can.
+    if (allocationCounting()) {
+        session.guardHandedIn();
+    }
+    const Vocabulary vocabulary = learnVocabulary(session.host().commands());
+    std::vector<Event> events = sampleEvents(vocabulary);
+    // Each event again, so that a record kept from the first round is read in the second.
+    const std::vector<Event> again = events;
+    events.insert(events.end(), again.begin(), again.end());
+    const auto heapBreaches = [&](const std::string& during) {
+        for (const std::string& breach : takeHeapBreaches()) {
+            channel.fail(breach + " during " + during);
+        }
+    };
+    for (const Event& event : events) {
+        channel.step(describe(event));
+        session.deliver(event);
+        heapBreaches(describe(event));
+    }
     channel.step("delete");
-    first.destroy();
-    const std::vector<std::string>& teardown = first.host().teardown();
-    if (teardown.empty()) {
-        channel.fail("nothing was sent while the component was destroyed; the last command must be \"" +
-                     options.lastCommand + "\"");
-    } else if (teardown.back() != options.lastCommand) {
-        channel.fail("the last command during destruction was \"" + teardown.back() + "\", not \"" +
-                     options.lastCommand + "\"");
+    session.destroy();
+    heapBreaches("delete");
+    failEach(channel, session.memoryBreaches());
+    failEach(channel, session.host().memoryBreaches());
+    if (!allocationCounting()) {
+        channel.note("the heap is AddressSanitizer's: it reports what the heap guard zones would");
     }
-    // A second component and its events: nothing of them may reach the first host.
-    channel.step("a second component after the first was deleted");
-    const std::unique_ptr<Session> second = startSession(options, channel);
-    if (second != nullptr) {
-        second->deliver(Parent{"myParam"});
-        second->destroy();
-        failEach(channel, second->host().lifetimeBreaches());
-    }
-    failEach(channel, first.host().lifetimeBreaches());
 }
 
 // A button payload with `parts` parts, each "p", beyond the 32 a layout holds when
@@ -366,14 +471,18 @@ void oddRecordsCheck(const Options& options, ChildChannel& channel) {
     session.destroy();
 }
 
-// One construct/destroy cycle with the sample events.
+// One construct/destroy cycle with the sample events and a random session's.
 void cycle(orva_factory_function factory, const Options& options, ChildChannel& channel, int number) {
     channel.step("construct/destroy cycle " + std::to_string(number));
     Session session(factory, options.panelPath.c_str(), options.lastCommand);
     if (!session.made()) {
         return;
     }
-    const std::vector<Event> events = sampleEvents(learnVocabulary(session.host().commands()));
+    constexpr std::size_t randomEvents = 50;
+    const Vocabulary vocabulary = learnVocabulary(session.host().commands());
+    std::vector<Event> events = sampleEvents(vocabulary);
+    const std::vector<Event> random = randomSession(vocabulary, options.seed, randomEvents);
+    events.insert(events.end(), random.begin(), random.end());
     for (const Event& event : events) {
         session.deliver(event);
     }
@@ -414,35 +523,48 @@ void leaksCheck(const Options& options, ChildChannel& channel) {
         for (std::int64_t blocks : growth) {
             counts += (counts.empty() ? "" : ", ") + std::to_string(blocks);
         }
-        channel.fail("each construct/destroy cycle leaves blocks allocated with operator new: " + counts);
+        channel.fail("each construct/destroy cycle leaves heap blocks allocated (malloc, realloc or operator new): " +
+                     counts);
     }
-    channel.note("allocations counted across " + std::to_string(warmUp + measured) + " construct/destroy cycles");
+    channel.note("heap blocks counted across " + std::to_string(warmUp + measured) + " construct/destroy cycles");
 }
 
 const std::array catalogue{
     Check{"library", 1, "exports only the undecorated factory, carries the identification text, loads",
-          inChild<libraryCheck>},
+          "The one function a component library exports, undecorated.", inChild<libraryCheck>},
     Check{"construction", 1,
-          "factory with a null host, null, empty, quoted, %1 and 4 KB paths; returns fast; delete after each",
-          inChild<constructionCheck>},
+          "factory with a null host, null, empty, quoted, %1 and 4 KB paths; delete after each",
+          "`path` is the panel folder put before panel file names (may be null or empty)", inChild<constructionCheck>},
     Check{"message-types", 2,
           "types -1 to 8, INT_MIN and INT_MAX with null and non-null data, answered as the interface states",
-          inChild<messageTypesCheck>},
+          "anything else is ignored and answered with 0", inChild<messageTypesCheck>},
+    Check{"calls", 2,
+          "every command parsed by orva-host's parser, NUL-terminated, never null, from the host's thread",
+          "The text follows the host's command grammar", inChild<callsCheck>},
     Check{"query-replies", 3,
-          "every query reply handed back once before the next command, never a foreign one, never read after",
-          inChild<queryRepliesCheck>},
-    Check{"parent-replies", 3, "each parent reply readable until released and freed by the component on release",
-          inChild<parentRepliesCheck>},
-    Check{"lifetime", 4, "the documented last command ends destruction; nothing arrives after delete returns",
+          "every query reply handed back once before the next command, unchanged, never a foreign one, never read after",
+          "the component hands every non-null reply back with orva_release exactly once", inChild<queryRepliesCheck>},
+    Check{"parent-replies", 3,
+          "each parent reply NUL-terminated inside its allocation, readable until released, freed on release",
+          "the component frees it with the matching one when it is handed back", inChild<parentRepliesCheck>},
+    Check{"lifetime", 4,
+          "two live instances and a null-host one, interleaved; each ends with its own last command; "
+          "no call after delete or at dlclose",
+          "only while a call of the host into it (the factory, notify, the destructor) is in progress",
           inChild<lifetimeCheck>},
     Check{"odd-records", 5,
           "revertive texts empty, 64 KB, not UTF-8; button ids null, empty, 64 KB; payloads of 32 and 33 parts",
-          inChild<oddRecordsCheck>},
+          "The component reads a null text or payload pointer as the empty text.", inChild<oddRecordsCheck>},
+    Check{"memory", 5,
+          "records and texts read or written only inside their bounds and during their call; the heap kept intact",
+          "never read before its start or past its NUL", inChild<memoryCheck>},
     Check{"leaks", 6,
-          "nothing leaked across construct/destroy cycles (LeakSanitizer, else counted operator new and delete)",
-          inChild<leaksCheck>},
+          "nothing leaked across construct/destroy cycles with valued buttons and random events "
+          "(LeakSanitizer, else counted heap blocks)",
+          "making and destroying components does not grow the heap", inChild<leaksCheck>},
     Check{"random-sessions", 7,
           "seeded random sessions of what the component uses: 5 of 100 events at level 7, 20 of 400 at 10",
+          "A component takes any sequence of the events below, in any order.",
           [](const Options& options) {
               // Each level above 6 adds five sessions and 100 events to each.
               const int scale = std::max(1, options.level - 6);
@@ -453,5 +575,34 @@ const std::array catalogue{
 }  // namespace
 
 std::span<const Check> checkCatalogue() { return catalogue; }
+
+int promiseLine(std::string_view promise) {
+    // The header's comment text on one line, each character with the line it is on, so
+    // that a promise wrapped over lines is found.
+    const std::string_view text = interfaceText();
+    std::string flat;
+    std::vector<int> lines;
+    int line = 1;
+    for (std::size_t from = 0; from < text.size(); ++line) {
+        std::size_t end = text.find('\n', from);
+        end = end == std::string_view::npos ? text.size() : end;
+        std::string_view content = text.substr(from, end - from);
+        if (const std::size_t comment = content.find("//"); comment != std::string_view::npos) {
+            content.remove_prefix(comment + 2);
+        }
+        while (!content.empty() && content.front() == ' ') {
+            content.remove_prefix(1);
+        }
+        if (!flat.empty()) {
+            flat += ' ';
+            lines.push_back(line);
+        }
+        flat += content;
+        lines.insert(lines.end(), content.size(), line);
+        from = end + 1;
+    }
+    const std::size_t at = flat.find(promise);
+    return at == std::string::npos ? 0 : lines[at];
+}
 
 }  // namespace orva::validate

@@ -1,7 +1,8 @@
 // Seeded random sessions: a first child shows what the component uses (its start-up
 // commands), then each session runs its events in a child of its own. A failing
 // session is shrunk to the shortest event list found that still fails, by dropping
-// ever smaller runs of events while the failure stays.
+// ever smaller runs of events while the failure stays; a failure of time (a call over
+// its budget, a hang) is reported unshrunk, as every replay would cost that time again.
 #include <algorithm>
 
 #include "validate/check.h"
@@ -36,7 +37,7 @@ ChildOutcome runSession(const Options& options, const std::vector<Event>& events
             channel.step("delete");
             session.destroy();
         },
-        options.timeLimit);
+        options.limits);
 }
 
 Vocabulary learn(const Options& options, Verdict& verdict) {
@@ -48,7 +49,7 @@ Vocabulary learn(const Options& options, Verdict& verdict) {
                 }
             }
         },
-        options.timeLimit);
+        options.limits);
     verdict.add(outcome);
     return learnVocabulary(outcome.data);
 }
@@ -83,20 +84,28 @@ Verdict runRandomSessions(const Options& options, int sessions, std::size_t even
         const std::uint64_t seed = options.seed + static_cast<std::uint64_t>(i);
         const std::vector<Event> session = randomSession(vocabulary, seed, events);
         const ChildOutcome outcome = runSession(options, session);
+        verdict.logChild(outcome);
         if (outcome.passed()) {
             continue;
         }
-        const std::vector<Event> minimal = shrink(options, session);
+        // A failure of time (a call over its budget, a hang) costs that time on every
+        // replay: it is reported unshrunk.
+        const std::string cause = outcome.cause();
+        const bool timed = cause.starts_with("budget") || cause.starts_with("hang");
+        const std::vector<Event> minimal = timed ? session : shrink(options, session);
         std::string list;
         for (const Event& event : minimal) {
             list += "\n    " + describe(event);
         }
-        const ChildOutcome replay = runSession(options, minimal);
+        const ChildOutcome replay = timed ? outcome : runSession(options, minimal);
         const std::vector<std::string> reasons = (replay.passed() ? outcome : replay).failures();
         verdict.failures.push_back("seed " + std::to_string(seed) + ": " + reasons.front() + "; replay with --seed " +
                                    std::to_string(seed) + "; the " + std::to_string(minimal.size()) + " of " +
                                    std::to_string(session.size()) + " events that still fail:" + list);
         verdict.output += outcome.output;
+        if (!cause.empty()) {
+            verdict.causes.push_back(cause);
+        }
         return verdict;  // one shrunk failure says more than many raw ones
     }
     verdict.notes.push_back(std::to_string(sessions) + " sessions of " + std::to_string(events) + " events from seed " +

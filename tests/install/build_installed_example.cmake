@@ -43,7 +43,7 @@ if(KIT)
 endif()
 
 run_step("orva-validate" ${prefix}/bin/orva-validate --level 10 --junit ${WORK_DIR}/validate.xml ${component})
-if(NOT step_output MATCHES "9 passed, 0 failed")
+if(NOT step_output MATCHES " warned, 0 skipped, 0 failed")
   message(FATAL_ERROR "orva-validate did not pass every check:\n${step_output}")
 endif()
 
