@@ -294,7 +294,7 @@ double real(const Tlv& tlv) {
         fail("REAL mantissa wider than 53 bits", tlv.contentOffset);
     }
     const std::int64_t exponent = signExtended(content.subspan(position, exponentLength));
-    const int width = std::bit_width(mantissa);
+    const int width = static_cast<int>(std::bit_width(mantissa));
     // The highest 1 is the implicit bit: the value is 1.f x 2^exponent.
     const std::uint64_t significand = mantissa << (53 - width);
     const double magnitude = std::ldexp(static_cast<double>(significand), static_cast<int>(exponent - 52));

@@ -32,6 +32,15 @@ struct Octets {
     bool operator==(const Octets&) const = default;
 };
 
+enum class FieldFlags : std::int32_t {
+    All = -1,
+    Default = 0,
+    Identifier,
+    Description,
+    Tree,
+    Value,
+    Connections,
+};
 // INTEGER, REAL, UTF8String, BOOLEAN or OCTET STRING.
 using Value = std::variant<std::int64_t, double, std::string, bool, Octets>;
 using MinMax = std::variant<std::int64_t, double>;
@@ -43,15 +52,6 @@ enum class MatrixAddressingMode : std::int32_t { Linear = 0, NonLinear };
 enum class ConnectionOperation : std::int32_t { Absolute = 0, Connect, Disconnect };
 enum class ConnectionDisposition : std::int32_t { Tally = 0, Modified, Pending, Locked };
 enum class CommandType : std::int32_t { Subscribe = 30, Unsubscribe = 31, GetDirectory = 32, Invoke = 33 };
-enum class FieldFlags : std::int32_t {
-    All = -1,
-    Default = 0,
-    Identifier,
-    Description,
-    Tree,
-    Value,
-    Connections,
-};
 
 struct StringIntegerPair {
     std::string entryString;

@@ -12,7 +12,8 @@ namespace {
 
 std::string quoted(const std::string& text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (const char each : text) {
+        const auto c = static_cast<unsigned char>(each);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);

@@ -31,8 +31,8 @@ intptr_t answerParent(orva_script_helper& helper, const char* text) {
 }
 }  // namespace
 
-orva_script_helper::orva_script_helper(orva_client_callback* host, const char* path)
-    : host(host), panelPath(path), alarmActionsEnabled(false) {}
+orva_script_helper::orva_script_helper(orva_client_callback* hostCallback, const char* path)
+    : host(hostCallback), panelPath(path), alarmActionsEnabled(false) {}
 
 orva_script_helper::~orva_script_helper() { orva::detail::sendToHost(host, "AS"); }
 

@@ -78,7 +78,7 @@ void ConfigFile::duplicateIds(const pugi::xml_node& parent) {
 
 void ConfigFile::duplicateIdsEverywhere() {
     struct Walker final : pugi::xml_tree_walker {
-        explicit Walker(ConfigFile& file) : file(file) {}
+        explicit Walker(ConfigFile& config) : file(config) {}
         bool for_each(pugi::xml_node& node) override {
             if (node.type() == pugi::node_element) {
                 file.duplicateIds(node);

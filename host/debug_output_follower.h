@@ -23,6 +23,8 @@
 //   follower.takeNew()                       // {}: no system call
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -52,8 +54,8 @@ private:
     int count_ = -1;
     const DebugWriteCount* writes_ = nullptr;  // the count file, mapped
     DebugWriteCount seen_ = 0;
-    long long readUpTo_ = 0;
-    long long givenBackTo_ = 0;
+    off_t readUpTo_ = 0;
+    off_t givenBackTo_ = 0;
 };
 
 }  // namespace orva::host

@@ -68,7 +68,7 @@ bool EventLoop::runNextPosted() {
 template <class Run>
 void EventLoop::act(Run&& run) {
     struct Acting {
-        explicit Acting(bool& flag) : flag(flag) { flag = true; }
+        explicit Acting(bool& running) : flag(running) { flag = true; }
         ~Acting() { flag = false; }
         bool& flag;
     } acting(acting_);

@@ -62,7 +62,7 @@ protected:
 //   AfterInput{true, "still serving the browser console at http://127.0.0.1:8080/; Ctrl-C to stop"}
 // prints "orva-host: still serving ..." and serves on; AfterInput{false} ends the run.
 struct AfterInput {
-    AfterInput(bool serve, std::string note = {}) : serve(serve), note(std::move(note)) {}
+    AfterInput(bool serveOn, std::string saying = {}) : serve(serveOn), note(std::move(saying)) {}
     bool serve;
     std::string note;
 };

@@ -40,8 +40,8 @@ void takeStop(int signal) {
 }  // namespace
 
 struct StopSignals::Waiting {
-    Waiting(boost::asio::io_context& loop, int out, Interruption& interruption)
-        : pipe(loop, out), interruption(interruption) {}
+    Waiting(boost::asio::io_context& loop, int out, Interruption& raised)
+        : pipe(loop, out), interruption(raised) {}
 
     void await() {
         pipe.async_read_some(boost::asio::buffer(got), [this](const boost::system::error_code& error, std::size_t n) {

@@ -29,8 +29,8 @@ constexpr int lastLightsInput = 41;
 
 }  // namespace
 
-StudioPanel::StudioPanel(orva_client_callback* host, const char* path)
-    : orva_script_helper(host, path) {
+StudioPanel::StudioPanel(orva_client_callback* hostCallback, const char* path)
+    : orva_script_helper(hostCallback, path) {
     panelInitView(decimal(menuPanel), menuFile, {});
     for (int page = homePage; page <= multiviewerPage; ++page) {
         panelInitView(decimal(page), pageFile(page), {});

@@ -432,7 +432,7 @@ void oddRecordsCheck(const Options& options, ChildChannel& channel) {
     const std::string notUtf8 = "\xff\xfe\xc3\x28 \xe2\x82";
     const std::array texts{std::string(), longText, notUtf8};
     std::vector<std::pair<int32_t, int32_t>> slots(vocabulary.slots.begin(),
-                                                   vocabulary.slots.begin() + std::min<std::size_t>(8, vocabulary.slots.size()));
+                                                   vocabulary.slots.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(8, vocabulary.slots.size())));
     slots.emplace_back(INT_MIN, INT_MAX);
     for (const auto& [device, index] : slots) {
         for (const std::string& text : texts) {

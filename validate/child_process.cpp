@@ -98,7 +98,7 @@ void catchCrashes(int fd) {
     ::sigaltstack(&stack, nullptr);
     struct sigaction action{};
     action.sa_handler = onCrash;
-    action.sa_flags = SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
+    action.sa_flags = static_cast<int>(SA_ONSTACK | SA_RESETHAND | SA_NODEFER);
     for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
         ::sigaction(signal, &action, nullptr);
     }

@@ -47,7 +47,7 @@ std::string readSymbols(Elf* elf, LibraryFile& file) {
         if (data == nullptr || sectionHeader.sh_entsize == 0) {
             return "unreadable dynamic symbol table: " + elfMessage();
         }
-        const std::size_t count = sectionHeader.sh_size / sectionHeader.sh_entsize;
+        const auto count = static_cast<std::size_t>(sectionHeader.sh_size / sectionHeader.sh_entsize);
         for (std::size_t i = 0; i < count; ++i) {
             GElf_Sym symbol;
             if (gelf_getsym(data, static_cast<int>(i), &symbol) == nullptr) {

@@ -197,7 +197,7 @@ void* resize(void* block, std::size_t size) {
     }
     void* moved = allocate(size);
     if (moved != nullptr) {
-        std::memcpy(moved, block, std::min<std::size_t>(size, headerOf(block)->size));
+        std::memcpy(moved, block, std::min<std::size_t>(size, static_cast<std::size_t>(headerOf(block)->size)));
         release(block);
     }
     return moved;
@@ -220,7 +220,7 @@ std::optional<std::string> heapBlockDamage(const void* p) {
     if (past == 0) {
         return std::nullopt;
     }
-    const std::size_t size = detail::headerOf(p)->size;
+    const auto size = static_cast<std::size_t>(detail::headerOf(p)->size);
     std::memset(const_cast<char*>(static_cast<const char*>(p)) + size, guardFill, detail::guardSize);
     return "written " + std::to_string(past) + " byte" + (past == 1 ? "" : "s") + " past its " +
            std::to_string(size) + "-byte allocation";

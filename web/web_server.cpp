@@ -294,8 +294,8 @@ private:
 }  // namespace
 
 struct WebServer::Impl {
-    Impl(net::io_context& io, WebConsole& console, Timeouts timeouts)
-        : io(io), acceptor(io), books{console, 0, timeouts} {}
+    Impl(net::io_context& loop, WebConsole& console, Timeouts timeouts)
+        : io(loop), acceptor(loop), books{console, 0, timeouts} {}
 
     void accept() {
         acceptor.async_accept([this](ErrorCode error, tcp::socket socket) {
