@@ -300,6 +300,10 @@ test('a console that asks for its key opens only from its URL, which then leaves
     await page.reload();
     await page.locator('#connection.live').waitFor();
     await panel(page, '3').waitFor();
+    // A browser that has lost the key (as after the host made a new one) is told so.
+    await context.clearCookies();
+    await page.evaluate(() => socket.close());
+    await page.locator('#connection', { hasText: 'asks for its key' }).waitFor();
     // Another browser, without the key.
     const other = await browser.newContext();
     try {
