@@ -151,6 +151,8 @@ const BrokenStart brokenStarts[] = {
      "--ember '::1:0': an IPv6 address goes in brackets"},
     {"WebAddressNoName", [](const HostProgram&, auto& args, auto&) { args = {"--web", "a_b:0"}; },
      "--web 'a_b:0': 'a_b' is no IP address or host name"},
+    {"WebTokenWithoutWeb", [](const HostProgram&, auto& args, auto&) { args = {"--web-token"}; },
+     "--web-token requires --web"},
     {"EmberDeviceAddressResolvesToNothing",
      [](const HostProgram& host, auto&, auto&) {
          std::string studio = readAll(host.config() / "studio.xml");
