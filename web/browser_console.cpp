@@ -30,7 +30,7 @@ std::variant<std::unique_ptr<BrowserConsole>, std::string> BrowserConsole::start
     }
     browser->url_ = "http://" + net::hostText(listen.host) + ':' + std::to_string(browser->server_->port()) + "/";
     if (const AccessKey* key = browser->server_->key()) {
-        browser->url_ += "?token=" + key->text();
+        browser->url_ += "?" + std::string(WebServer::keyQuery) + "=" + key->text();
     }
     const std::string where = "orva-host: the browser console is at " + browser->url_ + "\n";
     out << where << std::flush;

@@ -33,7 +33,6 @@ using tcp = net::ip::tcp;
 using ErrorCode = beast::error_code;
 
 constexpr std::string_view socketPath = "/ws";
-constexpr std::string_view keyQuery = "token";
 
 // A header the answer carries beside those every answer has.
 using Header = std::pair<http::field, std::string>;
@@ -210,7 +209,7 @@ private:
         const AccessKey& key = *books_.key;
         const bool pageLoad = !websocket::is_upgrade(request) &&
                               (request.method() == http::verb::get || request.method() == http::verb::head);
-        if (const auto given = queryValue(target, keyQuery); given && pageLoad) {
+        if (const auto given = queryValue(target, WebServer::keyQuery); given && pageLoad) {
             if (!key.matches(*given)) {
                 console_.report("refused a request with a wrong key");
                 respond(http::status::forbidden, "text/plain; charset=utf-8", "This is not the console's key.\n");

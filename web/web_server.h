@@ -10,7 +10,8 @@
 // - With a key (access_key.h; made when the server listens off loopback, or always
 //   with Key::Always) every request must carry it, by its cookie, else it gets 403.
 //   GET or HEAD of a path with ?token=KEY sets the cookie and redirects (303) to the
-//   path without it; a wrong KEY gets 403. Each refusal is one diagnostic.
+//   path without it; a wrong KEY gets 403. Each refusal is a diagnostic, repeats
+//   counted (WebConsole::report).
 // - GET /ws with a WebSocket upgrade from the console's own page (its Origin is the
 //   served host) becomes a client of the WebConsole; any other Origin gets 403.
 //   Messages from a client may be at most maxMessageBytes; a longer one closes its
@@ -44,6 +45,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -78,6 +80,8 @@ public:
     // When requests must carry the key: only when more than this machine can reach
     // the server, or always.
     enum class Key { OffLoopback, Always };
+    // The query parameter of the first page load that names the key: "/?token=KEY".
+    static constexpr std::string_view keyQuery = "token";
 
     // Listens at the endpoint (net/listener.h); the failure names it ("cannot listen at
     // 127.0.0.1:8080: Address already in use"). The loop must outlive the server.
