@@ -35,12 +35,13 @@ std::string boundText(const tcp::endpoint& bound) {
     return endpointText(Endpoint{bound.address().to_string(), bound.port()});
 }
 
-std::optional<std::string> loopbackWarning(std::string_view what, const tcp::endpoint& bound) {
+std::optional<std::string> loopbackWarning(std::string_view what, const tcp::endpoint& bound,
+                                           std::string_view risk) {
     if (bound.address().is_loopback()) {
         return std::nullopt;
     }
     return "warning: " + std::string(what) + " listens at " + boundText(bound) +
-           ", not on loopback: anyone who can reach it can operate the studio";
+           ", not on loopback: " + std::string(risk);
 }
 
 }  // namespace orva::net

@@ -4,10 +4,10 @@
 // endpoint: "cannot listen at 127.0.0.1:8080: Address already in use".
 //
 // loopbackWarning(): the one warning of a front end that more than this machine can
-// reach, naming the address and port actually bound:
-//   loopbackWarning("the Ember+ provider", 0.0.0.0:40613)
-//     "warning: the Ember+ provider listens at 0.0.0.0:40613, not on loopback: anyone
-//      who can reach it can operate the studio"
+// reach, naming the address and port actually bound and what that risks:
+//   loopbackWarning("the Ember+ provider", 0.0.0.0:40613, "Ember+ has no authentication")
+//     "warning: the Ember+ provider listens at 0.0.0.0:40613, not on loopback: Ember+
+//      has no authentication"
 // and nothing for 127.0.0.0/8 or ::1.
 //
 // Host thread only.
@@ -28,7 +28,8 @@ namespace orva::net {
 std::variant<boost::asio::ip::tcp::acceptor, std::string> listenAt(boost::asio::io_context& io,
                                                                     const Endpoint& endpoint);
 
-std::optional<std::string> loopbackWarning(std::string_view what, const boost::asio::ip::tcp::endpoint& bound);
+std::optional<std::string> loopbackWarning(std::string_view what, const boost::asio::ip::tcp::endpoint& bound,
+                                           std::string_view risk);
 
 // "127.0.0.1:40613", "[::1]:40613"
 std::string boundText(const boost::asio::ip::tcp::endpoint& bound);

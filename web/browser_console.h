@@ -6,9 +6,13 @@
 //
 // start() says where it serves on `out`, e.g.
 //   orva-host: the browser console is at http://127.0.0.1:8080/
-// (with the port the system chose for port 0), and for an address other than loopback
-// warns on `diagnostics` that anyone who can reach it can operate the studio. A text
-// that is no [ADDR:]PORT, or an address it cannot listen at, gives the Failure.
+// (with the port the system chose for port 0). On an address other than loopback, or
+// with `askKey` on any, every request must carry the server's key (web_server.h), and
+// the URL names it, as the one a browser opens first:
+//   orva-host: the browser console is at http://0.0.0.0:8080/?token=3f9c...e1
+// Off loopback it also warns on `diagnostics` that plain HTTP carries the key
+// unencrypted. A text that is no [ADDR:]PORT, or an address it cannot listen at, gives
+// the Failure.
 //
 // The loop, the session and both streams must outlive it. Host thread only.
 #pragma once
@@ -31,13 +35,13 @@ public:
     static std::variant<std::unique_ptr<BrowserConsole>, std::string> start(boost::asio::io_context& io,
                                                                             host::HostSession& session,
                                                                             std::string_view address,
-                                                                            std::ostream& out,
+                                                                            bool askKey, std::ostream& out,
                                                                             std::ostream& diagnostics);
     BrowserConsole(const BrowserConsole&) = delete;
     BrowserConsole& operator=(const BrowserConsole&) = delete;
     ~BrowserConsole();
 
-    // Where it serves: "http://127.0.0.1:8080/".
+    // Where it serves: "http://127.0.0.1:8080/", with "?token=KEY" when it asks for one.
     const std::string& url() const { return url_; }
 
 private:

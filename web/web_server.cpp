@@ -16,6 +16,7 @@
 
 #include "net/listener.h"
 #include "net/send_queue.h"
+#include "web/access_key.h"
 #include "web/embedded_files.h"
 #include "web/internal/quoted_text.h"
 #include "web/served_host.h"
@@ -33,12 +34,17 @@ using ErrorCode = beast::error_code;
 
 constexpr std::string_view socketPath = "/ws";
 
+// A header the answer carries beside those every answer has.
+using Header = std::pair<http::field, std::string>;
+
 // What the server's connections count together.
 struct Bookkeeping {
     WebConsole& console;
     std::uint16_t port = 0;
     WebServer::Timeouts timeouts;
     std::size_t clients = 0;  // WebSocket clients open
+    std::optional<AccessKey> key;  // asked of every request when set
+    std::string keyCookie;         // the cookie's name, of this port: "orva_key_8080"
 };
 
 // One TCP connection: HTTP requests until it is upgraded, then a WebSocket client of
@@ -162,6 +168,9 @@ private:
             return;
         }
         const std::string_view target(request.target().data(), request.target().size());
+        if (books_.key && !carriesKey(request, target)) {
+            return;
+        }
         if (websocket::is_upgrade(request)) {
             const std::string origin(request[http::field::origin]);
             if (target != socketPath) {
@@ -192,7 +201,39 @@ private:
         respond(http::status::ok, file->contentType, file->body);
     }
 
-    void respond(http::status status, std::string_view contentType, std::string_view body) {
+    // Whether the request carries the key in its cookie; if not, it has been answered:
+    // a page load that names the right key in its query gets the cookie and is sent
+    // to the same page without the query (to "/" for a path that is no page file, so
+    // the redirect never leads elsewhere); any other is refused.
+    bool carriesKey(const http::request<http::empty_body>& request, std::string_view target) {
+        const AccessKey& key = *books_.key;
+        const bool pageLoad = !websocket::is_upgrade(request) &&
+                              (request.method() == http::verb::get || request.method() == http::verb::head);
+        if (const auto given = queryValue(target, WebServer::keyQuery); given && pageLoad) {
+            if (!key.matches(*given)) {
+                console_.report("refused a request with a wrong key");
+                respond(http::status::forbidden, "text/plain; charset=utf-8", "This is not the console's key.\n");
+                return false;
+            }
+            const std::string_view path = target.substr(0, target.find('?'));
+            respond(http::status::see_other, "text/plain; charset=utf-8", "The key is kept in a cookie.\n",
+                    {{http::field::set_cookie,
+                      books_.keyCookie + "=" + key.text() + "; Path=/; HttpOnly; SameSite=Strict"},
+                     {http::field::location, std::string(findEmbeddedFile(path) != nullptr ? path : "/")}});
+            return false;
+        }
+        const std::string cookies(request[http::field::cookie]);
+        if (const auto given = cookieValue(cookies, books_.keyCookie); given && key.matches(*given)) {
+            return true;
+        }
+        console_.report("refused a request without the console's key: open the URL orva-host gave at start");
+        respond(http::status::forbidden, "text/plain; charset=utf-8",
+                "This console asks for its key: open the URL orva-host gave at start.\n");
+        return false;
+    }
+
+    void respond(http::status status, std::string_view contentType, std::string_view body,
+                 const std::vector<Header>& extra = {}) {
         const http::request<http::empty_body>& request = parser_->get();
         // A request with a body (never read) ends its connection with the answer.
         const bool keepAlive = request.keep_alive() && status == http::status::ok && parser_->is_done();
@@ -204,6 +245,10 @@ private:
         response_.set(http::field::cache_control, "no-store");
         response_.set("X-Content-Type-Options", "nosniff");
         response_.set("Content-Security-Policy", "default-src 'self'; connect-src 'self'; frame-ancestors 'none'");
+        response_.set("Referrer-Policy", "no-referrer");  // a URL with the key goes nowhere else
+        for (const auto& [field, value] : extra) {
+            response_.set(field, value);
+        }
         if (status == http::status::method_not_allowed) {
             response_.set(http::field::allow, "GET, HEAD");
         }
@@ -295,7 +340,7 @@ private:
 
 struct WebServer::Impl {
     Impl(net::io_context& loop, WebConsole& console, Timeouts timeouts)
-        : io(loop), acceptor(loop), books{console, 0, timeouts} {}
+        : io(loop), acceptor(loop), books{console, 0, timeouts, 0, std::nullopt, {}} {}
 
     void accept() {
         acceptor.async_accept([this](ErrorCode error, tcp::socket socket) {
@@ -371,7 +416,8 @@ struct WebServer::Impl {
 
 std::variant<std::unique_ptr<WebServer>, std::string> WebServer::listen(net::io_context& io,
                                                                          const orva::net::Endpoint& endpoint,
-                                                                         WebConsole& console, Timeouts timeouts) {
+                                                                         WebConsole& console, Timeouts timeouts,
+                                                                         Key key) {
     auto impl = std::make_unique<Impl>(io, console, timeouts);
     auto acceptor = orva::net::listenAt(io, endpoint);
     if (auto* error = std::get_if<std::string>(&acceptor)) {
@@ -379,6 +425,14 @@ std::variant<std::unique_ptr<WebServer>, std::string> WebServer::listen(net::io_
     }
     impl->acceptor = std::move(std::get<tcp::acceptor>(acceptor));
     impl->books.port = impl->acceptor.local_endpoint().port();
+    if (key == Key::Always || !impl->acceptor.local_endpoint().address().is_loopback()) {
+        auto made = AccessKey::make();
+        if (auto* error = std::get_if<std::string>(&made)) {
+            return "cannot make the browser console's key: " + *error;
+        }
+        impl->books.key = std::move(std::get<AccessKey>(made));
+        impl->books.keyCookie = "orva_key_" + std::to_string(impl->books.port);
+    }
     impl->accept();
     return std::unique_ptr<WebServer>(new WebServer(std::move(impl)));
 }
@@ -408,6 +462,10 @@ std::uint16_t WebServer::port() const {
 
 tcp::endpoint WebServer::bound() const {
     return impl_->acceptor.local_endpoint();
+}
+
+const AccessKey* WebServer::key() const {
+    return impl_->books.key ? &*impl_->books.key : nullptr;
 }
 
 void WebServer::wake() {

@@ -7,6 +7,11 @@
 // - GET or HEAD of a page file (embedded_files.h) answers it; any other path is 404,
 //   any other method 405. Only requests whose Host is this server are taken
 //   (served_host.h); others get 403.
+// - With a key (access_key.h; made when the server listens off loopback, or always
+//   with Key::Always) every request must carry it, by its cookie, else it gets 403.
+//   GET or HEAD of a path with ?token=KEY sets the cookie and redirects (303) to the
+//   path without it; a wrong KEY gets 403. Each refusal is a diagnostic, repeats
+//   counted (WebConsole::report).
 // - GET /ws with a WebSocket upgrade from the console's own page (its Origin is the
 //   served host) becomes a client of the WebConsole; any other Origin gets 403.
 //   Messages from a client may be at most maxMessageBytes; a longer one closes its
@@ -40,6 +45,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -47,6 +53,7 @@
 
 #include "net/endpoint.h"
 #include "net/limits.h"
+#include "web/access_key.h"
 #include "web/web_console.h"
 
 namespace boost::asio {
@@ -70,12 +77,18 @@ public:
     static constexpr std::size_t maxClients = net::Limits::connections;
     static constexpr std::size_t maxPending = 64;
     using Timeouts = WebServerTimeouts;
+    // When requests must carry the key: only when more than this machine can reach
+    // the server, or always.
+    enum class Key { OffLoopback, Always };
+    // The query parameter of the first page load that names the key: "/?token=KEY".
+    static constexpr std::string_view keyQuery = "token";
 
     // Listens at the endpoint (net/listener.h); the failure names it ("cannot listen at
     // 127.0.0.1:8080: Address already in use"). The loop must outlive the server.
     static std::variant<std::unique_ptr<WebServer>, std::string> listen(boost::asio::io_context& io,
                                                                          const net::Endpoint& endpoint,
-                                                                         WebConsole& console, Timeouts timeouts = {});
+                                                                         WebConsole& console, Timeouts timeouts = {},
+                                                                         Key key = Key::OffLoopback);
     WebServer(const WebServer&) = delete;
     WebServer& operator=(const WebServer&) = delete;
     ~WebServer();
@@ -84,6 +97,9 @@ public:
     std::uint16_t port() const;
     // The address and port it listens at, as bound.
     boost::asio::ip::tcp::endpoint bound() const;
+
+    // The key every request must carry; null when none is asked.
+    const AccessKey* key() const;
 
     // Asks for a turn (see above).
     void wake();

@@ -42,7 +42,8 @@
 namespace {
 
 // --ember [ADDR:]PORT: the provider, announced; an address other than loopback with a
-// warning, since any machine that reaches it can then change the studio.
+// warning, since Ember+ has no authentication: any machine that reaches it can then
+// change the studio.
 std::variant<std::unique_ptr<orva::host::emberplus::EmberProvider>, std::string> startEmberProvider(
     orva::host::HostSession& session, boost::asio::io_context& io, const std::string& where,
     const orva::host::emberplus::Log& log) {
@@ -54,7 +55,10 @@ std::variant<std::unique_ptr<orva::host::emberplus::EmberProvider>, std::string>
     auto started = emberplus::EmberProvider::start(session, io, session.configuredStudio(),
                                                    std::get<orva::net::Endpoint>(endpoint), log);
     if (const auto* provider = std::get_if<std::unique_ptr<emberplus::EmberProvider>>(&started)) {
-        if (const auto warning = orva::net::loopbackWarning("the Ember+ provider", (*provider)->bound())) {
+        if (const auto warning = orva::net::loopbackWarning(
+                "the Ember+ provider", (*provider)->bound(),
+                "Ember+ has no authentication, so anyone who can reach it can operate the studio; use it only on a "
+                "trusted network")) {
             std::cerr << "orva-host: " << *warning << '\n';
         }
     }
@@ -76,6 +80,7 @@ int main(int argc, char** argv) {
     std::string script;
     bool quiet = false;
     std::string web;
+    bool webKey = false;
     std::string emberAt;
     std::string replay;
     app.add_option("--component", options.componentPath, "component library to load")
@@ -92,6 +97,10 @@ int main(int argc, char** argv) {
     app.add_option("--web", web,
                    "also serve the browser console at [ADDR:]PORT (ADDR 127.0.0.1 unless given; port 0 lets the "
                    "system choose); it runs until quit, Ctrl-C or SIGTERM");
+    app.add_flag("--web-token", webKey,
+                 "ask for the browser console's key (made at start, shown in its URL) also on loopback; off "
+                 "loopback it is always asked")
+        ->needs("--web");
     app.add_option("--ember", emberAt,
                    "also provide the studio to Ember+ consumers at [ADDR:]PORT (ADDR 127.0.0.1 unless given; port 0 "
                    "lets the system choose); it runs until quit, Ctrl-C or SIGTERM");
@@ -153,7 +162,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<orva::web::BrowserConsole> browser;
     if (!web.empty()) {
-        auto started = orva::web::BrowserConsole::start(io, session, web, std::cout, std::cerr);
+        auto started = orva::web::BrowserConsole::start(io, session, web, webKey, std::cout, std::cerr);
         if (auto* failure = std::get_if<std::string>(&started)) {
             std::cerr << "orva-host: " << *failure << '\n';
             return 2;

@@ -24,10 +24,11 @@ function chromiumPath() {
 }
 
 // A host on the virtual clock with the checked-in studio, serving on a port the system
-// chooses; resolves once it said where.
-function startHost() {
+// chooses, with `more` arguments; resolves once it said where (the URL with its key when
+// it asks for one).
+function startHost(more = []) {
   return new Promise((resolve, reject) => {
-    const child = spawn(host, ['--virtual-time', '--web', '127.0.0.1:0'], {
+    const child = spawn(host, ['--virtual-time', '--web', '127.0.0.1:0', ...more], {
       cwd: sourceDir, stdio: ['pipe', 'pipe', 'pipe'],
     });
     const running = { child, stdout: '', stderr: '', url: null };
@@ -36,7 +37,7 @@ function startHost() {
     child.stderr.setEncoding('utf8');
     child.stdout.on('data', (text) => {
       running.stdout += text;
-      const found = running.stdout.match(/the browser console is at (http:\/\/127\.0\.0\.1:\d+\/)/);
+      const found = running.stdout.match(/the browser console is at (http:\/\/127\.0\.0\.1:\d+\/(\?token=\w+)?)\n/);
       if (found && !running.url) {
         running.url = found[1];
         clearTimeout(timer);
@@ -273,6 +274,49 @@ consoleTest('a WebSocket from another site is refused', async ({ page, context, 
   }
   await until(() => running.stderr.includes(`refused a WebSocket from origin '${strangerUrl}'`),
               `orva-host reports the refused WebSocket; it said:\n${running.stderr}`);
+});
+
+test('a console that asks for its key opens only from its URL, which then leaves the address bar', async () => {
+  const running = await startHost(['--web-token']);
+  const context = await browser.newContext();
+  context.setDefaultTimeout(waitMs);
+  try {
+    const keyed = new URL(running.url);
+    assert.match(keyed.search, /^\?token=[0-9a-f]{32}$/);
+    const bare = `${keyed.origin}/`;
+    const page = await context.newPage();
+    assert.equal((await page.goto(bare)).status(), 403, 'without the key');
+    await until(() => running.stderr.includes("refused a request without the console's key"),
+                `orva-host reports the refused request; it said:\n${running.stderr}`);
+    const wrong = `${bare}?token=${'0'.repeat(32)}`;
+    assert.equal((await page.goto(wrong)).status(), 403, 'with a wrong key');
+    await page.goto(running.url);
+    await page.locator('#connection.live').waitFor();
+    assert.equal(page.url(), bare, 'the key has left the address bar');
+    assert.equal(await page.evaluate(() => document.cookie), '', 'no script reads the key');
+    await control(page, '20', 'Page_3').click();
+    await panel(page, '3').waitFor();
+    // The same page again, with the key it holds, and a WebSocket from it.
+    await page.reload();
+    await page.locator('#connection.live').waitFor();
+    await panel(page, '3').waitFor();
+    // A browser that has lost the key (as after the host made a new one) is told so.
+    await context.clearCookies();
+    await page.evaluate(() => socket.close());
+    await page.locator('#connection', { hasText: 'asks for its key' }).waitFor();
+    // Another browser, without the key.
+    const other = await browser.newContext();
+    try {
+      const stranger = await other.newPage();
+      assert.equal((await stranger.goto(bare)).status(), 403);
+      assert.equal((await stranger.goto(`${bare}console.js`)).status(), 403);
+    } finally {
+      await other.close();
+    }
+  } finally {
+    await context.close();
+    await stopHost(running);
+  }
 });
 
 // Another browser switches GPI output 20 five times a second while the operator clicks.

@@ -151,6 +151,8 @@ const BrokenStart brokenStarts[] = {
      "--ember '::1:0': an IPv6 address goes in brackets"},
     {"WebAddressNoName", [](const HostProgram&, auto& args, auto&) { args = {"--web", "a_b:0"}; },
      "--web 'a_b:0': 'a_b' is no IP address or host name"},
+    {"WebTokenWithoutWeb", [](const HostProgram&, auto& args, auto&) { args = {"--web-token"}; },
+     "--web-token requires --web"},
     {"EmberDeviceAddressResolvesToNothing",
      [](const HostProgram& host, auto&, auto&) {
          std::string studio = readAll(host.config() / "studio.xml");
@@ -183,17 +185,30 @@ struct ListenCase {
     const char* name;
     std::vector<std::string> arguments;
     const char* announced;  // in the output, followed by the bound port
+    const char* after;      // what follows the port in the output, as a regular expression
     const char* warning;    // in the standard error, followed by the bound port; null: no warning
+    const char* risk;       // what the warning says that risks
 };
 
+const char* const lineEnd = "\n";
+const char* const noKey = "/\n";
+const char* const key = "/\\?token=[0-9a-f]{32}\n";
+
 const ListenCase listenCases[] = {
-    {"EmberOnIpv6Loopback", {"--ember", "[::1]:0"}, "ember: providing the studio at [::1]:", nullptr},
-    {"EmberOnLocalhost", {"--ember", "localhost:0"}, "ember: providing the studio at 127.0.0.1:", nullptr},
-    {"EmberEverywhere", {"--ember", "0.0.0.0:0"}, "ember: providing the studio at 0.0.0.0:",
-     "orva-host: warning: the Ember+ provider listens at 0.0.0.0:"},
-    {"WebOnIpv6Loopback", {"--web", "[::1]:0"}, "the browser console is at http://[::1]:", nullptr},
-    {"WebEverywhere", {"--web", "0.0.0.0:0"}, "the browser console is at http://0.0.0.0:",
-     "orva-host: warning: the browser console listens at 0.0.0.0:"},
+    {"EmberOnIpv6Loopback", {"--ember", "[::1]:0"}, "ember: providing the studio at [::1]:", lineEnd, nullptr, nullptr},
+    {"EmberOnLocalhost", {"--ember", "localhost:0"}, "ember: providing the studio at 127.0.0.1:", lineEnd, nullptr,
+     nullptr},
+    {"EmberEverywhere", {"--ember", "0.0.0.0:0"}, "ember: providing the studio at 0.0.0.0:", lineEnd,
+     "orva-host: warning: the Ember+ provider listens at 0.0.0.0:",
+     ", not on loopback: Ember+ has no authentication, so anyone who can reach it can operate the studio; use it "
+     "only on a trusted network\n"},
+    {"WebOnIpv6Loopback", {"--web", "[::1]:0"}, "the browser console is at http://[::1]:", noKey, nullptr, nullptr},
+    {"WebKeyAskedOnLoopback", {"--web", "127.0.0.1:0", "--web-token"}, "the browser console is at http://127.0.0.1:",
+     key, nullptr, nullptr},
+    {"WebEverywhere", {"--web", "0.0.0.0:0"}, "the browser console is at http://0.0.0.0:", key,
+     "orva-host: warning: the browser console listens at 0.0.0.0:",
+     ", not on loopback: it asks for the key in its URL, but plain HTTP carries that unencrypted; use it only on a "
+     "trusted network\n"},
 };
 
 // The port printed right after `prefix` in `text`; 0 when there is none.
@@ -212,11 +227,16 @@ TEST_P(HostProgramListens, AnnouncesAndWarnsWithThePortBound) {
     EXPECT_EQ(host.finish(), 0) << host.errors();
     const int port = portAfter(host.output(), GetParam().announced);
     EXPECT_GT(port, 0) << "the port the system chose, not the 0 asked for";
+    const std::string announcement = GetParam().announced + std::to_string(port);
+    const std::size_t at = host.output().find(announcement);
+    ASSERT_NE(at, std::string::npos) << host.output();
+    EXPECT_THAT(host.output().substr(at + announcement.size()),
+                ::testing::ContainsRegex(std::string("^") + GetParam().after));
     if (GetParam().warning == nullptr) {
         EXPECT_THAT(host.errors(), ::testing::Not(HasSubstr("warning")));
     } else {
         EXPECT_EQ(portAfter(host.errors(), GetParam().warning), port) << host.errors();
-        EXPECT_THAT(host.errors(), HasSubstr(", not on loopback: anyone who can reach it can operate the studio"));
+        EXPECT_THAT(host.errors(), HasSubstr(std::string(GetParam().warning) + std::to_string(port) + GetParam().risk));
     }
 }
 

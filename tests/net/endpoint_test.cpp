@@ -61,15 +61,15 @@ const WarningCase warningCases[] = {
     {"OtherIpv4Loopback", "127.3.2.1", nullptr},
     {"Ipv6Loopback", "::1", nullptr},
     {"EveryIpv4Interface", "0.0.0.0",
-     "warning: the Ember+ provider listens at 0.0.0.0:40613, not on loopback: anyone who can reach it can "
-     "operate the studio"},
+     "warning: the Ember+ provider listens at 0.0.0.0:40613, not on loopback: it has no key"},
     {"EveryIpv6Interface", "::", "warning: the Ember+ provider listens at [::]:40613, not on loopback"},
 };
 
 class LoopbackWarningTest : public ::testing::TestWithParam<WarningCase> {};
 
 TEST_P(LoopbackWarningTest, WarnsOnlyBeyondLoopbackNamingTheBoundEndpoint) {
-    const auto warning = loopbackWarning("the Ember+ provider", tcp::endpoint(make_address(GetParam().address), 40613));
+    const auto warning =
+        loopbackWarning("the Ember+ provider", tcp::endpoint(make_address(GetParam().address), 40613), "it has no key");
     if (GetParam().warning == nullptr) {
         EXPECT_EQ(warning, std::nullopt);
     } else {

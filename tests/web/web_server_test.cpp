@@ -17,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <boost/asio/io_context.hpp>
 
@@ -473,6 +475,160 @@ TEST_F(WebServerTest, ABrowserBeyondTheConsolesAllowedIsRefused) {
     EXPECT_THAT(response, StartsWith("HTTP/1.1 503 Service Unavailable\r\n"));
     EXPECT_THAT(diagnostics.str(), HasSubstr("refused a browser: 64 consoles are open"));
 }
+
+// A server that asks for its key, as one off loopback does.
+class WebServerKeyTest : public WebServerTest {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(session.start());
+        auto listening = WebServer::listen(io, orva::net::Endpoint{"127.0.0.1", 0}, console, timeouts,
+                                           WebServer::Key::Always);
+        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<WebServer>>(listening)) << std::get<std::string>(listening);
+        server = std::move(std::get<std::unique_ptr<WebServer>>(listening));
+        port = server->port();
+        ASSERT_NE(server->key(), nullptr);
+    }
+
+    // The text with %HOST%, %PORT% and %KEY% put in.
+    std::string filledIn(std::string text) const {
+        const std::pair<std::string, std::string> fields[] = {{"%HOST%", "127.0.0.1:" + std::to_string(port)},
+                                                              {"%PORT%", std::to_string(port)},
+                                                              {"%KEY%", server->key()->text()}};
+        for (const auto& [field, value] : fields) {
+            for (std::size_t at; (at = text.find(field)) != std::string::npos;) {
+                text.replace(at, field.size(), value);
+            }
+        }
+        return text;
+    }
+
+    // The answer's head and its body (as long as its Content-Length says).
+    std::string answerTo(const std::string& request) {
+        return serveWhile([&] {
+            Client client(port);
+            client.send(request);
+            std::string answer = client.readHead();
+            const std::size_t length = answer.find("Content-Length: ");
+            if (length != std::string::npos) {
+                answer += client.read(std::stoul(answer.substr(length + 16)));
+            }
+            return answer;
+        });
+    }
+};
+
+struct KeyCase {
+    const char* name;
+    std::string request;                  // %HOST%, %PORT%, %KEY% filled in
+    std::string statusLine;
+    std::vector<std::string> inResponse;  // filled in likewise
+    const char* diagnostic;               // null: none
+};
+
+const std::string upgradeHeaders = "Upgrade: websocket\r\nConnection: Upgrade\r\n"
+                                   "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
+                                   "Origin: http://%HOST%\r\n";
+const char* const noKey = "refused a request without the console's key: open the URL orva-host gave at start";
+
+const KeyCase keyCases[] = {
+    {"PageWithoutKey", "GET / HTTP/1.1\r\nHost: %HOST%\r\n\r\n", "HTTP/1.1 403 Forbidden",
+     {"This console asks for its key"}, noKey},
+    {"ScriptWithoutKey", "GET /console.js HTTP/1.1\r\nHost: %HOST%\r\n\r\n", "HTTP/1.1 403 Forbidden", {}, noKey},
+    {"WrongKeyInQuery", "GET /?token=00000000000000000000000000000000 HTTP/1.1\r\nHost: %HOST%\r\n\r\n",
+     "HTTP/1.1 403 Forbidden", {"This is not the console's key."}, "refused a request with a wrong key"},
+    {"KeyInQuerySetsTheCookie", "GET /?token=%KEY% HTTP/1.1\r\nHost: %HOST%\r\n\r\n", "HTTP/1.1 303 See Other",
+     {"\r\nSet-Cookie: orva_key_%PORT%=%KEY%; Path=/; HttpOnly; SameSite=Strict\r\n", "\r\nLocation: /\r\n",
+      "\r\nReferrer-Policy: no-referrer\r\n"},
+     nullptr},
+    {"KeyInQueryOfAPageFile", "GET /console.css?token=%KEY% HTTP/1.1\r\nHost: %HOST%\r\n\r\n",
+     "HTTP/1.1 303 See Other", {"\r\nLocation: /console.css\r\n"}, nullptr},
+    // "//elsewhere.example/" as a Location would lead to another site.
+    {"KeyInQueryOfAnotherPath", "GET //elsewhere.example/?token=%KEY% HTTP/1.1\r\nHost: %HOST%\r\n\r\n",
+     "HTTP/1.1 303 See Other", {"\r\nLocation: /\r\n"}, nullptr},
+    {"KeyInCookie", "GET / HTTP/1.1\r\nHost: %HOST%\r\nCookie: theme=dark; orva_key_%PORT%=%KEY%\r\n\r\n",
+     "HTTP/1.1 200 OK", {"<title>Studio C console</title>"}, nullptr},
+    {"KeyInCookieOfAnotherPort", "GET / HTTP/1.1\r\nHost: %HOST%\r\nCookie: orva_key_1=%KEY%\r\n\r\n",
+     "HTTP/1.1 403 Forbidden", {}, noKey},
+    {"WrongKeyInCookie",
+     "GET / HTTP/1.1\r\nHost: %HOST%\r\nCookie: orva_key_%PORT%=00000000000000000000000000000000\r\n\r\n",
+     "HTTP/1.1 403 Forbidden", {}, noKey},
+    {"WebSocketWithoutKey", "GET /ws HTTP/1.1\r\nHost: %HOST%\r\n" + upgradeHeaders + "\r\n",
+     "HTTP/1.1 403 Forbidden", {}, noKey},
+    // The query is for the first page load only; a WebSocket shows its cookie.
+    {"WebSocketWithKeyInQuery", "GET /ws?token=%KEY% HTTP/1.1\r\nHost: %HOST%\r\n" + upgradeHeaders + "\r\n",
+     "HTTP/1.1 403 Forbidden", {}, noKey},
+    {"WebSocketWithKeyInCookie",
+     "GET /ws HTTP/1.1\r\nHost: %HOST%\r\nCookie: orva_key_%PORT%=%KEY%\r\n" + upgradeHeaders + "\r\n",
+     "HTTP/1.1 101 Switching Protocols", {}, nullptr},
+};
+
+class WebServerKeyCaseTest : public WebServerKeyTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(WebServerKeyCaseTest, TakesOnlyRequestsThatCarryTheKey) {
+    const std::string answer = answerTo(filledIn(GetParam().request));
+    EXPECT_THAT(answer, StartsWith(GetParam().statusLine + "\r\n"));
+    for (const std::string& part : GetParam().inResponse) {
+        EXPECT_THAT(answer, HasSubstr(filledIn(part)));
+    }
+    if (GetParam().diagnostic == nullptr) {
+        EXPECT_THAT(diagnostics.str(), ::testing::Not(HasSubstr("refused")));
+    } else {
+        EXPECT_THAT(diagnostics.str(), HasSubstr(GetParam().diagnostic));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WebServerKeyCaseTest, ::testing::ValuesIn(keyCases), rowName);
+
+// Refusals within one of the loop's turns are one diagnostic and a count at its end,
+// however many come.
+TEST_F(WebServerKeyTest, RefusalsInATurnAreOneDiagnostic) {
+    const std::string request = filledIn("GET / HTTP/1.1\r\nHost: %HOST%\r\n\r\n");
+    auto talk = std::async(std::launch::async, [&] {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Client client(port);
+            client.send(request);
+            client.readHead();
+        }
+    });
+    // Served without a turn (nothing wakes the server), until the client is done.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (talk.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < deadline) {
+        io.run_for(std::chrono::milliseconds(10));
+        io.restart();
+    }
+    talk.get();
+    serveFor(std::chrono::milliseconds(10));
+    EXPECT_EQ(diagnostics.str(), "orva-host: web: " + std::string(noKey) + "\norva-host: web: 2 more times: " +
+                                     noKey + "\n");
+}
+
+struct KeyPolicyCase {
+    const char* name;
+    const char* address;
+    WebServer::Key key;
+    bool asked;
+};
+
+class WebServerKeyPolicyTest : public ::testing::TestWithParam<KeyPolicyCase> {};
+
+TEST_P(WebServerKeyPolicyTest, AsksForAKeyOffLoopbackOrWhenTold) {
+    boost::asio::io_context io{1};
+    HostSession session(web_test::studioWithComponent());
+    std::ostringstream diagnostics;
+    WebConsole console(session, diagnostics);
+    auto listening = WebServer::listen(io, orva::net::Endpoint{GetParam().address, 0}, console, {}, GetParam().key);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<WebServer>>(listening)) << std::get<std::string>(listening);
+    EXPECT_EQ(std::get<std::unique_ptr<WebServer>>(listening)->key() != nullptr, GetParam().asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WebServerKeyPolicyTest,
+                         ::testing::Values(KeyPolicyCase{"Loopback", "127.0.0.1", WebServer::Key::OffLoopback, false},
+                                           KeyPolicyCase{"EveryInterface", "0.0.0.0", WebServer::Key::OffLoopback,
+                                                         true},
+                                           KeyPolicyCase{"LoopbackWhenTold", "127.0.0.1", WebServer::Key::Always,
+                                                         true}),
+                         rowName);
 
 TEST(WebServerListen, NamesTheAddressItCannotListenAt) {
     boost::asio::io_context io{1};

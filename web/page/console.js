@@ -37,10 +37,12 @@ let socket = null;
 let nextId = 1;
 const waiting = new Map();  // request id -> what to do with its answer
 let state = null;           // as the host last described it
+let refused = false;        // the host refused this browser for want of its key
 
 function connect() {
   socket = new WebSocket(`ws://${location.host}/ws`);
   socket.onopen = () => {
+    refused = false;
     setConnection('connected, waiting for the state…', false);
     clearLog();  // the host sends the whole log again
   };
@@ -55,10 +57,22 @@ function connect() {
   };
   socket.onclose = () => {
     setStale(true);
-    setConnection('disconnected – reconnecting…', false);
+    if (!refused) setConnection('disconnected – reconnecting…', false);
     waiting.clear();
+    sayWhenRefused();
     setTimeout(connect, 1000);
   };
+}
+
+// A console that asks for its key refuses a browser without it (a host started again
+// made a new one) with 403, which a WebSocket never shows: the page asks itself.
+function sayWhenRefused() {
+  fetch('/', { method: 'HEAD', cache: 'no-store' }).then((response) => {
+    refused = response.status === 403;
+    if (refused && socket.readyState !== WebSocket.OPEN) {
+      setConnection('refused: this console asks for its key – open the URL orva-host printed', false);
+    }
+  }, () => { refused = false; });
 }
 
 function setConnection(text, live) {
