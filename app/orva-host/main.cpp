@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
     bool webKey = false;
     std::string emberAt;
     std::string replay;
+    std::string emberProviderAt;
     app.add_option("--component", options.componentPath, "component library to load")
         ->capture_default_str();
     app.add_option("--panels", options.panelFolder, "panel folder, passed to the component as its path")
@@ -104,6 +105,9 @@ int main(int argc, char** argv) {
     app.add_option("--ember", emberAt,
                    "also provide the studio to Ember+ consumers at [ADDR:]PORT (ADDR 127.0.0.1 unless given; port 0 "
                    "lets the system choose); it runs until quit, Ctrl-C or SIGTERM");
+    app.add_option("--ember-provider", emberProviderAt,
+                   "make every Ember+ device of studio.xml a consumer of the provider at [ADDR:]PORT instead of its "
+                   "ember-address and ember-port (ADDR 127.0.0.1 unless given)");
     app.add_option("--replay", replay,
                    "replay this trace into the component, without a studio, and compare what it sends: exit 0 "
                    "identical, 1 differs, 2 unreadable")
@@ -117,6 +121,15 @@ int main(int argc, char** argv) {
         return *status;
     }
     options.workstation = workstation;
+    std::optional<orva::net::Endpoint> emberProvider;
+    if (!emberProviderAt.empty()) {
+        auto parsed = orva::net::parseEndpoint(emberProviderAt);
+        if (const auto* error = std::get_if<std::string>(&parsed)) {
+            std::cerr << "orva-host: --ember-provider " << *error << '\n';
+            return 2;
+        }
+        emberProvider = std::get<orva::net::Endpoint>(parsed);
+    }
     if (!replay.empty()) {
         return runReplay({replay, options.componentPath, options.panelFolder, options.configFolder, workstation},
                          std::cout, std::cerr);
@@ -144,8 +157,13 @@ int main(int argc, char** argv) {
                     isatty(STDOUT_FILENO) ? TextTrace::Flushing::EachLine : TextTrace::Flushing::WhenAsked);
     const emberplus::Log log = [&trace](const std::string& line) { trace.show(line + "\n"); };
     bool emberDevices = false;
-    options.devices = [&emberDevices, inner = emberplus::emberOrSimulatedDevices(io, log)](
+    options.devices = [&emberDevices, &emberProvider, inner = emberplus::emberOrSimulatedDevices(io, log)](
                           Studio& studio, std::vector<DeviceConfig> devices, EventLoop& loop, DeviceEvents& events) {
+        for (DeviceConfig& device : devices) {
+            if (device.ember && emberProvider) {
+                device.ember->at = *emberProvider;
+            }
+        }
         emberDevices = std::ranges::any_of(devices, [](const DeviceConfig& device) { return device.ember.has_value(); });
         return inner(studio, std::move(devices), loop, events);
     };

@@ -149,6 +149,8 @@ const BrokenStart brokenStarts[] = {
      "--script: cannot open '/nowhere/x': No such file or directory"},
     {"EmberIpv6WithoutBrackets", [](const HostProgram&, auto& args, auto&) { args = {"--ember", "::1:0"}; },
      "--ember '::1:0': an IPv6 address goes in brackets"},
+    {"EmberProviderNoPort", [](const HostProgram&, auto& args, auto&) { args = {"--ember-provider", "[::1]"}; },
+     "--ember-provider '[::1]'"},
     {"WebAddressNoName", [](const HostProgram&, auto& args, auto&) { args = {"--web", "a_b:0"}; },
      "--web 'a_b:0': 'a_b' is no IP address or host name"},
     {"WebTokenWithoutWeb", [](const HostProgram&, auto& args, auto&) { args = {"--web-token"}; },

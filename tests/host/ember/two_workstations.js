@@ -1,14 +1,13 @@
 // The two-workstation example, run: one orva-host provides the studio over Ember+, a
-// second (workstation 12, config/ember-consumer) runs the same component with its
-// devices as consumers of the first. A lighting switch pressed on the second reaches
+// second (workstation 12, config/ember-consumer, its provider given by --ember-provider)
+// runs the same component with its devices as consumers of the first. A lighting switch pressed on the second reaches
 // the first one's component and panel; a route on the first reaches the second's.
 //   node two_workstations.js ORVA_HOST ROOT
 // Every wait is bounded; both hosts are on 127.0.0.1, the provider on a port the
 // system chose.
 'use strict';
-const fs = require('fs');
 const path = require('path');
-const { within, Host, configWith } = require('../../ember/peers/live_support');
+const { within, Host } = require('../../ember/peers/live_support');
 
 const [program, root] = process.argv.slice(2);
 
@@ -16,10 +15,9 @@ async function main() {
   const panels = ['--panels', path.join(root, 'panels')];
   const studio = new Host(program, ['--ember', '0', '--workstation', '3', '--config', path.join(root, 'config'), ...panels]);
   const port = await studio.emberPort();
-  const consumerXml = fs.readFileSync(path.join(root, 'config', 'ember-consumer', 'studio.xml'), 'utf8')
-    .replaceAll('ember-port="9000"', `ember-port="${port}"`);
-  const config = configWith(root, consumerXml);
-  const desk = new Host(program, ['--workstation', '12', '--config', config, ...panels]);
+  // The checked-in second workstation as it is, pointed at the first by the command line.
+  const desk = new Host(program, ['--workstation', '12', '--config', path.join(root, 'config', 'ember-consumer'),
+    '--ember-provider', `127.0.0.1:${port}`, ...panels]);
   try {
     await desk.line(/host>comp revertive 201 12 state=10 text="PGM"/);
     let from = studio.lines.length;
@@ -37,7 +35,6 @@ async function main() {
   } finally {
     await desk.stop();
     await studio.stop();
-    fs.rmSync(config, { recursive: true, force: true });
   }
 }
 
