@@ -170,7 +170,9 @@ std::size_t TextTrace::begin(std::int64_t time, std::string_view direction) {
 void TextTrace::finish(std::size_t from) {
     // A line feed inside a text (a component may send one) is shown, so that every
     // command and event stays on one line.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): a search, not a copy
     if (std::memchr(lines_.data() + from, '\n', lines_.size() - from) != nullptr ||
+        // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
         std::memchr(lines_.data() + from, '\r', lines_.size() - from) != nullptr) {
         for (std::size_t at = lines_.find_first_of("\n\r", from); at != std::string::npos;
              at = lines_.find_first_of("\n\r", at + 2)) {

@@ -568,7 +568,7 @@ const std::array catalogue{
           [](const Options& options) {
               // Each level above 6 adds five sessions and 100 events to each.
               const int scale = std::max(1, options.level - 6);
-              return runRandomSessions(options, 5 * scale, static_cast<std::size_t>(100 * scale));
+              return runRandomSessions(options, 5 * scale, std::size_t{100} * static_cast<std::size_t>(scale));
           }},
 };
 

@@ -139,7 +139,7 @@ std::string firstComponentFrame(const std::string& output) {
             break;  // the next stack: where the memory was allocated or freed
         }
         inStack = true;
-        const std::string text = (*it)[2];
+        std::string text = (*it)[2];
         if (!name.empty() && text.find(name) != std::string::npos) {
             return text;
         }

@@ -10,8 +10,10 @@
 #include <cstring>
 
 // Present when the sanitizer runtime is linked in; null otherwise.
+// NOLINTBEGIN(bugprone-reserved-identifier): the sanitizer's and the C library's own names
 extern "C" int __asan_address_is_poisoned(const volatile void* address) __attribute__((weak));
 extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace orva::validate {
 
@@ -69,9 +71,11 @@ bool allocationCounting() { return true; }
 namespace detail {
 
 extern "C" {
+// NOLINTBEGIN(bugprone-reserved-identifier): the C library's allocator under our own
 void* __libc_malloc(std::size_t size);
 void __libc_free(void* block);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
+// NOLINTEND(bugprone-reserved-identifier)
 }
 
 // Before every block; 16 bytes on every platform, so that blocks keep malloc's alignment.

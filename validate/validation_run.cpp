@@ -262,6 +262,7 @@ std::vector<CheckResult> runChecks(const Options& options, const RunOptions& run
             running.push_back(startRunner(options, tasks, started++));
         }
         std::vector<pollfd> fds;
+        fds.reserve(running.size());
         for (const Runner& runner : running) {
             fds.push_back(pollfd{runner.fd, POLLIN, 0});
         }
@@ -334,9 +335,7 @@ std::string xmlSafe(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
-            if (byte < 0x20 && byte != '\t' && byte != '\n') {
-                escaped(byte);
-            } else if (byte == 0x7f) {
+            if ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7f) {
                 escaped(byte);
             } else {
                 safe += static_cast<char>(byte);

@@ -26,6 +26,7 @@ std::string_view contentTypeOf(std::string_view path) {
 
 std::vector<EmbeddedFile> servedFiles() {
     std::vector<EmbeddedFile> files;
+    files.reserve(detail::pageFiles.size());
     for (const EmbeddedFile::Bytes& file : detail::pageFiles) {
         files.push_back({file.path, file.body, contentTypeOf(file.path)});
     }

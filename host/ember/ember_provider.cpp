@@ -68,7 +68,7 @@ void EmberProvider::admit(tcp::socket socket) {
     consumers_.emplace(number, GlowLink::start(std::move(socket),
                                                {
                                                    .root =
-                                                       [this, number](::ember::glow::Root root) {
+                                                       [this, number](const ::ember::glow::Root& root) {
                                                            tree_.request(number, root, *this, pending_);
                                                            sendSoon();
                                                        },
