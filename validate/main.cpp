@@ -7,38 +7,17 @@
 
 #include <CLI/CLI.hpp>
 
-#include "host/internal/near_names.h"
+#include "host/command_line.h"
 #include "validate/interface_text.h"
-#include "validate/memory_probe.h"
 #include "validate/validation_run.h"
 
 namespace {
 
 using namespace orva::validate;
 
-constexpr const char* version = "orva-validate 2.0";
-
 int usageError(const std::string& message) {
-    std::cerr << "orva-validate: " << message << "\n" << "Run with --help for more information.\n";
+    std::cerr << "orva-validate: " << message << " (orva-validate --help lists the options)\n";
     return 2;
-}
-
-// "; did you mean '--check'?" for the first argument that looks like an option none is.
-std::string optionSuggestion(const CLI::App& app, int argc, char** argv) {
-    std::vector<std::string> names;
-    for (const CLI::Option* option : app.get_options()) {
-        for (const std::string& name : option->get_lnames()) {
-            names.push_back("--" + name);
-        }
-    }
-    for (int i = 1; i < argc; ++i) {
-        std::string word = argv[i];
-        word = word.substr(0, word.find('='));
-        if (word.starts_with("--") && std::find(names.begin(), names.end(), word) == names.end()) {
-            return orva::host::detail::didYouMean(word, names);
-        }
-    }
-    return {};
 }
 
 void list(bool verbose) {
@@ -67,12 +46,9 @@ int main(int argc, char** argv) {
     app.add_option("library", options.library, "the component library (.so) to check");
     app.add_flag("--list", listChecks, "list the checks with their levels and descriptions (with --verbose, "
                                        "each one's promise and the header line it comes from)");
-    app.add_flag("--version", [](std::int64_t) {
-        std::cout << version << (allocationCounting() ? " (guarded heap)" : " (AddressSanitizer)") << '\n';
-        throw CLI::Success();
-    }, "print the version and exit");
+    orva::host::addVersionFlag(app, "orva-validate");
     app.add_option("--level", options.level, "run the checks of this level and below")
-        ->check(CLI::Range(1, 10))
+        ->check(orva::host::wholeNumberFrom(1, 10))
         ->capture_default_str();
     app.add_option("--check", run.only, "run this check whatever its level (repeatable)")->allow_extra_args(false);
     app.add_option("--skip", run.skip, "report this check as skipped instead of running it (repeatable)")
@@ -81,9 +57,9 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_flag("--randomise", run.randomise, "shuffle the checks' order by the seed (a random one unless --seed)");
     app.add_option("--repeat", run.repeat, "run the chosen checks this many times, the seeds moved on each round")
-        ->check(CLI::Range(1, 1000))
+        ->check(orva::host::wholeNumberFrom(1, 1000))
         ->capture_default_str();
-    app.add_option("--jobs", run.jobs, "run this many checks at once")->check(CLI::Range(1, 64))->capture_default_str();
+    app.add_option("--jobs", run.jobs, "run this many checks at once")->check(orva::host::wholeNumberFrom(1, 64))->capture_default_str();
     app.add_option("--time-limit", timeLimit, "milliseconds a check's child may run before it fails")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
@@ -101,15 +77,11 @@ int main(int argc, char** argv) {
     app.add_option("--json", json, "write a JSON report to this file");
     app.footer("Exit status: 0 when no check failed, 1 when one did, 2 for a bad command line or a library "
                "that cannot be loaded.");
-    bool seedGiven = false;
-    try {
-        app.parse(argc, argv);
-        seedGiven = app.count("--seed") > 0;
-    } catch (const CLI::Success& done) {
-        return app.exit(done);  // --help, --version
-    } catch (const CLI::ParseError& error) {
-        return usageError(error.what() + optionSuggestion(app, argc, argv));
+    if (const std::optional<int> status =
+            orva::host::parseCommandLine(app, argc, argv, "orva-validate", std::cout, std::cerr)) {
+        return *status;
     }
+    const bool seedGiven = app.count("--seed") > 0;
     options.limits.time = std::chrono::milliseconds(timeLimit);
     options.limits.call = std::chrono::milliseconds(callBudget);
     for (const auto& names : {run.only, run.skip}) {

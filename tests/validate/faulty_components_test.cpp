@@ -210,10 +210,10 @@ struct UsageRow {
 };
 
 const UsageRow usageRows[] = {
-    {"UnknownOption", "x.so --chek", 2, "orva-validate: The following argument was not expected: --chek; did you mean '--check'?"},
+    {"UnknownOption", "x.so --chek", 2, "orva-validate: unknown option '--chek'; did you mean '--check'?"},
     {"UnknownCheck", "--check leak x.so", 2, "orva-validate: no check 'leak'; did you mean 'leaks'?"},
     {"UnknownSkipped", "--skip lifetim x.so", 2, "orva-validate: no check 'lifetim'; did you mean 'lifetime'?"},
-    {"LevelOutOfRange", "--level 11 x.so", 2, "orva-validate: --level: Value 11 not in range"},
+    {"LevelOutOfRange", "--level 11 x.so", 2, "orva-validate: --level: '11' is not a whole number from 1 to 10"},
     {"NoLibrary", "--level 3", 2, "orva-validate: no component library given"},
     {"MissingLibrary", "'" + std::string(ORVA_WORK_FOLDER) + "/no-such-library.so'", 2,
      "orva-validate: cannot load the component library: cannot open"},
