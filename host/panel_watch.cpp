@@ -49,6 +49,11 @@ struct PanelWatch::Impl final : Observer {
         if (folders.contains(folder)) {
             return;
         }
+        if (folders.size() == maxFolders) {
+            diagnostics << "orva-host: the panel folder '" << folder << "' is not watched for changes: " << maxFolders
+                        << " folders are watched already\n";
+            return;
+        }
         const int watch = inotify_add_watch(inotify.native_handle(), folder.c_str(), folderChanges);
         if (watch < 0) {
             diagnostics << "orva-host: cannot watch the panel folder '" << folder
