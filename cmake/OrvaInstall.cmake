@@ -95,3 +95,6 @@ install(FILES
 
 add_custom_target(orva_installable)
 add_dependencies(orva_installable orva_framework orva_hostlib orva-validate orva-host studio_c_panel)
+if(NOT ORVA_32BIT)
+  add_dependencies(orva_installable orva_testing orva_testing_core orva_interface orva_host_component orva_regular_file)
+endif()

@@ -347,6 +347,17 @@ std::vector<const InfoDriver*> HostSession::infoDrivers() const {
     return drivers;
 }
 
+Failure HostSession::reloadPanel(const std::string& panel) {
+    if (!panels_.isPrepared(panel)) {
+        return "panel '" + panel + "' was never prepared";
+    }
+    Failure failure = panels_.reload(panel);
+    publisher_.publish<Diagnostic>(failure ? "panel " + panel + " keeps its last good drawing: " + *failure
+                                           : "panel " + panel + " redrawn from '" + panels_.path(panel) + "'");
+    publisher_.publish<PanelChanged>(PanelChanged::Reloaded, panel);
+    return failure;
+}
+
 Failure HostSession::show(const std::string& panel, std::string& text) const {
     text.clear();
     if (!panel.empty()) {

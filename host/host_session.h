@@ -126,6 +126,12 @@ public:
     // one of its handlers, or once the interruption (if given) is raised. What the
     // devices then report has been delivered.
     void awaitConnections(const Interruption* interruption = nullptr);
+    // Reads a prepared panel's file again after it changed on disk (PanelSet::reload)
+    // and says so in a Diagnostic: "panel 3 redrawn from 'panels/HouseLights.orva_ui'".
+    // A file refused leaves the panel as it was drawn and is the Failure (its path and
+    // line), in the Diagnostic too; either way a PanelChanged Reloaded is published.
+    // The component is not told.
+    Failure reloadPanel(const std::string& panel);
     // A panel as text (PanelSet::render); with an empty `panel` every shown panel.
     Failure show(const std::string& panel, std::string& text) const;
     // The studio's instances and devices, as text.

@@ -78,7 +78,7 @@ struct DebugOutput {
 };
 struct PanelChanged {
     static constexpr Interest interest = Panels;
-    enum What { Prepared, Shown, Removed } what;
+    enum What { Prepared, Shown, Removed, Reloaded } what;
     std::string_view panel;
 };
 // A control's property was set (TP), or it was enabled or disabled (property

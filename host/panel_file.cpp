@@ -20,16 +20,25 @@ std::string quotedName(const std::string& text) {
     return "'" + text + "'";
 }
 
-std::variant<pugi::xml_node, std::string> loadRoot(pugi::xml_document& document, const std::string& path,
-                                                   const char* rootName) {
+// "line 3": the line of a byte offset into the text, counted from 1.
+std::string lineOf(std::string_view text, std::ptrdiff_t offset) {
+    const std::size_t end = std::min(text.size(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)));
+    const auto lineEnds = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n');
+    return "line " + std::to_string(1 + lineEnds);
+}
+
+// The document's root element; `text` keeps the file's content, for the lines of the
+// problems found later.
+std::variant<pugi::xml_node, std::string> loadRoot(pugi::xml_document& document, std::string& text,
+                                                   const std::string& path, const char* rootName) {
     auto content = readRegularFile(path);
     if (auto* refusal = std::get_if<FileRefusal>(&content)) {
         return std::move(refusal->message);
     }
-    const std::string& text = std::get<std::string>(content);
+    text = std::move(std::get<std::string>(content));
     const pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
     if (!result) {
-        return "cannot read " + quotedName(path) + ": " + result.description();
+        return "cannot read " + quotedName(path) + ": " + lineOf(text, result.offset) + ": " + result.description();
     }
     const pugi::xml_node root = document.document_element();
     if (std::string(root.name()) != rootName) {
@@ -62,7 +71,8 @@ bool readNumber(const pugi::xml_node& node, const char* name, int& into) {
 
 std::variant<PanelFile, std::string> loadPanelFile(const std::string& path) {
     pugi::xml_document document;
-    auto root = loadRoot(document, path, "panel");
+    std::string text;
+    auto root = loadRoot(document, text, path, "panel");
     if (auto* error = std::get_if<std::string>(&root)) {
         return *error;
     }
@@ -70,6 +80,7 @@ std::variant<PanelFile, std::string> loadPanelFile(const std::string& path) {
     PanelFile file;
     // The ids as the document holds them (it outlives the loop), with their positions.
     std::vector<std::pair<std::string_view, std::size_t>> ids;
+    std::vector<std::ptrdiff_t> lines;  // each control's offset, for its line
     if (!readNumber(panel, "width", file.width) || !readNumber(panel, "height", file.height)) {
         return quotedName(path) + ": the panel needs a numeric width and height";
     }
@@ -78,17 +89,17 @@ std::variant<PanelFile, std::string> loadPanelFile(const std::string& path) {
         control.id = node.attribute("id").value();
         control.kind = node.attribute("kind").value();
         if (control.id.empty() || control.kind.empty()) {
-            return quotedName(path) + ": a control needs an id and a kind (offset " +
-                   std::to_string(node.offset_debug()) + ")";
+            return quotedName(path) + ": " + lineOf(text, node.offset_debug()) + ": a control needs an id and a kind";
         }
         if (!readNumber(node, "x", control.x) || !readNumber(node, "y", control.y) ||
             !readNumber(node, "width", control.width) || !readNumber(node, "height", control.height)) {
-            return quotedName(path) + ": control " + quotedName(control.id) + " needs numeric x, y, width, height";
+            return quotedName(path) + ": " + lineOf(text, node.offset_debug()) + ": control " + quotedName(control.id) +
+                   " needs numeric x, y, width, height";
         }
         const std::string enabled = node.attribute("enabled").as_string("yes");
         if (enabled != "yes" && enabled != "no") {
-            return quotedName(path) + ": control " + quotedName(control.id) + " has enabled=" + quotedName(enabled) +
-                   ", not yes or no";
+            return quotedName(path) + ": " + lineOf(text, node.offset_debug()) + ": control " + quotedName(control.id) +
+                   " has enabled=" + quotedName(enabled) + ", not yes or no";
         }
         control.enabled = enabled == "yes";
         for (const pugi::xml_attribute attribute : node.attributes()) {
@@ -99,17 +110,20 @@ std::variant<PanelFile, std::string> loadPanelFile(const std::string& path) {
             }
         }
         ids.emplace_back(node.attribute("id").value(), ids.size());
+        lines.push_back(node.offset_debug());
         file.controls.push_back(std::move(control));
     }
     if (const auto twice = firstRepeated(ids)) {
-        return quotedName(path) + ": control " + quotedName(file.controls[*twice].id) + " appears twice";
+        return quotedName(path) + ": " + lineOf(text, lines[*twice]) + ": control " +
+               quotedName(file.controls[*twice].id) + " appears twice";
     }
     return file;
 }
 
 std::variant<StateSheets, std::string> loadStateSheets(const std::string& path) {
     pugi::xml_document document;
-    auto root = loadRoot(document, path, "statesheets");
+    std::string text;
+    auto root = loadRoot(document, text, path, "statesheets");
     if (auto* error = std::get_if<std::string>(&root)) {
         return *error;
     }

@@ -22,11 +22,49 @@ Failure PanelSet::prepare(std::string_view panel, std::string_view path) {
         return *error;
     }
     Panel& prepared = panels_.try_emplace(std::string(panel)).first->second;
-    prepared = Panel{std::string(path), std::move(std::get<PanelFile>(loaded)), {}, false};
+    prepared = Panel{std::string(path), std::move(std::get<PanelFile>(loaded)), {}, false, {}};
     for (const ControlDefinition& definition : prepared.file.controls) {
-        prepared.controls.emplace(definition.id, ControlState{&definition, definition.properties, definition.enabled});
+        prepared.controls.emplace(definition.id,
+                                  ControlState{&definition, definition.properties, definition.enabled, {}, false});
     }
     return std::nullopt;
+}
+
+Failure PanelSet::reload(std::string_view panel) {
+    const auto found = panels_.find(panel);
+    if (found == panels_.end()) {
+        return "panel " + quotedName(panel) + " was never prepared";
+    }
+    Panel& reloaded = found->second;
+    auto loaded = loadPanelFile(reloaded.path);
+    if (auto* error = std::get_if<std::string>(&loaded)) {
+        reloaded.reloadError = *error;
+        return *error;
+    }
+    std::map<std::string, ControlState, std::less<>> before = std::move(reloaded.controls);
+    reloaded.file = std::move(std::get<PanelFile>(loaded));
+    reloaded.controls.clear();
+    reloaded.reloadError.clear();
+    for (const ControlDefinition& definition : reloaded.file.controls) {
+        ControlState state{&definition, definition.properties, definition.enabled, {}, false};
+        if (const auto was = before.find(definition.id); was != before.end()) {
+            for (const std::string& name : was->second.propertiesSet) {
+                state.properties[name] = was->second.properties.at(name);
+            }
+            state.propertiesSet = std::move(was->second.propertiesSet);
+            if (was->second.enabledSet) {
+                state.enabled = was->second.enabled;
+                state.enabledSet = true;
+            }
+        }
+        reloaded.controls.emplace(definition.id, std::move(state));
+    }
+    return std::nullopt;
+}
+
+std::string PanelSet::reloadError(std::string_view panel) const {
+    const auto found = panels_.find(panel);
+    return found == panels_.end() ? std::string() : found->second.reloadError;
 }
 
 Failure PanelSet::show(std::string_view panel, std::string_view path) {
@@ -80,8 +118,10 @@ Failure PanelSet::setProperty(std::string_view panel, std::string_view control, 
         }
         for (const auto& [name, sheetValue] : sheet->second) {
             state->properties[name] = sheetValue;
+            state->propertiesSet.emplace(name);
         }
     }
+    state->propertiesSet.emplace(property);
     if (const auto set = state->properties.find(property); set != state->properties.end()) {
         set->second = value;
     } else {
@@ -96,6 +136,7 @@ Failure PanelSet::setEnabled(std::string_view panel, std::string_view control, b
         return missing(panel, control);
     }
     state->enabled = enabled;
+    state->enabledSet = true;
     return std::nullopt;
 }
 
@@ -172,6 +213,9 @@ Failure PanelSet::render(std::string_view panel, std::string& text) const {
     std::ostringstream out;
     out << "panel " << panel << " \"" << shown.path << "\" " << shown.file.width << 'x' << shown.file.height
         << (shown.shown ? " shown" : " not shown") << '\n';
+    if (!shown.reloadError.empty()) {
+        out << "  reload failed: " << shown.reloadError << '\n';
+    }
     for (const ControlDefinition& definition : shown.file.controls) {
         const ControlState& state = shown.controls.at(definition.id);
         out << "  " << std::left << std::setw(static_cast<int>(idWidth)) << definition.id << "  " << std::setw(6)

@@ -4,11 +4,13 @@
 // (again from scratch when it was prepared before), "PS" shows it, "PR" takes it off
 // the screen; a shown panel keeps what was set on its controls. Every operation on a
 // panel that was never prepared, or on a control the panel file lacks, is refused with
-// a Failure naming the panel and the control. Host thread only.
+// a Failure naming the panel and the control. reload() reads a panel's file again (it
+// changed on disk) and keeps what the component set on it. Host thread only.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,10 @@ struct ControlState {
     const ControlDefinition* definition;
     Properties properties;
     bool enabled = true;
+    // What the component set since the panel was prepared (a state sheet's values
+    // included), which a reload keeps.
+    std::set<std::string, std::less<>> propertiesSet;
+    bool enabledSet = false;
 };
 
 class PanelSet {
@@ -36,6 +42,17 @@ public:
     Failure prepare(std::string_view panel, std::string_view path);
     Failure show(std::string_view panel, std::string_view path);
     Failure remove(std::string_view panel);
+    // Reads a prepared panel's file again, from the path it was prepared from. Read, the
+    // new file replaces the old: its controls in its order, at its places, with its
+    // initial properties, over which go the properties and the enabled state the
+    // component set on a control of the same id (a control the file no longer has goes
+    // with what was set on it). Refused (the file's problem, naming its path and line),
+    // the panel keeps its last good file and state, and reloadError() gives the problem
+    // until a reload or a prepare succeeds.
+    //   reload("3") == "'panels/HouseLights.orva_ui': line 7: control 'X' appears twice"
+    Failure reload(std::string_view panel);
+    // The problem of the panel's last reload; "" when it succeeded or there was none.
+    std::string reloadError(std::string_view panel) const;
     Failure setProperty(std::string_view panel, std::string_view control, std::string_view property,
                         std::string_view value);
     Failure setEnabled(std::string_view panel, std::string_view control, bool enabled);
@@ -55,9 +72,10 @@ public:
     // it was read from; null and "" for a panel never prepared.
     const PanelFile* file(std::string_view panel) const;
     std::string path(std::string_view panel) const;
-    // The panel as text: a heading, then one line per control with its text, colours,
-    // state sheet and enabled state:
+    // The panel as text: a heading, then the problem of its last reload if it failed,
+    // then one line per control with its text, colours, state sheet and enabled state:
     //   panel 3 "panels/HouseLights.orva_ui" 800x480 shown
+    //     reload failed: 'panels/HouseLights.orva_ui': line 2: Error parsing start element tag
     //     StC_FL_Stat  lamp    text="Floor" colour=red/white statesheet=- enabled
     Failure render(std::string_view panel, std::string& text) const;
     // Every prepared panel's number, "4" before "20".
@@ -73,6 +91,7 @@ private:
         PanelFile file;
         std::map<std::string, ControlState, std::less<>> controls;
         bool shown = false;
+        std::string reloadError;
     };
 
     ControlState* editable(std::string_view panel, std::string_view control);

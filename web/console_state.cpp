@@ -26,8 +26,10 @@ json panelJson(const host::PanelSet& panels, const std::string& number) {
                             {"enabled", state->enabled},
                             {"properties", state->properties}});
     }
+    const std::string error = panels.reloadError(number);
     return {{"panel", number},
             {"file", std::filesystem::path(panels.path(number)).filename().string()},
+            {"error", error.empty() ? json(nullptr) : json(error)},
             {"width", file.width},
             {"height", file.height},
             {"controls", std::move(controls)}};

@@ -5,7 +5,7 @@
 // message() is the whole state, for a client that connects (or reloads):
 //
 //   {"type":"state","alive":true,"virtualTime":true,"now":1000,
-//    "panels":[{"panel":"20","file":"Home_Menu.orva_ui","width":1024,"height":96,
+//    "panels":[{"panel":"20","file":"Home_Menu.orva_ui","error":null,"width":1024,"height":96,
 //               "controls":[{"id":"Page_1","kind":"button","x":16,"y":16,"width":232,
 //                            "height":64,"enabled":true,
 //                            "properties":{"colour.background":"gold","text":"Home"}}]}],
@@ -20,7 +20,9 @@
 // - panels: the shown ones, in the order given (the order they were shown), then any
 //   other shown one; each with its file's name (not its path), and each control with
 //   its place from the panel file and its present properties (a state sheet's values
-//   already applied) and enabled state.
+//   already applied) and enabled state. error: why the file, changed on disk, could
+//   not be read again (PanelSet::reloadError, with its line), null when it could; the
+//   controls are then the last good file's.
 // - router and gpi: the devices the operator's route, gpi and fault act on; null
 //   without one. info: every information driver, its writes newest first (the newest
 //   maxWrites of them).
@@ -32,7 +34,8 @@
 //   {"type":"changes",
 //    "alive":false, "now":1100,                          as in the state
 //    "shown":["20","3"],                                 the shown panels' order, when it changed
-//    "panels":[{"panel":"3",...}],                       a panel newly shown, whole
+//    "panels":[{"panel":"3",...}],                       a panel newly shown, reloaded
+//                                                        to another layout or error, whole
 //    "controls":[{"panel":"20","id":"Page_1","enabled":true,"properties":{...}}],
 //    "router":{...}, "gpi":{...}, "info":[...],          a device that is another now, whole
 //    "routes":[{"index":12,"source":2}],                 a destination's new source

@@ -72,6 +72,9 @@ unsigned WebConsole::interest() const {
 void WebConsole::observe(const host::Observation& observation) {
     changed_ = true;
     if (const auto* panel = std::get_if<host::PanelChanged>(&observation.event)) {
+        if (panel->what == host::PanelChanged::Reloaded) {
+            return;  // shown where it was
+        }
         std::erase(shownOrder_, panel->panel);
         if (panel->what == host::PanelChanged::Shown) {
             shownOrder_.emplace_back(panel->panel);

@@ -30,6 +30,7 @@
 #include "host/operator_input.h"
 #include "host/operator_loop.h"
 #include "host/output_reader.h"
+#include "host/panel_watch.h"
 #include "host/replay.h"
 #include "host/script_interpreter.h"
 #include "host/simulated_devices.h"
@@ -189,6 +190,17 @@ int main(int argc, char** argv) {
         // Seen also when the trace goes to a file.
         if (isatty(STDOUT_FILENO) == 0) {
             std::cerr << "orva-host: the browser console is at " << browser->url() << '\n';
+        }
+    }
+    // A panel file changed on disk is drawn again where someone is looking: in the
+    // browser console and at the terminal; a script's run stays as its lines make it.
+    std::unique_ptr<PanelWatch> panelWatch;
+    if (browser != nullptr || (script.empty() && isatty(STDIN_FILENO))) {
+        auto started = PanelWatch::start(io, session, std::cerr);
+        if (auto* failure = std::get_if<std::string>(&started)) {
+            std::cerr << "orva-host: warning: " << *failure << '\n';
+        } else {
+            panelWatch = std::move(std::get<std::unique_ptr<PanelWatch>>(started));
         }
     }
     for (const std::string& warning : configurationWarnings(options.configFolder, workstation)) {

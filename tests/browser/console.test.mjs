@@ -7,7 +7,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { createServer } from 'node:http';
 import { connect as connectTcp } from 'node:net';
 import path from 'node:path';
@@ -516,5 +517,46 @@ consoleTest('what one client sends bounds the diagnostics the others get', async
   } finally {
     await flooder.context().close();
     await page.context().close();
+  }
+});
+
+// A panel designer's loop: the home page's file edited on disk (in a copy of the
+// checked-in panels) while the component runs.
+test('a panel file edited on disk is redrawn, and a broken one shows its error over the last drawing', async () => {
+  const panels = mkdtempSync(path.join(tmpdir(), 'orva-reload-'));
+  cpSync(path.join(sourceDir, 'panels'), panels, { recursive: true });
+  const running = await startHost(['--panels', panels]);
+  let page;
+  try {
+    page = await livePage(running);
+    const title = control(page, '1', 'WS_ID');
+    await title.waitFor();
+    const file = path.join(panels, 'Home_Page.orva_ui');
+    const moved = readFileSync(file, 'utf8')
+      .replace(/(id="WS_ID"[^>]*) y="80"/, '$1 y="300"')
+      .replace('text="Studio C"', 'text="Studio C Live"');
+    assert.notEqual(moved, readFileSync(file, 'utf8'));
+    // Saved as editors save: a new file renamed over the old one.
+    writeFileSync(`${file}.new`, moved);
+    renameSync(`${file}.new`, file);
+    await page.locator('[data-panel="1"][data-control="Heading"]', { hasText: 'Studio C Live' }).waitFor();
+    assert.equal(await title.evaluate((element) => element.style.top), '300px');
+    assert.equal(await title.textContent(), 'Workstation 0 - Studio C Gallery', 'the component\'s text stays');
+    await shoot(page, 'reloaded.png');
+
+    writeFileSync(file, '<panel width="1024" height="600">\n<control id="WS_ID"\n');
+    const error = panel(page, '1').locator('.panel-error');
+    await error.waitFor();
+    assert.match(await error.textContent(), /Home_Page\.orva_ui': line 2: /);
+    assert.equal(await title.evaluate((element) => element.style.top), '300px', 'the last good drawing stays');
+    assert.equal(await control(page, '1', 'Heading').textContent(), 'Studio C Live');
+    await shoot(page, 'reload-error.png');
+
+    writeFileSync(file, moved);
+    await error.waitFor({ state: 'detached' });
+  } finally {
+    await page?.context().close();
+    await stopHost(running);
+    rmSync(panels, { recursive: true, force: true });
   }
 });

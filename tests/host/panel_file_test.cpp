@@ -27,15 +27,18 @@ TEST(PanelFile, ReportsWhatIsWrongWithAFile) {
         const char* content;
         const char* reason;
     } rows[] = {
-        {"<panel width='1' height='1'><control id='A' kind='button' x='0' y='0' width='1'/></panel>", "numeric x"},
-        {"<panel width='1' height='1'><control kind='button' x='0' y='0' width='1' height='1'/></panel>",
-         "an id and a kind"},
+        {"<panel width='1' height='1'>\n<control id='A' kind='button' x='0' y='0' width='1'/></panel>",
+         "line 2: control 'A' needs numeric x"},
+        {"<panel width='1' height='1'>\n\n<control kind='button' x='0' y='0' width='1' height='1'/></panel>",
+         "line 3: a control needs an id and a kind"},
         {"<panel height='1'/>", "width and height"},
         {"<screen/>", "no <panel> root"},
         {"<panel", "cannot read"},
-        {"<panel width='1' height='1'><control id='A' kind='lamp' x='0' y='0' width='1' height='1'/>"
+        {"<panel width='1' height='1'>\n<control id='A' kind='lamp'\n x='0' y='0' width='1' height='1'\n</panel>",
+         "bad.orva_ui': line 4: Error parsing"},
+        {"<panel width='1' height='1'><control id='A' kind='lamp' x='0' y='0' width='1' height='1'/>\n"
          "<control id='A' kind='lamp' x='0' y='0' width='1' height='1'/></panel>",
-         "appears twice"},
+         "line 2: control 'A' appears twice"},
         {"<panel width='1' height='1'><control id='A' kind='lamp' x='0' y='0' width='1' height='1' enabled='off'/>"
          "</panel>",
          "enabled='off', not yes or no"},

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <set>
@@ -14,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/host/scratch_folder.h"
 #include "tests/support/counting_allocator.h"
 #include "tests/support/row_name.h"
 #include "tests/web/client_view.h"
@@ -31,6 +33,32 @@ using namespace orva::web;
 using orva::host::HostSession;
 using orva::host::SessionOptions;
 
+// Every message queued for the client, parsed.
+std::vector<json> takeMessages(WebConsole& from, WebConsole::ClientId client) {
+    std::vector<json> messages;
+    while (auto message = from.take(client)) {
+        messages.push_back(json::parse(*message));
+    }
+    return messages;
+}
+
+const json* lastOfType(const std::vector<json>& messages, const std::string& type) {
+    const json* last = nullptr;
+    for (const json& message : messages) {
+        if (message["type"] == type) {
+            last = &message;
+        }
+    }
+    return last;
+}
+
+// The whole state a client connecting now would get.
+json newcomersStateOf(WebConsole& console) {
+    const WebConsole::ClientId newcomer = console.connect();
+    json state = json::parse(*console.take(newcomer));
+    console.disconnect(newcomer);
+    return state;
+}
 
 class WebConsoleTest : public ::testing::Test {
 protected:
@@ -49,33 +77,15 @@ protected:
     // What the client draws now.
     const json& view(WebConsole::ClientId client) const { return views.at(client).state; }
     // The whole state a client connecting now would get.
-    json newcomersState() {
-        const WebConsole::ClientId newcomer = console.connect();
-        json state = json::parse(*console.take(newcomer));
-        console.disconnect(newcomer);
-        return state;
-    }
+    json newcomersState() { return newcomersStateOf(console); }
     static std::vector<json> take(WebConsole& from, WebConsole::ClientId client) {
-        std::vector<json> messages;
-        while (auto message = from.take(client)) {
-            messages.push_back(json::parse(*message));
-        }
-        return messages;
+        return takeMessages(from, client);
     }
     // The client's request, carried out, and the turn ended; the client's messages.
     std::vector<json> request(WebConsole::ClientId client, const std::string& text) {
         console.receive(client, text);
         console.endTurn();
         return take(client);
-    }
-    static const json* lastOfType(const std::vector<json>& messages, const std::string& type) {
-        const json* last = nullptr;
-        for (const json& message : messages) {
-            if (message["type"] == type) {
-                last = &message;
-            }
-        }
-        return last;
     }
     static std::vector<std::string> logTexts(const std::vector<json>& messages) {
         std::vector<std::string> texts;
@@ -524,5 +534,73 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryCase{"ByBytes", {.historyBytes = 1000}, 100, 1000, std::string(100, 'n')},
         HistoryCase{"ALongLineCut", {.lineText = 20}, 2000, 40 * 130, "\xe2\x80\xa6 (131 bytes in all)"}),
     rowName);
+
+
+// The component's home page edited on disk while it runs, on a copy of the panels.
+class PanelReloadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(session.start());
+        console.endTurn();
+        client = console.connect();
+        view.apply(takeMessages(console, client));
+    }
+    // The file rewritten and reloaded, and the turn ended: the changes the client got.
+    json reloadedAs(const std::string& content) {
+        folder.write("Home_Page.orva_ui", content);
+        static_cast<void>(session.reloadPanel("1"));  // a refusal is drawn, as the test expects
+        console.endTurn();
+        const std::vector<json> messages = takeMessages(console, client);
+        view.apply(messages);
+        const json* changes = lastOfType(messages, "changes");
+        return changes == nullptr ? json() : *changes;
+    }
+    const json& page() const { return view.state["panels"][1]; }
+    json newcomersState() { return newcomersStateOf(console); }
+
+    // The studio with its panel folder a copy of the checked-in one, in `folder`.
+    SessionOptions onCopiedPanels() const {
+        std::filesystem::copy(ORVA_SOURCE_ROOT "/panels", folder.path());
+        SessionOptions options = web_test::studioWithComponent();
+        options.panelFolder = folder.path().string();
+        return options;
+    }
+
+    host_test::ScratchFolder folder{"web-reload"};
+    HostSession session{onCopiedPanels()};
+    std::ostringstream diagnostics;
+    WebConsole console{session, diagnostics};
+    WebConsole::ClientId client = 0;
+    web_test::ClientView view;
+};
+
+TEST_F(PanelReloadTest, AChangedFileRedrawsThePanelAndABrokenOneShowsItsErrorOverTheLastDrawing) {
+    ASSERT_EQ(page()["panel"], "1");
+    const std::string moved =
+        "<panel width='1024' height='600'>\n"
+        "  <control id='WS_ID' kind='label' x='16' y='300' width='600' height='48' text='Workstation'/>\n"
+        "  <control id='Heading' kind='label' x='16' y='16' width='992' height='48' text='Studio C Live'/>\n"
+        "</panel>\n";
+    const json redrawn = reloadedAs(moved);
+    ASSERT_TRUE(redrawn.contains("panels")) << redrawn.dump();
+    EXPECT_EQ(redrawn["panels"][0]["panel"], "1");
+    EXPECT_EQ(page()["error"], nullptr);
+    EXPECT_EQ(page()["controls"][0]["id"], "WS_ID");
+    EXPECT_EQ(page()["controls"][0]["y"], 300);
+    EXPECT_EQ(page()["controls"][0]["properties"]["text"], "Workstation 0 - Studio C Gallery")
+        << "the component's text stays";
+    EXPECT_EQ(page()["controls"][1]["properties"]["text"], "Studio C Live") << "the file's new text shows";
+    EXPECT_EQ(view.state, newcomersState());
+
+    const json broken = reloadedAs("<panel width='1024' height='600'>\n  <control id='WS_ID'\n");
+    ASSERT_TRUE(broken.contains("panels")) << broken.dump();
+    EXPECT_THAT(page()["error"].get<std::string>(), HasSubstr("Home_Page.orva_ui': line 2: "));
+    EXPECT_EQ(page()["controls"][0]["y"], 300) << "the last good drawing stays";
+    EXPECT_EQ(view.state, newcomersState());
+
+    reloadedAs(moved);
+    EXPECT_EQ(page()["error"], nullptr) << "mended";
+    EXPECT_EQ(view.state, newcomersState());
+}
 
 }  // namespace

@@ -31,7 +31,8 @@ void add(Json& changes, const char* member, Json element) {
 
 // A panel's layout: all but the controls' enabled state and properties.
 bool sameLayout(const Json& before, const Json& after) {
-    if (before.at("file") != after.at("file") || before.at("width") != after.at("width") ||
+    if (before.at("file") != after.at("file") || before.at("error") != after.at("error") ||
+        before.at("width") != after.at("width") ||
         before.at("height") != after.at("height") || before.at("controls").size() != after.at("controls").size()) {
         return false;
     }

@@ -4,7 +4,7 @@
 //
 //   stateChanges(before, after) == {{"points", {{{"point", 14}, {"state", 1}}}}}
 //
-// A panel shown anew, or whose layout is another, comes whole; a router, GPI device or
+// A panel shown anew, or whose layout or reload error is another, comes whole; a router, GPI device or
 // set of information drivers that is another device (a number, a name or the list of
 // its sources, destinations or points changed) comes whole too.
 #pragma once

@@ -210,6 +210,7 @@ function drawPanels(panels) {
     setStyle(face, 'height', `${panel.height}px`);
     setText(face.querySelector('.panel-caption'), `panel ${panel.panel} · ${panel.file}`);
     drawControls(face, panel);
+    drawReloadError(face, panel.error);
   });
   fitPanels();
 }
@@ -228,7 +229,12 @@ function fitPanels() {
   }
 }
 
+// A panel's file read again may move, add, remove or change the kind of its controls.
 function drawControls(face, panel) {
+  const keep = new Map(panel.controls.map((control) => [control.id, control.kind]));
+  for (const element of [...face.querySelectorAll(':scope > [data-control]')]) {
+    if (keep.get(element.dataset.control) !== element.dataset.kind) element.remove();
+  }
   for (const control of panel.controls) {
     const selector = `:scope > [data-control="${CSS.escape(control.id)}"]`;
     let element = face.querySelector(selector);
@@ -242,13 +248,14 @@ function drawControls(face, panel) {
       }
       element.dataset.panel = panel.panel;
       element.dataset.control = control.id;
-      element.style.left = `${control.x}px`;
-      element.style.top = `${control.y}px`;
-      element.style.width = `${control.width}px`;
-      element.style.height = `${control.height}px`;
+      element.dataset.kind = control.kind;
       element.title = `${control.id} (${control.kind})`;
       face.append(element);
     }
+    setStyle(element, 'left', `${control.x}px`);
+    setStyle(element, 'top', `${control.y}px`);
+    setStyle(element, 'width', `${control.width}px`);
+    setStyle(element, 'height', `${control.height}px`);
     const properties = control.properties;
     setText(element, properties.text ?? '');
     const tally = tallyOn(properties);
@@ -260,6 +267,18 @@ function drawControls(face, panel) {
              (control.kind !== 'button' && !control.enabled ? ' disabled' : ''));
     if (control.kind === 'button') setDisabled(element, !control.enabled);
   }
+}
+
+// Why the panel's file, changed on disk, could not be read again (its path and line),
+// over the last good drawing of it; none when it could.
+function drawReloadError(face, error) {
+  let element = face.querySelector(':scope > .panel-error');
+  if (!error) {
+    element?.remove();
+    return;
+  }
+  if (!element) face.append(element = make('div', 'panel-error'));  // over the controls (console.css)
+  setText(element, error);
 }
 
 // A control whose panel file names a tally (tally.slot "101/1", tally.on "2",
