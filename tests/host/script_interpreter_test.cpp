@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "tests/host/scratch_folder.h"
 #include "tests/host/session_test_helpers.h"
 #include "tests/support/row_name.h"
 
@@ -213,6 +214,32 @@ INSTANTIATE_TEST_SUITE_P(
                       CompletionCase{"InfoDevices", "slot ", {"101", "102"}},
                       CompletionCase{"SlotIndexes", "slot 101 ", {"1"}},
                       CompletionCase{"SlotIndexesOfARouter", "slot 201 ", {}}),
+    rowName);
+
+// A studio with two routers (201, 202) and two GPI devices (301, 302), no component: the
+// optional DEVICE is offered, and what follows it is completed on the device it names.
+class CompletionOnTwoOfEachKind : public ::testing::TestWithParam<CompletionCase> {
+protected:
+    host_test::ScratchFolder folder{"completion"};
+    HostSession session{session_test::twoOfEachKind(folder.path())};
+    ScriptInterpreter interpreter{session};
+};
+
+TEST_P(CompletionOnTwoOfEachKind, OffersTheDeviceAndWhatItTakes) {
+    EXPECT_THAT(interpreter.completions(GetParam().before), ElementsAreArray(GetParam().choices));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CompletionOnTwoOfEachKind,
+    ::testing::Values(CompletionCase{"RoutersBesideTheDestinations", "route 20", {"201", "202"}},
+                      CompletionCase{"DestinationsOfTheNamedRouterAndSourcesOfTheFirst", "route 202 ",
+                                     {"1", "\"B OUT\"", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12",
+                                      "\"CAM 1\"", "\"CAM 2\"", "\"CAM 3\"", "\"CAM 4\"", "\"CAM 5\"", "\"VT 1\"",
+                                      "\"VT 2\"", "\"GFX 1\"", "\"GFX 2\"", "PGM", "PVW", "BARS"}},
+                      CompletionCase{"SourcesOfTheNamedRouter", "route 202 1 ", {"1", "2", "\"B CAM 1\"", "\"B CAM 2\""}},
+                      CompletionCase{"GpiDevicesBesideThePoints", "gpi 30", {"301", "302", "30"}},
+                      CompletionCase{"PointsOfTheNamedDevice", "gpi 302 ", {"1", "2", "3", "4", "5", "6", "7", "8", "0", "1"}},
+                      CompletionCase{"SourcesOfAnUnknownRouter", "route 209 1 ", {}}),
     rowName);
 
 struct AnswerCase {
