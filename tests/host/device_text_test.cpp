@@ -29,22 +29,25 @@ TEST_P(NoSource, ListsWhatTheRouterHasUpToTheLimit) {
     EXPECT_EQ(noSource(201, "99", GetParam().sources), GetParam().refusal);
 }
 
-const std::string firstListed = "1 S1, 2 S2, 3 S3, 4 S4, 5 S5, 6 S6, 7 S7, 8 S8, 9 S9, 10 S10, 11 S11, 12 S12, "
-                                "13 S13, 14 S14, 15 S15, 16 S16";
+const std::string firstListed =
+    "1 S1, 2 S2, 3 S3, 4 S4, 5 S5, 6 S6, 7 S7, 8 S8, 9 S9, 10 S10, 11 S11, 12 S12, "
+    "13 S13, 14 S14, 15 S15, 16 S16";
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, NoSource,
-    ::testing::Values(
-        RefusalCase{"None", {}, "router 201 has no source '99'; it has none"},
-        RefusalCase{"UnnamedByItsNumber", {{7, ""}, {8, "PGM"}}, "router 201 has no source '99'; its sources are 7, 8 PGM"},
-        RefusalCase{"AtTheLimit", sources(static_cast<int>(listedSignals)),
-                    "router 201 has no source '99'; its sources are " + firstListed},
-        RefusalCase{"OverTheLimit", sources(static_cast<int>(listedSignals) + 3),
-                    "router 201 has no source '99'; its sources are " + firstListed + " and 3 more"}),
-    rowName);
+INSTANTIATE_TEST_SUITE_P(Table, NoSource,
+                         ::testing::Values(RefusalCase{"None", {}, "router 201 has no source '99'; it has none"},
+                                           RefusalCase{"UnnamedByItsNumber",
+                                                       {{7, ""}, {8, "PGM"}},
+                                                       "router 201 has no source '99'; its sources are 7, 8 PGM"},
+                                           RefusalCase{"AtTheLimit", sources(static_cast<int>(listedSignals)),
+                                                       "router 201 has no source '99'; its sources are " + firstListed},
+                                           RefusalCase{"OverTheLimit", sources(static_cast<int>(listedSignals) + 3),
+                                                       "router 201 has no source '99'; its sources are " + firstListed +
+                                                           " and 3 more"}),
+                         rowName);
 
 TEST(NoDestination, NamesTheDestinations) {
-    EXPECT_EQ(noDestination(202, "B", {{1, "B OUT", 2}}), "router 202 has no destination 'B'; its destinations are 1 B OUT");
+    EXPECT_EQ(noDestination(202, "B", {{1, "B OUT", 2}}),
+              "router 202 has no destination 'B'; its destinations are 1 B OUT");
 }
 
 struct FindCase {
@@ -77,9 +80,7 @@ struct FaultCase {
 
 class FaultFromName : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(FaultFromName, TakesTheNamesInAnyCase) {
-    EXPECT_EQ(faultFromName(GetParam().given), GetParam().fault);
-}
+TEST_P(FaultFromName, TakesTheNamesInAnyCase) { EXPECT_EQ(faultFromName(GetParam().given), GetParam().fault); }
 
 INSTANTIATE_TEST_SUITE_P(Table, FaultFromName,
                          ::testing::Values(FaultCase{"Lower", "stuck", FollowFault::Stuck},
