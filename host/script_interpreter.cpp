@@ -306,7 +306,7 @@ std::vector<std::string> ScriptInterpreter::completions(std::string_view before)
         const std::size_t quote = before.rfind('"');
         splitWords(before.substr(0, quote), words);
         typed = before.substr(quote);
-    } else if (!before.empty() && before.back() != ' ' && before.back() != '\t') {
+    } else if (!words.empty() && before.back() != ' ' && before.back() != '\t' && before.back() != '\r') {
         typed = words.back();
         words.pop_back();
     }

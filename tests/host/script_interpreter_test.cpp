@@ -200,6 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CompletionCase{"GpiState", "gpi 14 ", {"0", "1"}},
                       CompletionCase{"GpiStateAfterItsDevice", "gpi 301 14 ", {"0", "1"}},
                       CompletionCase{"FreeNumber", "wait ", {}},
+                      CompletionCase{"OnlyABlank", "\r", ScriptInterpreter::commandNames()},
                       CompletionCase{"PastTheLastArgument", "show 20 x", {}},
                       CompletionCase{"AllGpiPointsInNumericOrder", "gpi ", gpiPoints},
                       CompletionCase{"InputsOfTheNamedDevice", "fault 301 4", {"4", "40", "41", "42", "43", "44", "45", "46", "47", "48"}},
