@@ -46,7 +46,10 @@ public:
         rl_catch_signals = 0;  // the host's StopSignals handle them
         rl_change_environment = 0;
         rl_completer_word_break_characters = const_cast<char*>(" \t");
+        // A word in an open double quote is completed as one ("CAM 1), and closed.
+        rl_completer_quote_characters = "\"";
         rl_attempted_completion_function = &LineEditor::complete;
+        rl_sort_completion_matches = 0;  // the interpreter's order: points 1 2 ... 10
         using_history();
         stifle_history(historyLength);
         if (!historyFile_.empty()) {
@@ -142,6 +145,14 @@ private:
     static char** complete(const char*, int, int end) {
         rl_attempted_completion_over = 1;  // no file names
         active->choices_ = active->interpreter_.completions(std::string_view(rl_line_buffer, static_cast<std::size_t>(end)));
+        // Inside an open quote readline's word starts after it, and readline closes it.
+        if (rl_completion_quote_character == '"') {
+            for (std::string& choice : active->choices_) {
+                if (choice.size() >= 2 && choice.starts_with('"') && choice.ends_with('"')) {
+                    choice = choice.substr(1, choice.size() - 2);
+                }
+            }
+        }
         active->next_ = 0;
         return rl_completion_matches("", &LineEditor::nextChoice);
     }

@@ -2,6 +2,43 @@
 
 namespace orva::host {
 
+namespace {
+
+// "router 201 has no source '99'; its sources are 1 CAM 1, 2 CAM 2", from each entry's
+// number and name.
+template <class Named, class NumberOf>
+std::string refusal(int router, std::string_view what, std::string_view given, const std::vector<Named>& named,
+                    NumberOf number) {
+    std::string text =
+        "router " + std::to_string(router) + " has no " + std::string(what) + " '" + std::string(given) + "'";
+    if (named.empty()) {
+        return text + "; it has none";
+    }
+    text += "; its " + std::string(what) + "s are ";
+    for (std::size_t at = 0; at < named.size() && at < listedSignals; ++at) {
+        text += (at == 0 ? "" : ", ") + signalText(number(named[at]), named[at].name);
+    }
+    if (named.size() > listedSignals) {
+        text += " and " + std::to_string(named.size() - listedSignals) + " more";
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string signalText(int number, std::string_view name) {
+    return name.empty() ? std::to_string(number) : std::to_string(number) + " " + std::string(name);
+}
+
+std::string noSource(int router, std::string_view given, const std::vector<RouterSource>& sources) {
+    return refusal(router, "source", given, sources, [](const RouterSource& each) { return each.number; });
+}
+
+std::string noDestination(int router, std::string_view given, const std::vector<RouterDestination>& destinations) {
+    return refusal(router, "destination", given, destinations,
+                   [](const RouterDestination& each) { return each.index; });
+}
+
 void describeRoutes(std::ostream& out, const std::vector<RouterDestination>& routed,
                     const std::vector<RouterSource>& sources) {
     for (const RouterDestination& destination : routed) {

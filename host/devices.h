@@ -45,7 +45,8 @@ std::string_view kindName(DeviceKind kind);
 // output's state) toggles the circuit, and the input reports the circuit after the
 // delay. "stuck" never follows; "alternate" follows only every second switch.
 enum class FollowFault { None, Stuck, Alternate };
-// "none", "stuck", "alternate" and back; another name gives nothing.
+// "none", "stuck", "alternate" (in any case: "Stuck") and back; another name gives
+// nothing.
 std::optional<FollowFault> faultFromName(std::string_view name);
 std::string_view faultName(FollowFault fault);
 
@@ -59,6 +60,12 @@ struct RouterDestination {
     std::string name;
     int source = 0;  // routed source number
 };
+
+// A router's source or destination as the operator names it, by number ("3") or by
+// name in any case ("cam 3"): its entry, or null. Pointers into the vector given.
+const RouterSource* findSource(const std::vector<RouterSource>& sources, std::string_view given);
+const RouterDestination* findDestination(const std::vector<RouterDestination>& destinations,
+                                         std::string_view given);
 
 // `name` says what the slot is for; `values`, when given, names the texts "0", "1", ...
 // the slot takes (the TX state: "off", "rehearse", "on air"), so the slot is an

@@ -158,9 +158,19 @@ public:
     // The devices that route, gpi and fault act on, and every information driver, for a
     // front end to draw their present state: read-only, valid until the next operation.
     // Null (or left out) where the studio has none, or it has gone away.
-    const RouterDevice* router() const { return available<RouterDevice>(studio_.first<RouterDevice>()); }
-    const GpiDevice* gpiDevice() const { return available<GpiDevice>(studio_.first<GpiDevice>()); }
+    // A router named by `device` (route's optional DEVICE), the first without one.
+    const RouterDevice* router(std::optional<int> device = {}) const {
+        return available<RouterDevice>(device.value_or(studio_.first<RouterDevice>()));
+    }
+    const GpiDevice* gpiDevice(std::optional<int> device = {}) const {
+        return available<GpiDevice>(device.value_or(studio_.first<GpiDevice>()));
+    }
     std::vector<const InfoDriver*> infoDrivers() const;
+    // The numbers of the studio's devices of a kind, in the order added (for completion).
+    template <class D>
+    std::vector<int> deviceNumbers() const {
+        return studio_.numbers<D>();
+    }
 
 private:
     template <class D>

@@ -1,5 +1,6 @@
 #include "host/operator_action.h"
 
+#include "host/device_text.h"
 #include "host/text_trace.h"
 
 namespace orva::host {
@@ -36,6 +37,19 @@ Failure pointFailure(const char* what, int point) {
     return std::nullopt;
 }
 
+// A destination or source as acknowledgements name it, by number and name ("12 STUDIO
+// OUT") whichever was given; as given where the router does not list it.
+std::string destinationText(const RouterDevice* router, const std::string& given) {
+    const std::vector<RouterDestination> listed = router != nullptr ? router->destinations() : std::vector<RouterDestination>{};
+    const RouterDestination* found = findDestination(listed, given);
+    return found != nullptr ? signalText(found->index, found->name) : given;
+}
+std::string sourceText(const RouterDevice* router, const std::string& given) {
+    const std::vector<RouterSource> listed = router != nullptr ? router->sources() : std::vector<RouterSource>{};
+    const RouterSource* found = findSource(listed, given);
+    return found != nullptr ? signalText(found->number, found->name) : given;
+}
+
 struct Performer {
     HostSession& session;
     const Interruption* interruption;
@@ -49,9 +63,11 @@ struct Performer {
         return result;
     }
     ActionResult operator()(const action::Route& route) const {
-        return changed(session.route(route.destination, route.source, route.device),
-                       "destination " + route.destination + ofDevice(route.device, "router") + " now takes source " +
-                           route.source);
+        Failure failure = session.route(route.destination, route.source, route.device);
+        const RouterDevice* router = failure ? nullptr : session.router(route.device);
+        return changed(std::move(failure), "destination " + destinationText(router, route.destination) +
+                                               ofDevice(route.device, "router") + " now takes source " +
+                                               sourceText(router, route.source));
     }
     ActionResult operator()(const action::SetGpi& gpi) const {
         if (Failure failure = pointFailure("GPI point", gpi.point)) {

@@ -5,7 +5,7 @@
 //
 //   SetGpi{std::nullopt, 14, true}         "GPI point 14 is now 1"
 //   SetGpi{302, 14, true}                  "GPI point 14 of device 302 is now 1"
-//   Route{std::nullopt, "12", "CAM 2"}     "destination 12 now takes source CAM 2"
+//   Route{std::nullopt, "12", "CAM 2"}     "destination 12 STUDIO OUT now takes source 2 CAM 2"
 //   SetGpi{std::nullopt, 70000, true}      refused: "GPI point 70000 is out of range (1 to 65536)"
 //
 // A router or GPI device is named (`device`) only where the studio has more than one of

@@ -59,6 +59,8 @@ struct OperatorCommand {
     std::string_view arguments;
     std::string_view help;
     Handled (*handle)(Context& context, const Words& words);
+    // The kind of device its DEVICE names, for completion.
+    DeviceKind device = DeviceKind::Router;
 };
 
 // Carries the action out (operator_action.h) and says what it did.
@@ -181,10 +183,10 @@ Handled quit(Context&, const Words&) {
 constexpr std::array<OperatorCommand, 12> commands{{
     {"press", "PANEL CONTROL [key=value]", "press a button of a shown panel", &press},
     {"parent", "TEXT", "send a parent message, print the reply", &parent},
-    {"route", "[DEVICE] DEST SOURCE", "re-route a router (numbers or names)", &route},
-    {"gpi", "[DEVICE] POINT 0|1", "set a GPI point", &gpi},
-    {"fault", "[DEVICE] INPUT none|stuck|alternate", "how a GPI input follows its output", &fault},
-    {"slot", "DEVICE INDEX TEXT", "change an information slot", &slot},
+    {"route", "[DEVICE] DEST SOURCE", "re-route a router (numbers or names)", &route, DeviceKind::Router},
+    {"gpi", "[DEVICE] POINT 0|1", "set a GPI point", &gpi, DeviceKind::Gpi},
+    {"fault", "[DEVICE] INPUT none|stuck|alternate", "how a GPI input follows its output", &fault, DeviceKind::Gpi},
+    {"slot", "DEVICE INDEX TEXT", "change an information slot", &slot, DeviceKind::Info},
     {"wait", "MS", "let time pass (0 to 86400000 ms)", &wait},
     {"show", "[PANEL]", "a panel (or every shown panel) as text", &show},
     {"devices", "", "the studio's devices and registrations", &devices},
@@ -294,50 +296,143 @@ std::vector<std::string> ScriptInterpreter::commandNames() {
 
 std::vector<std::string> ScriptInterpreter::completions(std::string_view before) const {
     std::vector<std::string> words;
-    // An open quote is a word being typed: complete nothing inside it.
-    if (splitWords(before, words)) {
+    // A word just closed by its quote is whole: nothing to add to it.
+    if (before.ends_with('"') && !splitWords(before, words)) {
         return {};
     }
-    if (before.empty() || before.back() == ' ' || before.back() == '\t') {
-        words.emplace_back();
+    // An open quote is the word being typed, from its quote on.
+    std::string typed;
+    if (splitWords(before, words)) {
+        const std::size_t quote = before.rfind('"');
+        splitWords(before.substr(0, quote), words);
+        typed = before.substr(quote);
+    } else if (!words.empty() && before.back() != ' ' && before.back() != '\t' && before.back() != '\r') {
+        typed = words.back();
+        words.pop_back();
     }
-    const std::string typed = words.empty() ? std::string() : words.back();
     std::vector<std::string> choices;
-    if (words.size() <= 1) {
+    if (words.empty()) {
         choices = commandNames();
     } else {
         const auto command = std::find_if(commands.begin(), commands.end(),
                                           [&](const OperatorCommand& c) { return c.name == words[0]; });
         std::vector<std::string> kinds;
-        if (command == commands.end() || splitWords(command->arguments, kinds) || words.size() - 1 > kinds.size()) {
+        if (command == commands.end() || splitWords(command->arguments, kinds) || words.size() > kinds.size()) {
             return {};
         }
-        // A leading [DEVICE] is there only when every other argument is given as well.
-        const std::size_t typing = words.size() - 1;  // the argument being typed, from 1
-        const bool deviceFirst = kinds.front() == "[DEVICE]";
-        std::string kind = kinds[deviceFirst && typing < kinds.size() ? typing : typing - 1];
-        std::erase_if(kind, [](char c) { return c == '[' || c == ']'; });
-        choices = choicesFor(kind, words);
+        choices = choicesFor(command->device, kinds, words);
     }
-    std::erase_if(choices, [&](const std::string& choice) { return !choice.starts_with(typed); });
+    // A name with blanks is offered in quotes, and found by what it starts with.
+    std::erase_if(choices, [&](const std::string& choice) {
+        return !choice.starts_with(typed) && !(choice.starts_with('"') && choice.substr(1).starts_with(typed));
+    });
     return choices;
 }
 
-std::vector<std::string> ScriptInterpreter::choicesFor(std::string_view kind, const std::vector<std::string>& words) const {
+namespace {
+
+// Numbers as words, in numeric order.
+void addNumbers(std::vector<std::string>& choices, const auto& numbers) {
+    for (const int each : numbers) {
+        choices.push_back(std::to_string(each));
+    }
+}
+
+// A source's or destination's number, then its name as it would be typed (in quotes if
+// it holds a blank; a name holding a quote cannot be typed).
+template <class Named, class NumberOf>
+void addSignals(std::vector<std::string>& choices, const std::vector<Named>& named, NumberOf number) {
+    for (const Named& each : named) {
+        choices.push_back(std::to_string(number(each)));
+    }
+    for (const Named& each : named) {
+        if (each.name.find('"') != std::string::npos) {
+            continue;
+        }
+        choices.push_back(each.name.find_first_of(" \t") != std::string::npos ? '"' + each.name + '"' : each.name);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> ScriptInterpreter::choicesFor(DeviceKind deviceKind, const std::vector<std::string>& kinds,
+                                                       const std::vector<std::string>& words) const {
+    // words: the command and the arguments before the one being typed.
+    const std::size_t typing = words.size();  // the argument being typed, from 1
+    const bool deviceFirst = kinds.front() == "[DEVICE]";
+    const std::vector<int> devices = [&] {
+        switch (deviceKind) {
+        case DeviceKind::Router:
+            return session_.deviceNumbers<RouterDevice>();
+        case DeviceKind::Info:
+            return session_.deviceNumbers<InfoDriver>();
+        case DeviceKind::Gpi:
+            break;
+        }
+        return session_.deviceNumbers<GpiDevice>();
+    }();
+    const auto firstWord = typing > 1 ? number(words[1], 0, int32Most) : std::nullopt;
+    const std::optional<int> firstNumber = firstWord ? std::optional<int>(static_cast<int>(*firstWord)) : std::nullopt;
     std::vector<std::string> choices;
-    if (kind == "PANEL") {
-        return session_.panels().shownPanels();
+    if (!deviceFirst) {
+        return argumentChoices(kinds[typing - 1], devices, firstNumber, words);
     }
-    if (kind == "CONTROL") {
-        return session_.panels().controlIds(words[1]);
+    // The optional DEVICE is offered beside the first argument where there is a choice.
+    // After a device's number the second word is either the first argument on that device
+    // or the second one on the first device: "route 202 _" offers router 202's
+    // destinations and the first router's sources.
+    if (typing == 1 && devices.size() > 1) {
+        addNumbers(choices, devices);
     }
-    if (kind == "POINT" || kind == "INPUT") {
-        for (int point = 1; point <= session_.gpiPoints(); ++point) {
+    if (typing == 2 && firstNumber && std::ranges::find(devices, *firstNumber) != devices.end()) {
+        choices = argumentChoices(kinds[1], devices, firstNumber, words);
+    }
+    // With every other argument before it, the line named its device first.
+    const bool named = typing == kinds.size();
+    for (std::string& choice :
+         argumentChoices(kinds[named ? typing - 1 : typing], devices, named ? firstNumber : std::nullopt, words)) {
+        choices.push_back(std::move(choice));
+    }
+    return choices;
+}
+
+std::vector<std::string> ScriptInterpreter::argumentChoices(std::string_view kind, const std::vector<int>& devices,
+                                                            std::optional<int> device,
+                                                            const std::vector<std::string>& words) const {
+    std::vector<std::string> choices;
+    if (kind == "DEVICE") {
+        addNumbers(choices, devices);
+    } else if (kind == "PANEL") {
+        choices = session_.panels().shownPanels();
+    } else if (kind == "CONTROL") {
+        // Only what a press takes: the panel's enabled buttons.
+        for (std::string& id : session_.panels().controlIds(words[1])) {
+            const ControlState* state = session_.panels().control(words[1], id);
+            if (state != nullptr && state->definition->kind == "button" && state->enabled) {
+                choices.push_back(std::move(id));
+            }
+        }
+    } else if (kind == "DEST" || kind == "SOURCE") {
+        const RouterDevice* router = session_.router(device);
+        if (router != nullptr && kind == "DEST") {
+            addSignals(choices, router->destinations(), [](const RouterDestination& each) { return each.index; });
+        } else if (router != nullptr) {
+            addSignals(choices, router->sources(), [](const RouterSource& each) { return each.number; });
+        }
+    } else if (kind == "POINT" || kind == "INPUT") {
+        const GpiDevice* gpi = session_.gpiDevice(device);
+        for (int point = 1; gpi != nullptr && point <= gpi->pointCount(); ++point) {
             choices.push_back(std::to_string(point));
         }
-        return choices;
-    }
-    if (kind.find('|') != std::string_view::npos) {
+    } else if (kind == "INDEX") {
+        for (const InfoDriver* driver : session_.infoDrivers()) {
+            if (driver->number() == device) {
+                for (const auto& [index, text] : driver->slots()) {
+                    choices.push_back(std::to_string(index));
+                }
+            }
+        }
+    } else if (kind.find('|') != std::string_view::npos) {
         for (std::size_t start = 0, bar; start <= kind.size(); start = bar + 1) {
             bar = std::min(kind.find('|', start), kind.size());
             choices.emplace_back(kind.substr(start, bar - start));

@@ -16,6 +16,7 @@
 // thread only.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,9 +47,14 @@ public:
     LineResult execute(std::string_view line);
 
     // What may complete the last word of `before` (a line up to the cursor), from the
-    // command table's arguments and the session's state: command names, the numbers of
-    // shown panels, the control ids of the panel named before, GPI points, the choices
-    // of a|b arguments. completions("press 20 Pa") gives Page_1, Page_2, ...
+    // command table's arguments and the session's state, in the order to show them:
+    // command names, the numbers of shown panels, the enabled buttons of the panel named
+    // before, a router's destinations and sources (numbers, then names; a name with
+    // blanks in quotes), GPI points in numeric order, an information driver's slot
+    // indexes, device numbers where a command takes one (and the optional DEVICE where
+    // the studio has more than one of its kind), the choices of a|b arguments.
+    // completions("press 20 Pa") gives Page_1, Page_2, ...; completions("route 12 CA")
+    // and completions("route 12 \"CA") give "CAM 1", "CAM 2", ... in quotes.
     std::vector<std::string> completions(std::string_view before) const;
 
     // Every command with its arguments and what it does, one a line.
@@ -56,7 +62,14 @@ public:
     static std::vector<std::string> commandNames();
 
 private:
-    std::vector<std::string> choicesFor(std::string_view kind, const std::vector<std::string>& words) const;
+    // The choices for the argument after `words` of a command whose DEVICE is of
+    // `deviceKind` and whose arguments are `kinds`.
+    std::vector<std::string> choicesFor(DeviceKind deviceKind, const std::vector<std::string>& kinds,
+                                        const std::vector<std::string>& words) const;
+    // The choices for one argument of a kind ("SOURCE", "0|1") on `device` (the first of
+    // its kind without one); `devices` are the numbers DEVICE takes.
+    std::vector<std::string> argumentChoices(std::string_view kind, const std::vector<int>& devices,
+                                             std::optional<int> device, const std::vector<std::string>& words) const;
 
     HostSession& session_;
     bool firstLine_ = true;

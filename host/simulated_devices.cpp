@@ -1,38 +1,9 @@
 #include "host/simulated_devices.h"
 
+#include "host/clock.h"
 #include "host/device_text.h"
 
-#include <algorithm>
-#include <charconv>
-#include <optional>
-
-#include "host/clock.h"
-
 namespace orva::host {
-
-namespace {
-
-bool sameName(std::string_view left, std::string_view right) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return left.size() == right.size() &&
-           std::equal(left.begin(), left.end(), right.begin(), [&](char a, char b) { return lower(a) == lower(b); });
-}
-
-// The number of a destination or source given by number or by name (any case).
-template <class Named, class NumberOf>
-std::optional<int> numberOf(const std::vector<Named>& named, std::string_view wanted, NumberOf number) {
-    int value = 0;
-    const auto [stop, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), value);
-    const bool isNumber = error == std::errc() && stop == wanted.data() + wanted.size();
-    for (const Named& each : named) {
-        if (isNumber ? number(each) == value : sameName(each.name, wanted)) {
-            return number(each);
-        }
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 std::vector<std::string> addSimulatedDevices(Studio& studio, std::vector<DeviceConfig> devices, EventLoop& loop,
                                              DeviceEvents& events) {
@@ -108,19 +79,16 @@ SimulatedRouter::SimulatedRouter(DeviceConfig config, DeviceEvents& events)
 }
 
 Failure SimulatedRouter::route(std::string_view destination, std::string_view source) {
-    const std::optional<int> to =
-        numberOf(config_.destinations, destination, [](const RouterDestination& each) { return each.index; });
-    const std::string router = "router " + std::to_string(config_.number);
-    if (!to) {
-        return router + " has no destination '" + std::string(destination) + "'";
+    const RouterDestination* to = findDestination(config_.destinations, destination);
+    if (to == nullptr) {
+        return noDestination(config_.number, destination, config_.destinations);
     }
-    const std::optional<int> from =
-        numberOf(config_.sources, source, [](const RouterSource& each) { return each.number; });
-    if (!from) {
-        return router + " has no source '" + std::string(source) + "'";
+    const RouterSource* from = findSource(config_.sources, source);
+    if (from == nullptr) {
+        return noSource(config_.number, source, config_.sources);
     }
-    routes_[*to] = *from;
-    changed(*to);
+    routes_[to->index] = from->number;
+    changed(to->index);
     return std::nullopt;
 }
 

@@ -21,26 +21,15 @@ namespace glow = ::ember::glow;
 
 namespace {
 
-bool sameName(std::string_view left, std::string_view right) {
-    return std::ranges::equal(left, right, [](char a, char b) {
-        return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
-    });
-}
-
-// A destination or source given by its number, or by its configured name (any case).
-template <class Named, class NumberOf>
-std::optional<int> signalNumber(const std::vector<Named>& named, std::string_view wanted, NumberOf number) {
+// A destination or source given by its number (listed in the configuration or not: the
+// provider has the last word), or else by its configured name (any case).
+std::optional<int> signalNumber(std::string_view wanted, std::optional<int> named) {
     int value = 0;
     const auto [stop, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), value);
     if (!wanted.empty() && error == std::errc() && stop == wanted.data() + wanted.size()) {
         return value;
     }
-    for (const Named& each : named) {
-        if (sameName(each.name, wanted)) {
-            return number(each);
-        }
-    }
-    return std::nullopt;
+    return named;
 }
 
 std::unique_ptr<Device> emberDevice(DeviceConfig config, DeviceEvents& events, boost::asio::io_context& io,
@@ -410,13 +399,15 @@ template class EmberDevice<InfoDriver>;
 template class EmberDevice<GpiDevice>;
 
 Failure EmberRouter::route(std::string_view destination, std::string_view source) {
-    const auto to = signalNumber(config_.destinations, destination, [](const auto& each) { return each.index; });
-    const auto from = signalNumber(config_.sources, source, [](const auto& each) { return each.number; });
+    const RouterDestination* toNamed = findDestination(config_.destinations, destination);
+    const RouterSource* fromNamed = findSource(config_.sources, source);
+    const auto to = signalNumber(destination, toNamed ? std::optional<int>(toNamed->index) : std::nullopt);
+    const auto from = signalNumber(source, fromNamed ? std::optional<int>(fromNamed->number) : std::nullopt);
     if (!to || *to < 0) {
-        return "router " + std::to_string(config_.number) + " has no destination '" + std::string(destination) + "'";
+        return noDestination(config_.number, destination, config_.destinations);
     }
     if (!from || *from < 0) {
-        return "router " + std::to_string(config_.number) + " has no source '" + std::string(source) + "'";
+        return noSource(config_.number, source, config_.sources);
     }
     return request(remote_.routeRequest(*to, *from), *to,
                    "route " + std::to_string(*to) + " <- " + std::to_string(*from));

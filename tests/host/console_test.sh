@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The console at a real terminal (tmux): line editing with the arrows, Home and End,
-# history recalled with Up (also from an earlier run), Tab completing a control id,
+# history recalled with Up (also from an earlier run), Tab completing a control id, a
+# route source, a slot index and listing GPI points in numeric order,
 # Ctrl-C cutting a running wait short and dropping a typed line, traffic printed above
 # the input line without losing what was typed, every way out (Ctrl-D, quit, SIGTERM,
 # SIGHUP) tearing the component down with the documented exit status, a line kept in
@@ -14,6 +15,9 @@ socket="orva-console-test-$$"
 tmux_() { tmux -L "$socket" "$@"; }
 trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
 export XDG_STATE_HOME=$work/state
+# The operator's own readline settings stay out; completion lists print across.
+export INPUTRC=$work/inputrc
+echo 'set print-completions-horizontally on' >"$INPUTRC"
 failures=0
 
 fail() {
@@ -64,6 +68,21 @@ shows "host>comp button 3 StC_FL_On" || fail "Left: the word was not mended"
 # Tab completes a control id of a shown panel.
 keys 'press 3 StC_FL_Of' Tab Enter
 shows "host>comp button 3 StC_FL_Off" || fail "Tab: StC_FL_Of did not complete"
+
+# Tab completes a route source by name: "CA" opens the quote of "CAM ", the 3 and a
+# second Tab close it; the acknowledgement names the destination and source.
+keys 'route 12 CA' Tab
+sleep 0.3
+[[ $(input_line) == 'orva> route 12 "CAM' ]] || fail "Tab: CA did not complete to \"CAM: '$(input_line)'"
+keys '3' Tab Enter
+shows "console: destination 12 STUDIO OUT now takes source 3 CAM 3" || fail "Tab: the route source did not complete"
+# Tab completes the one slot index of an information driver.
+keys 'slot 101 ' Tab '"2"' Enter
+shows 'console: slot 1 of device 101 now holds "2"' || fail "Tab: the slot index did not complete"
+# Two Tabs list the GPI points in numeric order (printed across: see inputrc above).
+keys 'gpi ' Tab Tab
+shows "1   2   3   4   5   6   7   8   9   10  11" || fail "Tab: the GPI points are not in numeric order"
+keys C-u
 
 # Traffic above the typed line: the floor lights' resend timer expires 800 ms after
 # the switch while "show 3" is typed (not sent); the typed text stays below it.

@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,21 +20,6 @@ namespace {
 
 using ::testing::HasSubstr;
 using namespace orva::host;
-namespace fs = std::filesystem;
-
-// The checked-in studio with a second router (202) and a second GPI device (302) after
-// the first ones, so that an action must name its device to reach them.
-constexpr const char* secondDevices = R"(    <device id="202" kind="router" name="Studio B Router">
-      <sources id="sources">
-        <source number="1" name="B CAM 1"/>
-        <source number="2" name="B CAM 2"/>
-      </sources>
-      <destinations id="destinations">
-        <destination index="1" name="B OUT" source="1"/>
-      </destinations>
-    </device>
-    <device id="302" kind="gpi" name="Studio B GPI" points="8"/>
-)";
 
 struct DeviceChanges final : Observer {
     unsigned interest() const override { return Devices; }
@@ -60,20 +42,8 @@ struct ActionCase {
 
 class PerformTest : public ::testing::TestWithParam<ActionCase> {
 protected:
-    static SessionOptions twoOfEachKind(const fs::path& folder) {
-        fs::copy(ORVA_SOURCE_ROOT "/config", folder / "config");
-        const fs::path studio = folder / "config" / "studio.xml";
-        std::ifstream in(studio);
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        text.insert(text.find("  </devices>"), secondDevices);
-        std::ofstream(studio) << text;
-        SessionOptions options = session_test::checkedInStudio();
-        options.configFolder = (folder / "config").string();
-        return options;
-    }
-
     host_test::ScratchFolder folder{"perform"};
-    session_test::TracedSession traced{twoOfEachKind(folder.path())};
+    session_test::TracedSession traced{session_test::twoOfEachKind(folder.path())};
 };
 
 TEST_P(PerformTest, ReachesTheDeviceItNamesWithinTheLimits) {
@@ -96,10 +66,10 @@ TEST_P(PerformTest, ReachesTheDeviceItNamesWithinTheLimits) {
 }
 
 const ActionCase actionCases[] = {
-    {"RouteOnTheFirstRouter", action::Route{std::nullopt, "12", "3"}, "", "destination 12 now takes source 3",
+    {"RouteOnTheFirstRouter", action::Route{std::nullopt, "12", "3"}, "", "destination 12 STUDIO OUT now takes source 3 CAM 3",
      "201 12=3"},
     {"RouteOnTheSecondRouter", action::Route{202, "B OUT", "B CAM 2"}, "",
-     "destination B OUT of router 202 now takes source B CAM 2", "202 1=2"},
+     "destination 1 B OUT of router 202 now takes source 2 B CAM 2", "202 1=2"},
     {"RouteNamingAGpiDevice", action::Route{302, "1", "2"}, "device 302 is a gpi device", "", ""},
     {"GpiOnTheSecondDevice", action::SetGpi{302, 5, true}, "", "GPI point 5 of device 302 is now 1", "302 5=1"},
     {"GpiBeyondTheSecondDevice", action::SetGpi{302, 9, true}, "GPI point 9 does not exist", "", ""},

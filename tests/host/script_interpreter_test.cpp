@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "tests/host/scratch_folder.h"
 #include "tests/host/session_test_helpers.h"
 #include "tests/support/row_name.h"
 
@@ -174,6 +175,15 @@ struct CompletionCase {
     std::vector<std::string> choices;
 };
 
+// Every point of the GPI device, 1 to 48, in that order.
+const std::vector<std::string> gpiPoints = [] {
+    std::vector<std::string> points;
+    for (int point = 1; point <= 48; ++point) {
+        points.push_back(std::to_string(point));
+    }
+    return points;
+}();
+
 class Completion : public RunningComponent, public ::testing::WithParamInterface<CompletionCase> {};
 
 TEST_P(Completion, OffersWhatTheArgumentTakes) {
@@ -190,8 +200,47 @@ INSTANTIATE_TEST_SUITE_P(
                       CompletionCase{"GpiState", "gpi 14 ", {"0", "1"}},
                       CompletionCase{"GpiStateAfterItsDevice", "gpi 301 14 ", {"0", "1"}},
                       CompletionCase{"FreeNumber", "wait ", {}},
+                      CompletionCase{"OnlyABlank", "\r", ScriptInterpreter::commandNames()},
                       CompletionCase{"PastTheLastArgument", "show 20 x", {}},
-                      CompletionCase{"InsideAQuote", "route \"ST", {}}),
+                      CompletionCase{"AllGpiPointsInNumericOrder", "gpi ", gpiPoints},
+                      CompletionCase{"InputsOfTheNamedDevice", "fault 301 4", {"4", "40", "41", "42", "43", "44", "45", "46", "47", "48"}},
+                      CompletionCase{"OnlyButtons", "press 1 ", {}},
+                      CompletionCase{"Destinations", "route ", {"1", "2", "3", "4", "11", "12", "\"MV 1\"", "\"MV 2\"", "\"MV 3\"", "\"MV 4\"", "\"FLOOR MONITOR\"", "\"STUDIO OUT\""}},
+                      CompletionCase{"SourceByNumber", "route 12 1", {"1", "10", "11", "12"}},
+                      CompletionCase{"SourceByName", "route 12 CA", {"\"CAM 1\"", "\"CAM 2\"", "\"CAM 3\"", "\"CAM 4\"", "\"CAM 5\""}},
+                      CompletionCase{"SourceWithoutBlanks", "route 12 P", {"PGM", "PVW"}},
+                      CompletionCase{"SourceOnTheNamedRouter", "route 201 12 G", {"\"GFX 1\"", "\"GFX 2\""}},
+                      CompletionCase{"InsideAQuote", "route \"ST", {"\"STUDIO OUT\""}},
+                      CompletionCase{"AfterAClosedQuote", "route \"STUDIO OUT\"", {}},
+                      CompletionCase{"InfoDevices", "slot ", {"101", "102"}},
+                      CompletionCase{"SlotIndexes", "slot 101 ", {"1"}},
+                      CompletionCase{"SlotIndexesOfARouter", "slot 201 ", {}}),
+    rowName);
+
+// A studio with two routers (201, 202) and two GPI devices (301, 302), no component: the
+// optional DEVICE is offered, and what follows it is completed on the device it names.
+class CompletionOnTwoOfEachKind : public ::testing::TestWithParam<CompletionCase> {
+protected:
+    host_test::ScratchFolder folder{"completion"};
+    HostSession session{session_test::twoOfEachKind(folder.path())};
+    ScriptInterpreter interpreter{session};
+};
+
+TEST_P(CompletionOnTwoOfEachKind, OffersTheDeviceAndWhatItTakes) {
+    EXPECT_THAT(interpreter.completions(GetParam().before), ElementsAreArray(GetParam().choices));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CompletionOnTwoOfEachKind,
+    ::testing::Values(CompletionCase{"RoutersBesideTheDestinations", "route 20", {"201", "202"}},
+                      CompletionCase{"DestinationsOfTheNamedRouterAndSourcesOfTheFirst", "route 202 ",
+                                     {"1", "\"B OUT\"", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12",
+                                      "\"CAM 1\"", "\"CAM 2\"", "\"CAM 3\"", "\"CAM 4\"", "\"CAM 5\"", "\"VT 1\"",
+                                      "\"VT 2\"", "\"GFX 1\"", "\"GFX 2\"", "PGM", "PVW", "BARS"}},
+                      CompletionCase{"SourcesOfTheNamedRouter", "route 202 1 ", {"1", "2", "\"B CAM 1\"", "\"B CAM 2\""}},
+                      CompletionCase{"GpiDevicesBesideThePoints", "gpi 30", {"301", "302", "30"}},
+                      CompletionCase{"PointsOfTheNamedDevice", "gpi 302 ", {"1", "2", "3", "4", "5", "6", "7", "8", "0", "1"}},
+                      CompletionCase{"SourcesOfAnUnknownRouter", "route 209 1 ", {}}),
     rowName);
 
 struct AnswerCase {
@@ -225,8 +274,12 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"PanelNotShown", "press 99 Page_1", "panel '99' is not shown (shown: 1, 20)", ""},
         AnswerCase{"Fault", "fault 40 stuck", "", "GPI input 40 now follows its output with fault stuck"},
         AnswerCase{"Gpi", "gpi 14 1", "", "GPI point 14 is now 1"},
-        AnswerCase{"Route", "route \"STUDIO OUT\" \"CAM 2\"", "", "destination STUDIO OUT now takes source CAM 2"},
-        AnswerCase{"RouteNamingItsRouter", "route 201 12 3", "", "destination 12 of router 201 now takes source 3"},
+        AnswerCase{"FaultInCapitals", "fault 40 Stuck", "", "GPI input 40 now follows its output with fault stuck"},
+        AnswerCase{"RouteByNames", "route \"studio out\" \"CAM 2\"", "", "destination 12 STUDIO OUT now takes source 2 CAM 2"},
+        AnswerCase{"RouteByNumbers", "route 12 2", "", "destination 12 STUDIO OUT now takes source 2 CAM 2"},
+        AnswerCase{"RouteNamingItsRouter", "route 201 12 3", "", "destination 12 STUDIO OUT of router 201 now takes source 3 CAM 3"},
+        AnswerCase{"RouteUnknownSource", "route 12 99", "router 201 has no source '99'; its sources are 1 CAM 1, 2 CAM 2, 3 CAM 3, 4 CAM 4, 5 CAM 5, 6 VT 1, 7 VT 2, 8 GFX 1, 9 GFX 2, 10 PGM, 11 PVW, 12 BARS", ""},
+        AnswerCase{"RouteUnknownDestination", "route 5 1", "router 201 has no destination '5'; its destinations are 1 MV 1, 2 MV 2, 3 MV 3, 4 MV 4, 11 FLOOR MONITOR, 12 STUDIO OUT", ""},
         AnswerCase{"GpiNamingItsDevice", "gpi 301 14 1", "", "GPI point 14 of device 301 is now 1"},
         AnswerCase{"Slot", "slot 101 1 \"1\"", "", "slot 1 of device 101 now holds \"1\""},
         AnswerCase{"RefusedChange", "gpi 99 1", "GPI point 99 does not exist", ""},

@@ -1,7 +1,10 @@
-// What the host's session tests share: options for the checked-in studio and a way to
-// read a session's output line by line.
+// What the host's session tests share: options for the checked-in studio (also with a
+// second router and GPI device) and a way to read a session's output line by line.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +25,32 @@ inline SessionOptions checkedInStudio() {
     options.configFolder = ORVA_SOURCE_ROOT "/config";
     options.virtualTime = true;
     options.devices = addSimulatedDevices;
+    return options;
+}
+
+// The checked-in studio with a second router (202) and a second GPI device (302) after
+// the first ones, so that an action must name its device to reach them; the
+// configuration is copied into `folder`.
+inline SessionOptions twoOfEachKind(const std::filesystem::path& folder) {
+    constexpr const char* secondDevices = R"(    <device id="202" kind="router" name="Studio B Router">
+      <sources id="sources">
+        <source number="1" name="B CAM 1"/>
+        <source number="2" name="B CAM 2"/>
+      </sources>
+      <destinations id="destinations">
+        <destination index="1" name="B OUT" source="1"/>
+      </destinations>
+    </device>
+    <device id="302" kind="gpi" name="Studio B GPI" points="8"/>
+)";
+    std::filesystem::copy(ORVA_SOURCE_ROOT "/config", folder / "config");
+    const std::filesystem::path studio = folder / "config" / "studio.xml";
+    std::ifstream in(studio);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    text.insert(text.find("  </devices>"), secondDevices);
+    std::ofstream(studio) << text;
+    SessionOptions options = checkedInStudio();
+    options.configFolder = (folder / "config").string();
     return options;
 }
 

@@ -256,8 +256,8 @@ TEST_F(SimulatedDevicesTest, RouteByNameOrNumberUpdatesTheDestination) {
     ASSERT_FALSE(router().route("studio out", "cam 1"));
     ASSERT_FALSE(router().route("12", "10"));
     EXPECT_THAT(delivered, ElementsAre("0: 201 12 1 'CAM 1'", "0: 201 12 10 'PGM'"));
-    EXPECT_EQ(router().route("12", "CAM 9"), "router 201 has no source 'CAM 9'");
-    EXPECT_EQ(router().route("99", "1"), "router 201 has no destination '99'");
+    EXPECT_EQ(router().route("12", "CAM 9"), "router 201 has no source 'CAM 9'; its sources are 1 CAM 1, 10 PGM");
+    EXPECT_EQ(router().route("99", "1"), "router 201 has no destination '99'; its destinations are 12 STUDIO OUT");
 }
 
 }  // namespace

@@ -266,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"type", "error"}, {"id", nullptr},
                      {"text", "press: control 'WS_ID' on panel '1' is a label, not a button"}}, false},
         RefusedCase{"UnknownSource", R"({"type":"route","destination":"12","source":"CAM 9"})",
-                    {{"type", "error"}, {"id", nullptr}, {"text", "route: router 201 has no source 'CAM 9'"}}, false},
+                    {{"type", "error"}, {"id", nullptr}, {"text", "route: router 201 has no source 'CAM 9'; its sources are 1 CAM 1, 2 CAM 2, 3 CAM 3, "
+                                           "4 CAM 4, 5 CAM 5, 6 VT 1, 7 VT 2, 8 GFX 1, 9 GFX 2, 10 PGM, 11 PVW, 12 BARS"}}, false},
         RefusedCase{"FaultOfAnOutput", R"({"type":"fault","input":14,"fault":"stuck"})",
                     {{"type", "error"}, {"id", nullptr}, {"text", "fault: no GPI input 14 follows an output"}}, false},
         RefusedCase{"Malformed", R"({"type":"press")",
