@@ -195,8 +195,8 @@ void HostSession::availability(int device, const Failure& gone) {
     publisher_.publish<Diagnostic>("device " + std::to_string(device) + (gone ? " has gone away: " + *gone : back));
 }
 
-void HostSession::connected(int device, const std::string& where) {
-    publisher_.publish<Diagnostic>("device " + std::to_string(device) + " connected to " + where);
+void HostSession::connection(int device, const std::string& step) {
+    publisher_.publish<Diagnostic>("device " + std::to_string(device) + " " + step);
 }
 
 void HostSession::refused(int /*device*/, const std::string& text) {

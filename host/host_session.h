@@ -171,7 +171,7 @@ private:
     void revertive(const Revertive& revertive) override;
     void changed(const Revertive& state) override;
     void availability(int device, const Failure& gone) override;
-    void connected(int device, const std::string& where) override;
+    void connection(int device, const std::string& step) override;
     void refused(int device, const std::string& text) override;
 
     // Runs one call into the component, then publishes its debug output and the

@@ -176,7 +176,7 @@ void EmberDevice<Interface>::connected(boost::asio::ip::tcp::socket socket) {
                                 .keepAliveAnswered = [this] { keepAliveAnswered(); },
                                 .closed = [this](const std::string& why) { lost(why); },
                             });
-    events_.connected(config_.number, "its Ember+ provider at " + net::endpointText(config_.ember->at));
+    events_.connection(config_.number, "connected to its Ember+ provider at " + net::endpointText(config_.ember->at));
     glow_->send(remote_.directoryRequest());
     sendKeepAlive();
     tick();
@@ -327,7 +327,11 @@ void EmberDevice<Interface>::received(const glow::Root& root) {
         if (announcedAway_) {
             announcedAway_ = false;
             events_.availability(config_.number, std::nullopt);
+        } else if (!listedOnce_) {
+            events_.connection(config_.number, "listed: its Ember+ provider answered the listing of " +
+                                                   pathText(remote_.path()));
         }
+        listedOnce_ = true;
     }
     for (const RemoteElement::Update& update : updates) {
         // A poll waiting for this reading answers for its indexes.

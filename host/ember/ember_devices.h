@@ -23,8 +23,10 @@
 //     lost first; each goes to DeviceEvents::refused and is forgotten: a later report
 //     of that index is just the provider's state. At most
 //     net::Limits::commandsInFlight wait at once; one more is refused;
-//   - once connected (before the listing) the device says so, once per connection:
-//     "device 201 connected to its Ember+ provider at 127.0.0.1:9000";
+//   - the device tells the steps of its connection (DeviceEvents::connection): "device
+//     201 connected to its Ember+ provider at 127.0.0.1:9000" each time it connects,
+//     "device 201 listed: its Ember+ provider answered the listing of 1.1" once, the
+//     first time; after that going away and coming back are its availability;
 //   - when the connection is lost (or cannot be made, or the listing gets no answer
 //     within listingTimeoutMs, or shows an element of the wrong kind at ember-path:
 //     "ember-path 1.1 is a node; a router needs a matrix") the device reports that it
@@ -160,6 +162,7 @@ private:
     std::uint64_t asked_ = 0;
     std::uint64_t answered_ = 0;
     bool announcedAway_ = false;
+    bool listedOnce_ = false;
     std::int64_t retryMs_ = retryFirstMs;
     std::uint64_t attempt_ = 0;
     Registrations registrations_;

@@ -35,8 +35,11 @@ async function main() {
   const host = new Host(program, ['--config', config, '--panels', path.join(root, 'panels')]);
   try {
     await check('each device says it connected; the start-up polls are answered from the provider\'s state', async () => {
+      const paths = { 101: '2', 201: '1.1', 301: '3' };
       for (const device of [101, 201, 301]) {
-        await host.line(new RegExp(`^ *\\d+\\.\\d{3} host: device ${device} connected to its Ember\\+ provider at 127\\.0\\.0\\.1:${port}$`));
+        const connected = await host.line(new RegExp(`^ *\\d+\\.\\d{3} host: device ${device} connected to its Ember\\+ provider at 127\\.0\\.0\\.1:${port}$`));
+        const listed = await host.line(new RegExp(`^ *\\d+\\.\\d{3} host: device ${device} listed: its Ember\\+ provider answered the listing of ${paths[device]}$`));
+        same(connected.at < listed.at, true, `device ${device} connected before it listed`);
       }
       await host.line(/host>comp revertive 201 12 state=10 text="PGM"/);
       await host.line(/host>comp revertive 301 40 state=0 text=""/);
