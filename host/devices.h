@@ -111,6 +111,16 @@ public:
     virtual void changed(const Revertive& state) = 0;
     // The device went away (with the reason) or came back (nothing).
     virtual void availability(int device, const Failure& gone) = 0;
+    // A device reached over a network has taken a step of its connection, in words that
+    // follow "device N ": "connected to its Ember+ provider at 127.0.0.1:9000", then
+    // "listed: ..." once its first listing is in (going away and coming back are
+    // availability()). A simulated device never calls it.
+    virtual void connection(int /*device*/, const std::string& /*step*/) {}
+    // A command the device sent was refused by its far end, or never confirmed: one
+    // line naming the command and the reason ("gpi 39 1 on device 301 was refused by the
+    // provider: point 39 is read-only; it stays 0"). It fails the run like a failed
+    // command. A simulated device refuses at once instead, through the call's Failure.
+    virtual void refused(int /*device*/, const std::string& /*text*/) {}
 
 protected:
     ~DeviceEvents() = default;

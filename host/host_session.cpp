@@ -183,8 +183,25 @@ void HostSession::changed(const Revertive& state) {
 void HostSession::availability(int device, const Failure& gone) {
     studio_.setAvailability(device, gone);
     publisher_.publish<DeviceAvailability>(device, gone);
-    publisher_.publish<Diagnostic>("device " + std::to_string(device) +
-                                   (gone ? " has gone away: " + *gone : std::string(" is back")));
+    const auto now = std::chrono::steady_clock::now();
+    std::string back = " is back";
+    if (gone) {
+        awaySince_.try_emplace(device, now);
+    } else if (const auto since = awaySince_.find(device); since != awaySince_.end()) {
+        back += " after " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now - since->second).count()) +
+                " s";
+        awaySince_.erase(since);
+    }
+    publisher_.publish<Diagnostic>("device " + std::to_string(device) + (gone ? " has gone away: " + *gone : back));
+}
+
+void HostSession::connection(int device, const std::string& step) {
+    publisher_.publish<Diagnostic>("device " + std::to_string(device) + " " + step);
+}
+
+void HostSession::refused(int /*device*/, const std::string& text) {
+    ++refusedCommands_;
+    publisher_.publish<Diagnostic>(text);
 }
 
 void HostSession::deliverTimer(int timer) {

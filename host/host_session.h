@@ -33,6 +33,7 @@
 // called from inside an observer.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -171,6 +172,10 @@ public:
     std::vector<int> deviceNumbers() const {
         return studio_.numbers<D>();
     }
+    // How many commands the studio's devices told as refused or never confirmed
+    // (DeviceEvents::refused) since the session was made: they come after the
+    // operator's line that made them has run, and fail the run as a whole.
+    int refusedCommands() const { return refusedCommands_; }
 
 private:
     template <class D>
@@ -182,6 +187,8 @@ private:
     void revertive(const Revertive& revertive) override;
     void changed(const Revertive& state) override;
     void availability(int device, const Failure& gone) override;
+    void connection(int device, const std::string& step) override;
+    void refused(int device, const std::string& text) override;
 
     // Runs one call into the component, then publishes its debug output and the
     // replies it kept. An exception out of the call is reported, not passed on; a crash
@@ -208,6 +215,10 @@ private:
     ComponentLoader loader_;
     orva_client_callback* component_ = nullptr;
     StudioConfig configuredStudio_;
+    int refusedCommands_ = 0;
+    // When each device that is away went away, on the real clock (a device comes back
+    // over a real network, whatever clock the component runs on).
+    std::map<int, std::chrono::steady_clock::time_point> awaySince_;
     std::vector<std::string> startProblems_;  // found by the constructor; start() refuses with them
 };
 

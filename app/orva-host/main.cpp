@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
         ->excludes("--web")
         ->excludes("--ember");
     app.footer("Relative paths are taken from the current folder. Exit status: 0, 1 when a script line "
-               "failed,\n2 for a bad command line or a failed start, 128 + N after signal N.");
+               "failed\nor an Ember+ device's provider refused a command or never confirmed it, 2 for a bad "
+               "command\nline or a failed start, 128 + N after signal N.");
     addVersionFlag(app, "orva-host");
     if (const std::optional<int> status = parseCommandLine(app, argc, argv, "orva-host", std::cout, std::cerr)) {
         return *status;
@@ -255,5 +256,7 @@ int main(int argc, char** argv) {
         }
         return 1;
     }
-    return failures == 0 ? 0 : 1;
+    // A device's refusal comes after the line that made the command has run: it fails the
+    // run as a whole.
+    return failures == 0 && session.refusedCommands() == 0 ? 0 : 1;
 }

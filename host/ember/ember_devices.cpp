@@ -45,6 +45,12 @@ std::unique_ptr<Device> emberDevice(DeviceConfig config, DeviceEvents& events, b
     return std::make_unique<EmberGpi>(std::move(config), events, io, log);
 }
 
+// "destination 12", "slot 1", "point 39".
+std::string indexName(DeviceKind kind, int index) {
+    const char* name = kind == DeviceKind::Router ? "destination " : kind == DeviceKind::Info ? "slot " : "point ";
+    return name + std::to_string(index);
+}
+
 std::chrono::milliseconds ms(std::int64_t count) {
     return std::chrono::milliseconds(count);
 }
@@ -159,6 +165,7 @@ void EmberDevice<Interface>::connected(boost::asio::ip::tcp::socket socket) {
                                 .keepAliveAnswered = [this] { keepAliveAnswered(); },
                                 .closed = [this](const std::string& why) { lost(why); },
                             });
+    events_.connection(config_.number, "connected to its Ember+ provider at " + net::endpointText(config_.ember->at));
     glow_->send(remote_.directoryRequest());
     sendKeepAlive();
     tick();
@@ -183,7 +190,7 @@ void EmberDevice<Interface>::lost(const std::string& why) {
     link_ = Link::Away;
     std::string reason = why;
     for (const auto& [id, command] : commands_) {
-        reason += "; not confirmed: " + command.what;
+        tellRefused(command, "was not confirmed: the connection to the provider was lost");
     }
     if (!pendingPolls_.empty()) {
         reason += "; " + std::to_string(pendingPolls_.size()) + " poll(s) not answered";
@@ -270,10 +277,24 @@ void EmberDevice<Interface>::notConfirmed(std::uint64_t id) {
     if (found == commands_.end()) {
         return;
     }
-    log_("ember: " + found->second.what + " on " + label() + " was not confirmed within " +
-         std::to_string(confirmTimeoutMs) + " ms" +
-         (found->second.sent ? "" : "; not sent: no keep-alive answer from the provider was read in time"));
+    tellRefused(found->second,
+                "was not confirmed within " + std::to_string(confirmTimeoutMs) + " ms" +
+                    (found->second.sent ? "" : "; not sent: no keep-alive answer from the provider was read in time") +
+                    readOnlyNote(found->second.wanted.index));
     commands_.erase(found);
+}
+
+template <class Interface>
+void EmberDevice<Interface>::tellRefused(const Command& command, const std::string& text) {
+    events_.refused(config_.number, command.what + " on " + label() + " " + text);
+}
+
+template <class Interface>
+std::string EmberDevice<Interface>::readOnlyNote(int index) const {
+    const auto access = writable_.find(index);
+    return access != writable_.end() && !access->second
+               ? "; the provider lists " + indexName(config_.kind, index) + " as read-only"
+               : "";
 }
 
 template <class Interface>
@@ -282,6 +303,9 @@ void EmberDevice<Interface>::received(const glow::Root& root) {
     if (reading.wrongKind && link_ == Link::Connecting) {
         lost(*reading.wrongKind);
         return;
+    }
+    for (const auto& [index, writable] : reading.writable) {
+        writable_[index] = writable;
     }
     const std::vector<RemoteElement::Update>& updates = reading.updates;
     const bool cameIn = link_ == Link::Connecting && reading.listed;
@@ -292,14 +316,18 @@ void EmberDevice<Interface>::received(const glow::Root& root) {
         if (announcedAway_) {
             announcedAway_ = false;
             events_.availability(config_.number, std::nullopt);
+        } else if (!listedOnce_) {
+            events_.connection(config_.number, "listed: its Ember+ provider answered the listing of " +
+                                                   pathText(remote_.path()));
         }
+        listedOnce_ = true;
     }
     for (const RemoteElement::Update& update : updates) {
         // A poll waiting for this reading answers for its indexes.
         const bool polled = cameIn && std::any_of(pendingPolls_.begin(), pendingPolls_.end(), [&](const auto& range) {
                                 return update.index >= range.first && update.index <= range.second;
                             });
-        apply(update, !polled);
+        apply(update, !polled, reading.locked.contains(update.index));
     }
     if (cameIn) {
         for (const auto& [first, last] : std::exchange(pendingPolls_, {})) {
@@ -309,7 +337,7 @@ void EmberDevice<Interface>::received(const glow::Root& root) {
 }
 
 template <class Interface>
-void EmberDevice<Interface>::apply(const RemoteElement::Update& update, bool revertive) {
+void EmberDevice<Interface>::apply(const RemoteElement::Update& update, bool revertive, bool locked) {
     Revertive state{config_.number, update.index, update.state, update.text};
     if (config_.kind == DeviceKind::Router) {
         for (const RouterSource& source : config_.sources) {
@@ -319,7 +347,25 @@ void EmberDevice<Interface>::apply(const RemoteElement::Update& update, bool rev
         }
     }
     known_[update.index] = state;
-    std::erase_if(commands_, [&](const auto& entry) { return entry.second.sent && entry.second.index == update.index; });
+    std::erase_if(commands_, [&](const auto& entry) {
+        const Command& command = entry.second;
+        if (!command.sent || command.wanted.index != update.index) {
+            return false;
+        }
+        if (locked || command.wanted != update) {
+            std::string stays = stateText(config_.kind, update);
+            if (config_.kind == DeviceKind::Router && !state.text.empty()) {
+                stays += " \"" + state.text + "\"";
+            }
+            const auto access = writable_.find(update.index);
+            const std::string reason = locked ? indexName(config_.kind, update.index) + " is locked"
+                                       : access != writable_.end() && !access->second
+                                           ? indexName(config_.kind, update.index) + " is read-only"
+                                           : "it answered with another state";
+            tellRefused(command, "was refused by the provider: " + reason + "; it stays " + stays);
+        }
+        return true;
+    });
     events_.changed(state);
     if (revertive && isRegistered(update.index)) {
         events_.revertive(state);
@@ -360,7 +406,8 @@ Failure EmberDevice<Interface>::poll(int first, int last) {
 }
 
 template <class Interface>
-Failure EmberDevice<Interface>::request(const glow::Root& root, int index, std::string what) {
+Failure EmberDevice<Interface>::request(const glow::Root& root, const RemoteElement::Update& wanted,
+                                        std::string what) {
     if (link_ != Link::Ready) {
         return label() + " is not connected to its Ember+ provider " + where() + " yet: " + what + " not sent";
     }
@@ -371,7 +418,7 @@ Failure EmberDevice<Interface>::request(const glow::Root& root, int index, std::
     const std::uint64_t id = nextCommand_++;
     Command& command = commands_[id];
     command.root = root;
-    command.index = index;
+    command.wanted = wanted;
     command.what = std::move(what);
     // Sent once the keep-alive asked now is answered.
     command.afterAnswer = asked_ + 1;
@@ -409,7 +456,7 @@ Failure EmberRouter::route(std::string_view destination, std::string_view source
     if (!from || *from < 0) {
         return noSource(config_.number, source, config_.sources);
     }
-    return request(remote_.routeRequest(*to, *from), *to,
+    return request(remote_.routeRequest(*to, *from), {*to, *from, ""},
                    "route " + std::to_string(*to) + " <- " + std::to_string(*from));
 }
 
@@ -417,7 +464,8 @@ Failure EmberInfoDriver::write(int index, const std::string& text) {
     if (index < 0) {
         return "slot " + std::to_string(index) + " of " + label() + " has no Ember+ parameter";
     }
-    return request(remote_.valueRequest(index, text), index, "slot " + std::to_string(index) + " \"" + text + "\"");
+    return request(remote_.valueRequest(index, text), {index, 0, text},
+                   "slot " + std::to_string(index) + " \"" + text + "\"");
 }
 
 Failure EmberGpi::set(int point, bool state) {
@@ -425,8 +473,8 @@ Failure EmberGpi::set(int point, bool state) {
         return "GPI point " + std::to_string(point) + " does not exist on " + label() + " (points 1 to " +
                std::to_string(config_.gpiPoints) + ")";
     }
-    return request(remote_.valueRequest(point, state), point,
-                   "point " + std::to_string(point) + " " + (state ? "1" : "0"));
+    return request(remote_.valueRequest(point, state), {point, state ? 1 : 0, ""},
+                   "gpi " + std::to_string(point) + " " + (state ? "1" : "0"));
 }
 
 Failure EmberGpi::setFault(int, FollowFault) {

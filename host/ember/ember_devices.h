@@ -13,15 +13,25 @@
 //   - a command asks for a keep-alive and is sent once the provider has answered it
 //     (and before its deadline), so a provider that has fallen silent never receives
 //     it and cannot carry it out late; every command has confirmTimeoutMs from when it
-//     was made to be confirmed (the provider reporting the index), else it is reported
-//     ("ember: route 12 <- 3 on device 201 was not confirmed within 2000 ms", with
-//     "; not sent: ..." when it was kept back) and forgotten: a later report of that
-//     index is just the provider's state. At most
+//     was made to be confirmed (the provider reporting the index in the state asked
+//     for). The first report of the index after it was sent answers it: another state,
+//     or a take answered with a disposition of locked, is a refusal ("gpi 39 1 on device
+//     301 was refused by the provider: point 39 is read-only; it stays 0"). One that
+//     gets no answer in time is reported ("route 12 <- 3 on device 201 was not confirmed
+//     within 2000 ms", with "; not sent: ..." when it was kept back, and the provider's
+//     word where it listed the index as read-only), and so is one whose connection is
+//     lost first; each goes to DeviceEvents::refused and is forgotten: a later report
+//     of that index is just the provider's state. At most
 //     net::Limits::commandsInFlight wait at once; one more is refused;
+//   - the device tells the steps of its connection (DeviceEvents::connection): "device
+//     201 connected to its Ember+ provider at 127.0.0.1:9000" each time it connects,
+//     "device 201 listed: its Ember+ provider answered the listing of 1.1" once, the
+//     first time; after that going away and coming back are its availability;
 //   - when the connection is lost (or cannot be made, or the listing gets no answer
 //     within listingTimeoutMs, or shows an element of the wrong kind at ember-path:
 //     "ember-path 1.1 is a node; a router needs a matrix") the device reports that it
-//     has gone away, once, naming the reason and any command not yet confirmed, and
+//     has gone away, once, naming the reason (each command not yet confirmed is told
+//     on a line of its own), and
 //     tries again after retryFirstMs, doubling up to retryMostMs. Once the element is
 //     listed again (its state read afresh) the device is back and the registered
 //     indexes get their revertives. While it is away the studio refuses commands for it
@@ -86,9 +96,10 @@ public:
     void describe(std::ostream& out) const final;
 
 protected:
-    // Sends a change of `index` once the provider shows it is alive ("route 12 <- 3"
-    // names it if it is not confirmed); refused while the element is not listed.
-    Failure request(const ::ember::glow::Root& root, int index, std::string what);
+    // Sends a change of `index` to `wanted` once the provider shows it is alive ("route
+    // 12 <- 3" names it if it is refused or not confirmed); refused while the element is
+    // not listed.
+    Failure request(const ::ember::glow::Root& root, const RemoteElement::Update& wanted, std::string what);
     std::string label() const { return "device " + std::to_string(config_.number); }
     // The last state read of each index the provider has told.
     const std::map<int, Revertive>& known() const { return known_; }
@@ -104,7 +115,7 @@ private:
     using Clock = std::chrono::steady_clock;
     struct Command {
         ::ember::glow::Root root;
-        int index = 0;
+        RemoteElement::Update wanted;
         std::string what;
         std::uint64_t afterAnswer = 0;  // sent once this many keep-alives were answered
         bool sent = false;
@@ -124,8 +135,14 @@ private:
     void watchSilence();
     void notConfirmed(std::uint64_t id);
     // Records the index's new state: changed(), and revertive() when it is registered
-    // and `revertive`; confirms the commands sent for it.
-    void apply(const RemoteElement::Update& update, bool revertive);
+    // and `revertive`; answers the commands sent for it: confirmed when it is the state
+    // asked for and not `locked`, else refused.
+    void apply(const RemoteElement::Update& update, bool revertive, bool locked);
+    // Tells the operator that the command was refused or not confirmed: `text` follows
+    // "<command> on device N ".
+    void tellRefused(const Command& command, const std::string& text);
+    // "; the provider lists point 39 as read-only" when it does.
+    std::string readOnlyNote(int index) const;
     Revertive revertiveOf(int index) const;
     std::string where() const;
 
@@ -145,11 +162,14 @@ private:
     std::uint64_t asked_ = 0;
     std::uint64_t answered_ = 0;
     bool announcedAway_ = false;
+    bool listedOnce_ = false;
     std::int64_t retryMs_ = retryFirstMs;
     std::uint64_t attempt_ = 0;
     Registrations registrations_;
     std::vector<std::pair<int, int>> pendingPolls_;
     std::map<int, Revertive> known_;
+    // The indexes the provider's listing or reports gave an access for: writable or not.
+    std::map<int, bool> writable_;
     std::map<std::uint64_t, Command> commands_;  // in the order made
     std::uint64_t nextCommand_ = 1;
     net::Guard guard_;  // last: its handlers stop before the rest goes

@@ -120,6 +120,18 @@ const char* elementName() {
 
 }  // namespace
 
+std::string stateText(DeviceKind kind, const RemoteElement::Update& update) {
+    switch (kind) {
+    case DeviceKind::Router:
+        return "source " + std::to_string(update.state);
+    case DeviceKind::Info:
+        return '"' + update.text + '"';
+    case DeviceKind::Gpi:
+        break;
+    }
+    return std::to_string(update.state);
+}
+
 std::string pathText(const glow::Path& path) {
     std::string text;
     for (const std::uint32_t number : path) {
@@ -166,6 +178,8 @@ RemoteElement::Reading RemoteElement::absorb(const glow::Root& root) const {
     }
     if (reading.wrongKind) {
         reading.updates.clear();
+        reading.writable.clear();
+        reading.locked.clear();
         reading.listed = false;
     }
     return reading;
@@ -196,6 +210,9 @@ void RemoteElement::absorbElement(const glow::Element& element, const glow::Path
                         for (const glow::Connection& connection : each.connections.value_or(std::vector<glow::Connection>{})) {
                             const int source = connection.sources.empty() ? 0 : static_cast<int>(connection.sources.back());
                             reading.updates.push_back({connection.target, source, ""});
+                            if (connection.disposition == glow::ConnectionDisposition::Locked) {
+                                reading.locked.insert(connection.target);
+                            }
                         }
                     }
                 }
@@ -215,6 +232,10 @@ void RemoteElement::absorbElement(const glow::Element& element, const glow::Path
                                                 typeName(*type) + " parameter; " +
                                                 (kind_ == DeviceKind::Gpi ? "a GPI device needs booleans"
                                                                           : "an information driver needs strings");
+                        }
+                        if (each.contents && each.contents->access) {
+                            reading.writable[index] = *each.contents->access == glow::ParameterAccess::Write ||
+                                                      *each.contents->access == glow::ParameterAccess::ReadWrite;
                         }
                         if (each.contents && each.contents->value) {
                             if (kind_ == DeviceKind::Gpi) {

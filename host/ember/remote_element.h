@@ -19,10 +19,15 @@
 // (an information driver takes strings, enumerations, integers and reals; a GPI device
 // booleans and integers).
 //
+// stateText() words an index's state as a refusal names it: a router's `source 10`, a
+// point's `0`, a slot's `"on air"`.
+//
 // Pure: no state beyond the kind and the path.
 #pragma once
 
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,10 +56,16 @@ public:
         std::string text;
         bool operator==(const Update&) const = default;
     };
+    // Besides the state: what the provider says of writing each index (a parameter's
+    // access, where the message gives it: true for write or readWrite), and the targets
+    // it answered with a disposition of locked (a take it refused; their update is the
+    // state that stays).
     struct Reading {
         std::vector<Update> updates;
         bool listed = false;
         std::optional<std::string> wrongKind;
+        std::map<int, bool> writable;
+        std::set<int> locked;
     };
     Reading absorb(const ::ember::glow::Root& root) const;
 
@@ -66,6 +77,9 @@ private:
     DeviceKind kind_;
     ::ember::glow::Path path_;
 };
+
+// "source 10", "1", "\"on air\"" for the kind's Update.
+std::string stateText(DeviceKind kind, const RemoteElement::Update& update);
 
 // "1.1"
 std::string pathText(const ::ember::glow::Path& path);

@@ -14,12 +14,14 @@
 //                            number or a list of them)
 //   close()
 // provider(port) serves a small studio (a 16 x 16 matrix at 1.1 with 12 <- 10, strings
-// at 2.1 "0", booleans 3.1 to 3.48) and gives routeOf(target), boolean(path),
+// at 2.1 "0", booleans 3.1 to 3.48, of which the inputs readOnlyPoints are read-only: a
+// consumer's write to one is refused) and gives routeOf(target), boolean(path),
 // setRoute(target, source) and setBoolean(path, state) (its own changes, pushed to its
 // consumers), and stop().
 'use strict';
 const { within } = require('./live_support');
 
+const readOnlyPoints = [39, 40];
 const access = (value) => ({ 1: 'read', 3: 'readWrite', read: 'read', readWrite: 'readWrite', READ: 'read', READ_WRITE: 'readWrite' }[value] || value);
 
 function emberplusConnection() {
@@ -84,7 +86,7 @@ function emberplusConnection() {
     const booleans = {};
     for (let point = 1; point <= 48; point += 1) {
       booleans[point] = new M.NumberedTreeNodeImpl(point, new M.ParameterImpl(M.ParameterType.Boolean, `point${point}`,
-        undefined, false, undefined, undefined, M.ParameterAccess.ReadWrite));
+        undefined, false, undefined, undefined, readOnlyPoints.includes(point) ? M.ParameterAccess.Read : M.ParameterAccess.ReadWrite));
     }
     const node = (number, identifier, children) => {
       const made = new M.NumberedTreeNodeImpl(number, new M.EmberNodeImpl(identifier), children);
@@ -99,7 +101,12 @@ function emberplusConnection() {
     const server = new ec.EmberServer(port, '127.0.0.1');
     server.on('error', () => {});
     server.on('clientError', () => {});
-    server.onSetValue = async (parameter, value) => { server.update(parameter, { value }); return true; };
+    // A refused write is answered with the value that stays.
+    server.onSetValue = async (parameter, value) => {
+      if (parameter.contents.access !== M.ParameterAccess.ReadWrite) return false;
+      server.update(parameter, { value });
+      return true;
+    };
     let ignoring = false;
     server.onMatrixOperation = async (target, connections) => {
       if (ignoring) return;
@@ -172,7 +179,8 @@ function nodeEmberplus() {
   async function provider(port) {
     const booleans = [];
     for (let point = 1; point <= 48; point += 1) {
-      booleans.push({ number: point, identifier: `point${point}`, value: false, type: 'boolean', access: 'readWrite' });
+      booleans.push({ number: point, identifier: `point${point}`, value: false, type: 'boolean',
+        access: readOnlyPoints.includes(point) ? 'read' : 'readWrite' });
     }
     const tree = ne.EmberServer.createTreeFromJSON([
       { number: 1, identifier: 'router', children: [{ number: 1, identifier: 'matrix', type: 'oneToN', mode: 'linear',
@@ -206,4 +214,4 @@ function nodeEmberplus() {
   return { consumer, provider };
 }
 
-module.exports = { 'emberplus-connection': emberplusConnection, 'node-emberplus': nodeEmberplus };
+module.exports = { 'emberplus-connection': emberplusConnection, 'node-emberplus': nodeEmberplus, readOnlyPoints };

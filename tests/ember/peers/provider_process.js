@@ -3,7 +3,9 @@
 //   fork('provider_process.js', [PEER, PORT])
 // It sends {listening: true} once it serves on 127.0.0.1:PORT, and answers each
 // {id, routeOf: target} with {id, value}: the source its matrix routes to the target;
-// {id, ignoreRoutes: true} makes it ignore consumers' routes from then on.
+// {id, ignoreRoutes: true} makes it ignore consumers' routes from then on;
+// {id, setRoute: [target, source]} makes the provider route it itself (a change pushed to
+// its consumers).
 'use strict';
 const livePeers = require('./live_peers');
 
@@ -12,6 +14,10 @@ const [peerName, port] = process.argv.slice(2);
 livePeers[peerName]().provider(Number(port)).then((provider) => {
   process.on('message', (message) => {
     if ('routeOf' in message) process.send({ id: message.id, value: provider.routeOf(message.routeOf) });
+    if ('setRoute' in message) {
+      provider.setRoute(...message.setRoute);
+      process.send({ id: message.id });
+    }
     if ('ignoreRoutes' in message) {
       provider.ignoreRoutes(message.ignoreRoutes);
       process.send({ id: message.id });

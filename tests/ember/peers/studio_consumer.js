@@ -15,6 +15,9 @@ const peer = livePeers[peerName]();
 
 const { check, finish } = cases(peerName);
 
+// Both peers' providers answer a write to a read-only point with the value that stays.
+const readOnlyRefusal = 'was refused by the provider: point 39 is read-only; it stays 0';
+
 // The studio with its devices at the provider's paths (by default the right ones).
 function studioXml(port, { info = '2', router = '1.1', gpi = '3' } = {}) {
   const studio = fs.readFileSync(path.join(root, 'config', 'studio.xml'), 'utf8');
@@ -31,7 +34,13 @@ async function main() {
   const config = configWith(root, studioXml(port));
   const host = new Host(program, ['--config', config, '--panels', path.join(root, 'panels')]);
   try {
-    await check('the start-up polls are answered from the provider\'s state', async () => {
+    await check('each device says it connected; the start-up polls are answered from the provider\'s state', async () => {
+      const paths = { 101: '2', 201: '1.1', 301: '3' };
+      for (const device of [101, 201, 301]) {
+        const connected = await host.line(new RegExp(`^ *\\d+\\.\\d{3} host: device ${device} connected to its Ember\\+ provider at 127\\.0\\.0\\.1:${port}$`));
+        const listed = await host.line(new RegExp(`^ *\\d+\\.\\d{3} host: device ${device} listed: its Ember\\+ provider answered the listing of ${paths[device]}$`));
+        same(connected.at < listed.at, true, `device ${device} connected before it listed`);
+      }
       await host.line(/host>comp revertive 201 12 state=10 text="PGM"/);
       await host.line(/host>comp revertive 301 40 state=0 text=""/);
       await host.line(/host>comp revertive 101 1 state=0 text="0"/);
@@ -79,11 +88,25 @@ async function main() {
       await host.line(/script: line \d+: route: device 201 has gone away/, from);
       from = host.lines.length;
       provider = await peer.provider(port);
-      await host.line(/device 201 is back/, from, 15000);
+      await host.line(/^ *\d+\.\d{3} host: device 201 is back after \d+ s$/, from, 15000);
       await host.line(/host>comp revertive 201 12 state=10 text="PGM"/, from, 3000);
       await host.line(/device 301 is back/, from, 3000);
       host.send('route 12 2');
       await eventually('the provider routing 12 <- 2', () => provider.routeOf(12) === 2);
+    });
+
+    await check('a write to a read-only point is told to the operator, naming the command and the reason, and fails the run', async () => {
+      const readOnly = new Host(program, ['--config', config, '--panels', path.join(root, 'panels')]);
+      try {
+        await readOnly.line(/host>comp revertive 301 40 state=0 text=""/);
+        const from = readOnly.lines.length;
+        readOnly.send('gpi 39 1');
+        const told = await readOnly.line(/^ *\d+\.\d{3} host: gpi 39 1 on device 301 (.*)$/, from, 4000);
+        same(told[1], readOnlyRefusal, 'the refusal');
+        same(provider.boolean('3.39'), false, 'the provider\'s point 39');
+      } finally {
+        same(await readOnly.stop(), 1, 'exit status');
+      }
     });
 
     await check('elements of the wrong kind are refused at connect, with the path, the kind found and the kind needed', async () => {

@@ -68,7 +68,7 @@ async function main() {
       await provider.ignoreRoutes(true);
       const from = host.lines.length;
       host.send('route 12 6');
-      const unconfirmed = await host.line(/ember: route 12 <- 6 on device 201 was not confirmed within (\d+) ms(.*)$/, from,
+      const unconfirmed = await host.line(/^ *\d+\.\d{3} host: route 12 <- 6 on device 201 was not confirmed within (\d+) ms(.*)$/, from,
         confirmMs + 2000);
       same([Number(unconfirmed[1]), unconfirmed[2]], [confirmMs, ''], 'the deadline named, the route sent');
       await provider.ignoreRoutes(false);
@@ -85,7 +85,7 @@ async function main() {
       provider.signal('SIGSTOP');
       stoppedAt = Date.now();
       host.send('route 12 4');
-      const unconfirmed = await host.line(/ember: route 12 <- 4 on device 201 was not confirmed within (\d+) ms(.*)$/, from,
+      const unconfirmed = await host.line(/^ *\d+\.\d{3} host: route 12 <- 4 on device 201 was not confirmed within (\d+) ms(.*)$/, from,
         confirmMs + 2000);
       same([Number(unconfirmed[1]), unconfirmed[2].includes('not sent')], [confirmMs, true], 'the deadline named, the route kept back');
       await host.line(new RegExp(`device 201 has gone away: no answer to a keep-alive within ${silenceMs} ms`), from,

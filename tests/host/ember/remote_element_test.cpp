@@ -1,5 +1,8 @@
 #include "host/ember/remote_element.h"
 
+#include <map>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "ember/glow_text.h"
@@ -94,6 +97,56 @@ TEST_P(AbsorbTest, ReadsTheUpdates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AbsorbTest, testing::ValuesIn(absorbCases), rowName);
+
+glow::Parameter accessed(glow::Address address, glow::Value value, std::optional<glow::ParameterAccess> access) {
+    glow::Parameter parameter = valued(std::move(address), std::move(value));
+    parameter.contents->access = access;
+    return parameter;
+}
+glow::Matrix answered(glow::Address address, std::int32_t target, std::uint32_t source,
+                      glow::ConnectionDisposition disposition) {
+    return glow::Matrix{std::move(address), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                        std::vector<glow::Connection>{{target, {source}, std::nullopt, disposition}}};
+}
+
+// What a refusal is told from: the access a message gives, and the takes it locked.
+struct WritingCase {
+    const char* name;
+    DeviceKind kind;
+    Path path;
+    glow::Root root;
+    std::map<int, bool> writable;
+    std::set<int> locked;
+};
+
+const WritingCase writingCases[] = {
+    {"ReadOnlyPoint", DeviceKind::Gpi, {3}, rootOf(accessed(Path{3, 39}, false, glow::ParameterAccess::Read)),
+     {{39, false}}, {}},
+    {"NoAccessIsReadOnly", DeviceKind::Gpi, {3}, rootOf(accessed(Path{3, 39}, false, glow::ParameterAccess::None)),
+     {{39, false}}, {}},
+    {"WriteOnlyIsWritable", DeviceKind::Info, {2},
+     rootOf(accessed(Path{2, 1}, std::string("x"), glow::ParameterAccess::Write)), {{1, true}}, {}},
+    {"ReadWriteInsideTheNode", DeviceKind::Gpi, {3},
+     rootOf(holding(Path{3}, {accessed(13, true, glow::ParameterAccess::ReadWrite)})), {{13, true}}, {}},
+    {"AReportWithoutAccessSaysNothing", DeviceKind::Gpi, {3}, rootOf(valued(Path{3, 39}, true)), {}, {}},
+    {"ALockedTake", DeviceKind::Router, {1, 1}, rootOf(answered(Path{1, 1}, 12, 10, glow::ConnectionDisposition::Locked)),
+     {}, {12}},
+    {"AModifiedTakeIsNotLocked", DeviceKind::Router, {1, 1},
+     rootOf(answered(Path{1, 1}, 12, 3, glow::ConnectionDisposition::Modified)), {}, {}},
+    {"NoneFromAnElementOfTheWrongKind", DeviceKind::Info, {3},
+     rootOf(holding(Path{3}, {accessed(1, false, glow::ParameterAccess::Read)})), {}, {}},
+};
+
+class WritingTest : public testing::TestWithParam<WritingCase> {};
+
+TEST_P(WritingTest, TellsWhatTheProviderSaysOfWriting) {
+    const WritingCase& row = GetParam();
+    const RemoteElement::Reading reading = RemoteElement(row.kind, row.path).absorb(row.root);
+    EXPECT_EQ(reading.writable, row.writable);
+    EXPECT_EQ(reading.locked, row.locked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WritingTest, testing::ValuesIn(writingCases), rowName);
 
 TEST(RemoteElementRequests, AreQualifiedAtThePath) {
     const RemoteElement matrix(DeviceKind::Router, {1, 1});
