@@ -19,6 +19,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/orva-host/program_files.h"
+#include "host/aside_stream.h"
 #include "host/command_line.h"
 #include "host/configuration_check.h"
 #include "host/console.h"
@@ -151,9 +152,12 @@ int main(int argc, char** argv) {
         }
         provider = std::move(std::get<std::unique_ptr<emberplus::EmberProvider>>(started));
     }
+    // The browser console's diagnostics go to standard error, above the console's input
+    // line.
+    AsideStream webDiagnostics(trace, std::cerr);
     std::unique_ptr<orva::web::BrowserConsole> browser;
     if (!web.empty()) {
-        auto started = orva::web::BrowserConsole::start(io, session, web, std::cout, std::cerr);
+        auto started = orva::web::BrowserConsole::start(io, session, web, std::cout, webDiagnostics);
         if (auto* failure = std::get_if<std::string>(&started)) {
             std::cerr << "orva-host: " << *failure << '\n';
             return 2;
