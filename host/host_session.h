@@ -34,6 +34,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -126,6 +127,9 @@ public:
     // one of its handlers, or once the interruption (if given) is raised. What the
     // devices then report has been delivered.
     void awaitConnections(const Interruption* interruption = nullptr);
+    // Likewise until no device's commands wait for their confirmation (Device::settling),
+    // for at most connectWaitMs (each command has a shorter deadline of its own).
+    void awaitCommands(const Interruption* interruption = nullptr);
     // A panel as text (PanelSet::render); with an empty `panel` every shown panel.
     Failure show(const std::string& panel, std::string& text) const;
     // The studio's instances and devices, as text.
@@ -157,6 +161,8 @@ public:
     std::vector<const InfoDriver*> infoDrivers() const;
 
 private:
+    // Serves the loop while `pending()` holds, for at most connectWaitMs (awaitConnections).
+    void serveWhile(const std::function<bool()>& pending, const Interruption* interruption);
     template <class D>
     const D* available(int number) const {
         auto found = studio_.find<D>(number);

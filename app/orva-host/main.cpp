@@ -205,6 +205,9 @@ int main(int argc, char** argv) {
     } else {
         failures = serveScript(loop, scriptFile ? scriptFile->descriptor() : STDIN_FILENO, afterInput);
     }
+    // Commands sent to Ember+ providers are confirmed (or reported) before the component
+    // is torn down; a stop signal does not wait for them.
+    session.awaitCommands(&interruption);
     if (session.alive()) {
         session.destroy();
     }
