@@ -4,8 +4,9 @@
 //   Up and Down recall and that is kept across runs in `historyFile` (none when empty).
 // - Tab completes the word at the cursor from ScriptInterpreter::completions: command
 //   names, shown panels, their control ids, GPI points, fault names.
-// - Traffic that comes while the operator types (a timer on the real clock) is printed
-//   above the input line; the prompt and the typed text come back below it.
+// - Traffic that comes while the operator types (a timer on the real clock), and the
+//   browser console's diagnostics (aside_stream.h), are printed above the input line;
+//   the prompt and the typed text come back below it.
 // - Ctrl-C drops the typed line, or cuts a running wait short (the clock stops where it
 //   got to, nothing else changes); SIGTERM and SIGHUP end the console. Ctrl-D on an
 //   empty line, or quit, ends it.

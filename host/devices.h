@@ -148,6 +148,12 @@ public:
     // it refuses commands only because it is not ready yet, not because it went away.
     // The operator's actions wait for it a bounded while (HostSession::awaitConnections).
     virtual bool connecting() const { return false; }
+    // True while commands it sent over a network wait for their confirmation; each one
+    // ends, confirmed or reported, by its own deadline. Before the operator's run ends,
+    // and after each action on the virtual clock, they are awaited
+    // (HostSession::awaitCommands), so that none is lost at teardown and a scripted run
+    // traces the same every time.
+    virtual bool settling() const { return false; }
 
     // The device for the operator's `devices`: a heading line and its state, e.g.
     //   device 301 gpi "Studio C GPI" registered 13-20,39-41

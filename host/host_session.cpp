@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include <boost/asio/io_context.hpp>
@@ -326,12 +327,23 @@ Failure HostSession::fault(int input, FollowFault fault, std::optional<int> devi
 }
 
 void HostSession::awaitConnections(const Interruption* interruption) {
+    serveWhile([this] { return studio_.connecting() != 0; }, interruption);
+}
+
+void HostSession::awaitCommands(const Interruption* interruption) {
+    serveWhile([this] { return studio_.settling() != 0; }, interruption);
+}
+
+void HostSession::serveWhile(const std::function<bool()>& pending, const Interruption* interruption) {
     boost::asio::io_context* const loop = options_.loop;
     if (loop == nullptr || loop->get_executor().running_in_this_thread()) {
         return;
     }
+    if (loop->stopped()) {
+        loop->restart();  // it ran out of work before; what is pending may have brought more
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(connectWaitMs);
-    while (studio_.connecting() != 0 && (interruption == nullptr || !interruption->raised()) &&
+    while (pending() && (interruption == nullptr || !interruption->raised()) &&
            std::chrono::steady_clock::now() < deadline) {
         if (loop->run_one_until(deadline) == 0 && loop->stopped()) {
             loop->restart();

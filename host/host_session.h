@@ -35,6 +35,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -133,6 +134,9 @@ public:
     // line), in the Diagnostic too; either way a PanelChanged Reloaded is published.
     // The component is not told.
     Failure reloadPanel(const std::string& panel);
+    // Likewise until no device's commands wait for their confirmation (Device::settling),
+    // for at most connectWaitMs (each command has a shorter deadline of its own).
+    void awaitCommands(const Interruption* interruption = nullptr);
     // A panel as text (PanelSet::render); with an empty `panel` every shown panel.
     Failure show(const std::string& panel, std::string& text) const;
     // The studio's instances and devices, as text.
@@ -178,6 +182,8 @@ public:
     int refusedCommands() const { return refusedCommands_; }
 
 private:
+    // Serves the loop while `pending()` holds, for at most connectWaitMs (awaitConnections).
+    void serveWhile(const std::function<bool()>& pending, const Interruption* interruption);
     template <class D>
     const D* available(int number) const {
         auto found = studio_.find<D>(number);

@@ -108,10 +108,18 @@ std::string waitRefusal(std::string_view given) {
 }
 
 ActionResult perform(HostSession& session, const OperatorAction& action, const Interruption* interruption) {
-    if (!std::holds_alternative<action::Wait>(action)) {
+    // A wait on the virtual clock jumps it: the first readings of the devices still
+    // connecting come in before, at the same time in every run.
+    if (!std::holds_alternative<action::Wait>(action) || session.virtualTime()) {
         session.awaitConnections(interruption);
     }
-    return std::visit(Performer{session, interruption}, action);
+    ActionResult result = std::visit(Performer{session, interruption}, action);
+    // On the virtual clock the provider's confirmations come in before the next line, so
+    // that they take the same place in the trace every run.
+    if (session.virtualTime()) {
+        session.awaitCommands(interruption);
+    }
+    return result;
 }
 
 }  // namespace orva::host

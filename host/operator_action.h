@@ -94,6 +94,11 @@ struct ActionResult {
 std::string waitRefusal(std::string_view given);
 
 // Carries the action out. A wait ends early once `interruption` (if given) is raised.
+// Any action but a wait first waits (bounded, on the real clock) for the devices still
+// making their first connection; on the virtual clock a wait does too, and every action
+// then waits for the confirmations of the commands it sent (HostSession::awaitCommands),
+// so that a scripted run traces the same every time. From inside one of the loop's
+// handlers (a browser's or an Ember+ consumer's request) nothing is waited for.
 ActionResult perform(HostSession& session, const OperatorAction& action, const Interruption* interruption = nullptr);
 
 }  // namespace orva::host

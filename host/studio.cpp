@@ -55,6 +55,15 @@ int Studio::connecting() const {
     return 0;
 }
 
+int Studio::settling() const {
+    for (const int number : order_) {
+        if (devices_.at(number)->settling()) {
+            return number;
+        }
+    }
+    return 0;
+}
+
 int Studio::firstOfKind(DeviceKind kind) const {
     const std::vector<int> all = numbersOfKind(kind);
     return all.empty() ? 0 : all.front();

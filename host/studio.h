@@ -83,6 +83,8 @@ public:
 
     // The first device still making its first connection (Device::connecting), or 0.
     int connecting() const;
+    // The first device whose commands wait for their confirmation (Device::settling), or 0.
+    int settling() const;
 
     // Why a registration or poll may not name the indexes first to last, if it may not.
     static Failure rangeFailure(int first, int last);

@@ -201,6 +201,15 @@ void TextTrace::show(std::string_view text) {
     }
 }
 
+void TextTrace::aside(std::ostream& to, std::string_view line) {
+    if (input_ != nullptr) {
+        input_->hide();
+    }
+    flushPending();
+    to << line << '\n';
+    to.flush();
+}
+
 void TextTrace::putOutHeld() {
     if (!lines_.empty()) {
         out_.write(lines_.data(), static_cast<std::streamsize>(lines_.size()));

@@ -69,6 +69,12 @@ public:
     void console(std::int64_t time, std::string_view text) { line(time, "console: ", text); }
     // Printed as given (the answer to an operator's show or devices).
     void show(std::string_view text);
+    // One line for another stream (the standard error, say), printed above the input
+    // line as the trace's own lines are: the lines held are written first, so that a
+    // reader of both streams sees them in their order, and `to` is flushed. `line` ends
+    // with no line feed; one is added.
+    //   trace.aside(std::cerr, "orva-host: web: refused a request for host 'x'");
+    void aside(std::ostream& to, std::string_view line);
 
     // The console's input line, which nothing printed may overwrite: the trace hides it
     // before it prints anything, and the console shows it again (with what was typed)

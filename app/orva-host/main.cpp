@@ -19,6 +19,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/orva-host/program_files.h"
+#include "host/aside_stream.h"
 #include "host/command_line.h"
 #include "host/configuration_check.h"
 #include "host/console.h"
@@ -180,9 +181,12 @@ int main(int argc, char** argv) {
         }
         provider = std::move(std::get<std::unique_ptr<emberplus::EmberProvider>>(started));
     }
+    // The browser console's diagnostics go to standard error, above the console's input
+    // line.
+    AsideStream webDiagnostics(trace, std::cerr);
     std::unique_ptr<orva::web::BrowserConsole> browser;
     if (!web.empty()) {
-        auto started = orva::web::BrowserConsole::start(io, session, web, webKey, std::cout, std::cerr);
+        auto started = orva::web::BrowserConsole::start(io, session, web, webKey, std::cout, webDiagnostics);
         if (auto* failure = std::get_if<std::string>(&started)) {
             std::cerr << "orva-host: " << *failure << '\n';
             return 2;
@@ -241,6 +245,9 @@ int main(int argc, char** argv) {
     } else {
         failures = serveScript(loop, scriptFile ? scriptFile->descriptor() : STDIN_FILENO, afterInput);
     }
+    // Commands sent to Ember+ providers are confirmed (or reported) before the component
+    // is torn down; a stop signal does not wait for them.
+    session.awaitCommands(&interruption);
     if (session.alive()) {
         session.destroy();
     }

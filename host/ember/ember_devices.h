@@ -93,6 +93,7 @@ public:
     Failure poll(int first, int last) final;
     bool isRegistered(int index) const final;
     bool connecting() const final { return link_ == Link::Connecting && !announcedAway_; }
+    bool settling() const final { return !commands_.empty(); }
     void describe(std::ostream& out) const final;
 
 protected:

@@ -2,11 +2,12 @@
 # The console at a real terminal (tmux): line editing with the arrows, Home and End,
 # history recalled with Up (also from an earlier run), Tab completing a control id, a
 # route source, a slot index and listing GPI points in numeric order,
-# Ctrl-C cutting a running wait short and dropping a typed line, traffic printed above
-# the input line without losing what was typed, every way out (Ctrl-D, quit, SIGTERM,
-# SIGHUP) tearing the component down with the documented exit status, a line kept in
-# the history even when the host is killed, and a terminal closed under a host that
-# ignores SIGHUP (nohup) ending the run with status 1.
+# Ctrl-C cutting a running wait short and dropping a typed line, traffic and the
+# browser console's diagnostics printed above the input line without losing what was
+# typed, every way out (Ctrl-D, quit, SIGTERM, SIGHUP) tearing the component down with
+# the documented exit status, a line kept in the history even when the host is killed,
+# and a terminal closed under a host that ignores SIGHUP (nohup) ending the run with
+# status 1.
 #   console_test.sh ORVA_HOST
 set -uo pipefail
 host=$1
@@ -40,11 +41,12 @@ shows() {
 # The last non-empty line of the screen.
 input_line() { screen | grep -v '^$' | tail -n 1; }
 
-# Starts orva-host in a fresh terminal, on the real clock, from a folder of its own.
+# Starts orva-host in a fresh terminal, on the real clock, from a folder of its own;
+# the arguments are added to its command line.
 start() {
   tmux_ kill-server 2>/dev/null && sleep 0.2
   tmux_ new-session -d -s console -x 160 -y 50 \
-    "cd '$work' && '$host' --workstation 3; echo EXIT=\$?; sleep 60"
+    "cd '$work' && '$host' --workstation 3 $*; echo EXIT=\$?; sleep 60"
   shows "orva>" || fail "no prompt"
 }
 # The host's process id: the child of the pane's shell.
@@ -141,6 +143,25 @@ sleep 0.3
 [[ $(input_line) == "orva> press 20 Page_3" ]] || fail "the line before SIGKILL was not kept: '$(input_line)'"
 keys C-u 'quit' Enter
 torn_down "quit after SIGKILL" 0
+
+# A diagnostic of the browser console while a line is half typed: a request with a
+# foreign Host header is refused. The diagnostic gets a line of its own above the input
+# line, and the prompt with the typed text is drawn again below it.
+start --web 127.0.0.1:0
+web_port=$(screen | sed -n 's|.*the browser console is at http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' | head -n 1)
+[[ -n $web_port ]] || fail "--web: no address of the browser console"
+keys 'press 20 Pa'
+shows "orva> press 20 Pa" || fail "the half line was not echoed"
+curl -s -o /dev/null -H 'Host: studio.example' "http://127.0.0.1:$web_port/"
+refused="orva-host: web: refused a request for host 'studio.example': the console is served by address or as localhost"
+shows "$refused" || fail "no diagnostic of the refused request"
+sleep 0.3
+screen | grep -qxF -- "$refused" || fail "the diagnostic shares its line with the input line"
+[[ $(input_line) == "orva> press 20 Pa" ]] || fail "the typed line was not drawn again below the diagnostic: '$(input_line)'"
+keys 'ge_3' Enter
+shows "host>comp button 20 Page_3" || fail "the line typed around the diagnostic did not run"
+keys 'quit' Enter
+torn_down "quit with the browser console" 0
 
 # The terminal closed under a host that inherited an ignored SIGHUP (as from nohup): it
 # goes on until its reads fail, tears the component down, and the lost terminal fails

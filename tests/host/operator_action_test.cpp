@@ -90,10 +90,12 @@ const ActionCase actionCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, PerformTest, ::testing::ValuesIn(actionCases), rowName);
 
 // A router that is still making its first connection until the program's loop runs
-// its timer, and refuses routes meanwhile as an Ember+ device does.
+// its timer, and refuses routes meanwhile as an Ember+ device does; a route it takes
+// waits for its confirmation until the loop runs another timer.
 class ConnectingRouter final : public RouterDevice {
 public:
-    explicit ConnectingRouter(boost::asio::io_context& io) : connected_(io, std::chrono::milliseconds(50)) {
+    explicit ConnectingRouter(boost::asio::io_context& io)
+        : connected_(io, std::chrono::milliseconds(50)), confirmed_(io) {
         connected_.async_wait([this](const boost::system::error_code& error) { connecting_ = error.failed(); });
     }
     int number() const override { return 201; }
@@ -103,12 +105,16 @@ public:
     Failure poll(int, int) override { return std::nullopt; }
     bool isRegistered(int) const override { return false; }
     bool connecting() const override { return connecting_; }
+    bool settling() const override { return settling_; }
     void describe(std::ostream&) const override {}
     Failure route(std::string_view destination, std::string_view source) override {
         if (connecting_) {
             return std::string("device 201 is not connected yet");
         }
         routed = std::string(destination) + " <- " + std::string(source);
+        settling_ = true;
+        confirmed_.expires_after(std::chrono::milliseconds(50));
+        confirmed_.async_wait([this](const boost::system::error_code& error) { settling_ = error.failed(); });
         return std::nullopt;
     }
     std::vector<RouterSource> sources() const override { return {}; }
@@ -118,15 +124,35 @@ public:
 
 private:
     boost::asio::steady_timer connected_;
+    boost::asio::steady_timer confirmed_;
     bool connecting_ = true;
+    bool settling_ = false;
 };
 
 // On the program's loop an action waits, serving the loop, for a device still making
-// its first connection; a wait lets time pass without waiting for it.
-TEST(PerformWithConnectingDevices, AnActionWaitsForTheDeviceToComeIn) {
+// its first connection. On the real clock a wait lets time pass without waiting for it,
+// and the next line does not wait for a command's confirmation; on the virtual clock
+// both are awaited, so that what the devices report takes the same place in the trace
+// every run.
+struct ConnectingCase {
+    const char* name;
+    bool virtualTime;
+    bool connectingAfterWait;
+    bool settlingAfterRoute;
+};
+
+const ConnectingCase connectingCases[] = {
+    {"RealClock", false, true, true},
+    {"VirtualClock", true, false, false},
+};
+
+class PerformWithConnectingDevices : public ::testing::TestWithParam<ConnectingCase> {};
+
+TEST_P(PerformWithConnectingDevices, AnActionWaitsForTheDeviceToComeIn) {
     boost::asio::io_context io{1};
     ConnectingRouter* router = nullptr;
     SessionOptions options = session_test::checkedInStudio();
+    options.virtualTime = GetParam().virtualTime;
     options.loop = &io;
     options.devices = [&](Studio& studio, std::vector<DeviceConfig>, EventLoop&, DeviceEvents&) {
         auto made = std::make_unique<ConnectingRouter>(io);
@@ -137,10 +163,15 @@ TEST(PerformWithConnectingDevices, AnActionWaitsForTheDeviceToComeIn) {
     HostSession session(options);
     ASSERT_NE(router, nullptr);
     EXPECT_FALSE(perform(session, action::Wait{0}).failure);
-    EXPECT_TRUE(router->connecting()) << "a wait does not wait for devices";
+    EXPECT_EQ(router->connecting(), GetParam().connectingAfterWait) << "after a wait";
     const ActionResult result = perform(session, action::Route{std::nullopt, "12", "3"});
     EXPECT_FALSE(result.failure) << *result.failure;
     EXPECT_EQ(router->routed, "12 <- 3");
+    EXPECT_EQ(router->settling(), GetParam().settlingAfterRoute) << "after the route";
+    session.awaitCommands();
+    EXPECT_FALSE(router->settling()) << "the confirmation is awaited on either clock";
 }
+
+INSTANTIATE_TEST_SUITE_P(Clocks, PerformWithConnectingDevices, ::testing::ValuesIn(connectingCases), rowName);
 
 }  // namespace

@@ -144,4 +144,7 @@ const misreads = {
 const matrixListingRequest = (path) => framed([new M.QualifiedElementImpl(path, new M.MatrixImpl('matrix'),
   { 0: new M.NumberedTreeNodeImpl(32, new GetDirectoryImpl()) })]);
 
-module.exports = { read, made, checks, realValue, refuses, misreads, matrixListingRequest };
+// A keep-alive request, framed by the peer.
+const keepAliveRequest = () => new ec.S101Codec().keepAliveRequest();
+
+module.exports = { read, made, checks, realValue, refuses, misreads, matrixListingRequest, keepAliveRequest };

@@ -13,6 +13,7 @@
 //   route(path, target, src) the sources the provider answered with for the target (src a
 //                            number or a list of them)
 //   close()
+//   disconnected             a promise, resolved when the provider ends the connection
 // provider(port) serves a small studio (a 16 x 16 matrix at 1.1 with 12 <- 10, strings
 // at 2.1 "0", booleans 3.1 to 3.48, of which the inputs readOnlyPoints are read-only: a
 // consumer's write to one is refused) and gives routeOf(target), boolean(path),
@@ -33,6 +34,7 @@ function emberplusConnection() {
   async function consumer(port) {
     const client = new ec.EmberClient('127.0.0.1', port, 3000);
     client.on('error', () => {});
+    const disconnected = new Promise((resolve) => client.once('disconnected', resolve));
     const failed = await within('connect', client.connect());
     if (failed) throw failed;
     const at = (path) => {
@@ -75,6 +77,7 @@ function emberplusConnection() {
         return matrix.contents.connections[target].sources;
       },
       close: () => client.disconnect().catch(() => {}),
+      disconnected,
     };
   }
 
@@ -139,6 +142,8 @@ function nodeEmberplus() {
     const client = new ne.EmberClient({ host: '127.0.0.1', port });
     client.on('error', () => {});
     await within('connect', client.connectAsync());
+    // The client itself says nothing when the provider closes: its TCP socket does.
+    const disconnected = new Promise((resolve) => client.socket.socket.once('close', resolve));
     const at = (path) => client.root.getElementByPath(path);
     return {
       async walk() {
@@ -173,6 +178,7 @@ function nodeEmberplus() {
         return matrix.connections[target].sources;
       },
       close: () => client.disconnectAsync().catch(() => {}),
+      disconnected,
     };
   }
 

@@ -33,10 +33,12 @@ function within(what, promise, ms = 4000) {
   ]).finally(() => clearTimeout(timer));
 }
 
-// orva-host with its operator input on a pipe; every line it prints is kept.
+// orva-host with its operator input on a pipe; every line it prints is kept, with the
+// time it came (Date.now(), in `times`).
 class Host {
   constructor(program, args) {
     this.lines = [];
+    this.times = [];
     this.process = spawn(program, args, { stdio: ['pipe', 'pipe', 'pipe'] });
     let partial = '';
     const take = (chunk) => {
@@ -44,6 +46,7 @@ class Host {
       const complete = partial.split('\n');
       partial = complete.pop();
       this.lines.push(...complete);
+      this.times.push(...complete.map(() => Date.now()));
     };
     this.process.stdout.on('data', take);
     this.process.stderr.on('data', take);
@@ -108,6 +111,51 @@ async function rawConnection(port) {
   return { socket, bytes: () => Buffer.concat(received), close: () => socket.destroy() };
 }
 
+// A browser console's WebSocket client on 127.0.0.1:port, as a page of the console
+// opens it (its own origin): messages() the texts received, closed a promise of the close
+// code the server sent (null when the connection ended without a close frame).
+async function browserSocket(port) {
+  const socket = net.connect(port, '127.0.0.1');
+  await within('browser connect', new Promise((resolve, reject) => { socket.on('connect', resolve); socket.on('error', reject); }));
+  socket.write([`GET /ws HTTP/1.1`, `Host: 127.0.0.1:${port}`, `Origin: http://127.0.0.1:${port}`, 'Upgrade: websocket',
+    'Connection: Upgrade', 'Sec-WebSocket-Version: 13', 'Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==', '', ''].join('\r\n'));
+  const texts = [];
+  let buffered = Buffer.alloc(0);
+  let upgraded = false;
+  let closeCode = null;
+  let upgrade;
+  const upgradedNow = new Promise((resolve, reject) => { upgrade = { resolve, reject }; });
+  socket.on('data', (chunk) => {
+    buffered = Buffer.concat([buffered, chunk]);
+    if (!upgraded) {
+      const end = buffered.indexOf('\r\n\r\n');
+      if (end < 0) return;
+      const head = buffered.subarray(0, end).toString();
+      buffered = buffered.subarray(end + 4);
+      if (!head.startsWith('HTTP/1.1 101')) { upgrade.reject(new Error(`the upgrade was answered ${head.split('\r\n')[0]}`)); return; }
+      upgraded = true;
+      upgrade.resolve();
+    }
+    // Frames from a server are not masked; a length of 126 or 127 takes 2 or 8 bytes more.
+    for (;;) {
+      if (buffered.length < 2) return;
+      const opcode = buffered[0] & 0x0f;
+      let length = buffered[1] & 0x7f;
+      let at = 2;
+      if (length === 126) { if (buffered.length < 4) return; length = buffered.readUInt16BE(2); at = 4; }
+      if (length === 127) { if (buffered.length < 10) return; length = Number(buffered.readBigUInt64BE(2)); at = 10; }
+      if (buffered.length < at + length) return;
+      const payload = buffered.subarray(at, at + length);
+      buffered = buffered.subarray(at + length);
+      if (opcode === 0x1) texts.push(payload.toString());
+      if (opcode === 0x8) closeCode = payload.length >= 2 ? payload.readUInt16BE(0) : 1005;
+    }
+  });
+  const closed = new Promise((resolve) => socket.on('close', () => resolve(closeCode)));
+  await within('the WebSocket upgrade', upgradedNow);
+  return { messages: () => texts, closed, close: () => socket.destroy() };
+}
+
 // The unescaped frames in a byte stream: [{ command, flags, payload }].
 function frames(bytes) {
   const found = [];
@@ -156,4 +204,4 @@ function same(actual, expected, what) {
   }
 }
 
-module.exports = { eventually, within, Host, configWith, freePort, rawConnection, frames, cases, same };
+module.exports = { eventually, within, Host, configWith, freePort, rawConnection, browserSocket, frames, cases, same };

@@ -149,4 +149,7 @@ function matrixListingRequest(path) {
   return Buffer.concat(new S101Codec().encodeBER(writer.buffer));
 }
 
-module.exports = { read, made, checks, realValue, refuses, misreads, matrixListingRequest };
+// A keep-alive request, framed by the peer.
+const keepAliveRequest = () => new S101Codec().keepAliveRequest();
+
+module.exports = { read, made, checks, realValue, refuses, misreads, matrixListingRequest, keepAliveRequest };
