@@ -288,6 +288,7 @@ LineResult ScriptInterpreter::execute(std::string_view line) {
 
 std::vector<std::string> ScriptInterpreter::commandNames() {
     std::vector<std::string> names;
+    names.reserve(std::size(commands));
     for (const OperatorCommand& command : commands) {
         names.emplace_back(command.name);
     }

@@ -57,7 +57,7 @@ std::chrono::milliseconds ms(std::int64_t count) {
 
 }  // namespace
 
-DeviceProvider emberOrSimulatedDevices(boost::asio::io_context& io, Log log) {
+DeviceProvider emberOrSimulatedDevices(boost::asio::io_context& io, const Log& log) {
     return [&io, log](Studio& studio, std::vector<DeviceConfig> devices, EventLoop& loop, DeviceEvents& events) {
         std::vector<std::string> problems;
         for (DeviceConfig& config : devices) {
@@ -405,9 +405,12 @@ Failure EmberDevice<Interface>::poll(int first, int last) {
     return std::nullopt;
 }
 
+// `what` is moved into the command it makes.
+// NOLINTBEGIN(performance-unnecessary-value-param)
 template <class Interface>
 Failure EmberDevice<Interface>::request(const glow::Root& root, const RemoteElement::Update& wanted,
                                         std::string what) {
+    // NOLINTEND(performance-unnecessary-value-param)
     if (link_ != Link::Ready) {
         return label() + " is not connected to its Ember+ provider " + where() + " yet: " + what + " not sent";
     }

@@ -78,7 +78,7 @@ inline constexpr std::int64_t confirmTimeoutMs = 2000;
 
 // Simulated devices for the entries without ember-port, Ember+ devices for the others;
 // `log` takes what a link drops ("ember: device 201: bad CRC ..., dropped").
-DeviceProvider emberOrSimulatedDevices(boost::asio::io_context& io, Log log);
+DeviceProvider emberOrSimulatedDevices(boost::asio::io_context& io, const Log& log);
 
 template <class Interface>
 class EmberDevice : public Interface {
