@@ -49,10 +49,9 @@ public:
                                       return;
                                   }
                                   self->started_ = std::chrono::steady_clock::now();
-                                  boost::asio::async_write(self->socket_, boost::asio::buffer(self->request_),
-                                                           [self](const boost::system::error_code&, std::size_t) {
-                                                               self->read();
-                                                           });
+                                  boost::asio::async_write(
+                                      self->socket_, boost::asio::buffer(self->request_),
+                                      [self](const boost::system::error_code&, std::size_t) { self->read(); });
                               });
     }
 

@@ -17,9 +17,7 @@ using orva::bench::agreesWithBaseline;
 using orva::bench::BenchHost;
 using orva::bench::BenchPanel;
 
-void send(orva_client_callback& host, const char* text) {
-    host.notify(reinterpret_cast<intptr_t>(text), orva_command);
-}
+void send(orva_client_callback& host, const char* text) { host.notify(reinterpret_cast<intptr_t>(text), orva_command); }
 
 // One command each, sent once through the panel's builder and once through its baseline.
 
@@ -75,8 +73,7 @@ template <void (*build)(BenchPanel&), void (*baseline)(orva_client_callback&)>
 void benchmarkBuilder(benchmark::State& state) {
     BenchHost host;
     BenchPanel panel(&host);
-    if (!agreesWithBaseline(state, sentText(host, [&] { build(panel); }),
-                            sentText(host, [&] { baseline(host); }))) {
+    if (!agreesWithBaseline(state, sentText(host, [&] { build(panel); }), sentText(host, [&] { baseline(host); }))) {
         return;
     }
     for (auto _ : state) {

@@ -67,8 +67,8 @@ glow::Matrix change(int source) {
     glow::Connection connection;
     connection.target = 12;
     connection.sources = {static_cast<std::uint32_t>(source)};
-    return glow::Matrix{glow::Path{1, 1}, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                        std::vector<glow::Connection>{connection}};
+    return glow::Matrix{glow::Path{1, 1}, std::nullopt, std::nullopt,
+                        std::nullopt,     std::nullopt, std::vector<glow::Connection>{connection}};
 }
 
 // Before: a copy of the change in a root, framed, for every consumer.

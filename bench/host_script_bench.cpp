@@ -99,12 +99,8 @@ void BM_HostLongScript(benchmark::State& state) {
         benchmark::Counter(lines, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 // With --benchmark_repetitions, the least and the most beside the median.
-double least(const std::vector<double>& runs) {
-    return *std::min_element(runs.begin(), runs.end());
-}
-double most(const std::vector<double>& runs) {
-    return *std::max_element(runs.begin(), runs.end());
-}
+double least(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
+double most(const std::vector<double>& runs) { return *std::max_element(runs.begin(), runs.end()); }
 
 BENCHMARK(BM_HostLongScript)
     ->ArgNames({"quiet", "lines"})

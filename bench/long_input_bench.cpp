@@ -13,8 +13,8 @@
 #include <string>
 #include <variant>
 
-#include <pugixml.hpp>
 #include <unistd.h>
+#include <pugixml.hpp>
 
 #include "bench/internal/agreement.h"
 #include "host/host_session.h"
@@ -66,13 +66,21 @@ void BM_UnknownWordLineFloor(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(BM_UnknownWordLine)->ArgName("bytes")->RangeMultiplier(16)->Range(1 << 10, 10 << 20)->Complexity(benchmark::oN);
-BENCHMARK(BM_UnknownWordLineFloor)->ArgName("bytes")->RangeMultiplier(16)->Range(1 << 10, 10 << 20)->Complexity(benchmark::oN);
+BENCHMARK(BM_UnknownWordLine)
+    ->ArgName("bytes")
+    ->RangeMultiplier(16)
+    ->Range(1 << 10, 10 << 20)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_UnknownWordLineFloor)
+    ->ArgName("bytes")
+    ->RangeMultiplier(16)
+    ->Range(1 << 10, 10 << 20)
+    ->Complexity(benchmark::oN);
 
 // A panel file of `controls` buttons, written once per size to the temporary folder.
 std::string panelOf(int controls) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("orva-bench-panel-" + std::to_string(getpid()) + "-" + std::to_string(controls) + ".orva_ui"))
+    const std::string path = (std::filesystem::temp_directory_path() / ("orva-bench-panel-" + std::to_string(getpid()) +
+                                                                        "-" + std::to_string(controls) + ".orva_ui"))
                                  .string();
     std::ofstream out(path, std::ios::binary);
     out << "<panel width=\"1024\" height=\"768\">\n";
@@ -122,7 +130,17 @@ void BM_PanelFileFloor(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(BM_PanelFile)->ArgName("controls")->RangeMultiplier(10)->Range(200, 200000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PanelFileFloor)->ArgName("controls")->RangeMultiplier(10)->Range(200, 200000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelFile)
+    ->ArgName("controls")
+    ->RangeMultiplier(10)
+    ->Range(200, 200000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelFileFloor)
+    ->ArgName("controls")
+    ->RangeMultiplier(10)
+    ->Range(200, 200000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

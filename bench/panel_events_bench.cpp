@@ -42,8 +42,12 @@ public:
     Event() = default;
     // A copy points into its own payload.
     Event(const Event& other)
-        : type_(other.type_), payload_(other.payload_), button_(other.button_), revertive_(other.revertive_),
-          timer_(other.timer_), parentText_(other.parentText_) {
+        : type_(other.type_),
+          payload_(other.payload_),
+          button_(other.button_),
+          revertive_(other.revertive_),
+          timer_(other.timer_),
+          parentText_(other.parentText_) {
         button_.payload = &payload_;
     }
     Event& operator=(const Event&) = delete;
@@ -194,8 +198,7 @@ void reportAllocations(benchmark::State& state, std::size_t before) {
 }
 
 void benchmarkEvent(benchmark::State& state, Factory factory, const EventClass& events) {
-    if (!agreesWithBaseline(state, trafficOf(factory, events),
-                            trafficOf(floorFactory<SnprintfFormat>, events))) {
+    if (!agreesWithBaseline(state, trafficOf(factory, events), trafficOf(floorFactory<SnprintfFormat>, events))) {
         return;
     }
     BenchHost host;
@@ -251,10 +254,9 @@ const Subject subjects[] = {
         }
     }
     for (const Subject& subject : subjects) {
-        benchmark::RegisterBenchmark((std::string("BM_Event/factory_destroy/") + subject.name).c_str(),
-                                     [factory = subject.factory](benchmark::State& state) {
-                                         benchmarkFactory(state, factory);
-                                     });
+        benchmark::RegisterBenchmark(
+            (std::string("BM_Event/factory_destroy/") + subject.name).c_str(),
+            [factory = subject.factory](benchmark::State& state) { benchmarkFactory(state, factory); });
     }
     return true;
 }();

@@ -89,10 +89,8 @@ void benchmarkBaseline(benchmark::State& state, const char* format) {
                                  findControlsTemplate);
     benchmark::RegisterBenchmark("BM_ArgChain/replace_baseline", benchmarkBaseline<chainedReplace>,
                                  findControlsTemplate);
-    benchmark::RegisterBenchmark("BM_MultiArg/orva_string", benchmarkFill<multiArg, multiReplace>,
-                                 mismatchDiagnostic);
-    benchmark::RegisterBenchmark("BM_MultiArg/replace_baseline", benchmarkBaseline<multiReplace>,
-                                 mismatchDiagnostic);
+    benchmark::RegisterBenchmark("BM_MultiArg/orva_string", benchmarkFill<multiArg, multiReplace>, mismatchDiagnostic);
+    benchmark::RegisterBenchmark("BM_MultiArg/replace_baseline", benchmarkBaseline<multiReplace>, mismatchDiagnostic);
     return true;
 }();
 

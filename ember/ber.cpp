@@ -7,7 +7,9 @@
 namespace ember::ber {
 namespace {
 
-[[noreturn]] void fail(std::string what, std::size_t offset) { throw DecodeFailure(Diagnostic{std::move(what), offset}); }
+[[noreturn]] void fail(std::string what, std::size_t offset) {
+    throw DecodeFailure(Diagnostic{std::move(what), offset});
+}
 
 // The two's-complement octets of `value`, big-endian and minimal: 128 gives 00 80.
 Bytes signedOctets(std::int64_t value) {
@@ -16,8 +18,8 @@ Bytes signedOctets(std::int64_t value) {
         out.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> shift));
     }
     std::size_t skip = 0;
-    while (skip + 1 < out.size() && ((out[skip] == 0x00 && !(out[skip + 1] & 0x80)) ||
-                                     (out[skip] == 0xFF && (out[skip + 1] & 0x80)))) {
+    while (skip + 1 < out.size() &&
+           ((out[skip] == 0x00 && !(out[skip + 1] & 0x80)) || (out[skip] == 0xFF && (out[skip + 1] & 0x80)))) {
         ++skip;
     }
     out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(skip));
@@ -69,26 +71,36 @@ std::string hexByte(unsigned value) {
 std::string tagName(const Tag& tag) {
     const std::string number = std::to_string(tag.number);
     switch (tag.tagClass) {
-        case TagClass::Application:
-            return "[APPLICATION " + number + "]";
-        case TagClass::Context:
-            return "[" + number + "]";
-        case TagClass::Private:
-            return "[PRIVATE " + number + "]";
-        case TagClass::Universal:
-            break;
+    case TagClass::Application:
+        return "[APPLICATION " + number + "]";
+    case TagClass::Context:
+        return "[" + number + "]";
+    case TagClass::Private:
+        return "[PRIVATE " + number + "]";
+    case TagClass::Universal:
+        break;
     }
     switch (tag.number) {
-        case 1: return "BOOLEAN";
-        case 2: return "INTEGER";
-        case 4: return "OCTET STRING";
-        case 5: return "NULL";
-        case 9: return "REAL";
-        case 12: return "UTF8String";
-        case 13: return "RELATIVE-OID";
-        case 16: return "SEQUENCE";
-        case 17: return "SET";
-        default: return "[UNIVERSAL " + number + "]";
+    case 1:
+        return "BOOLEAN";
+    case 2:
+        return "INTEGER";
+    case 4:
+        return "OCTET STRING";
+    case 5:
+        return "NULL";
+    case 9:
+        return "REAL";
+    case 12:
+        return "UTF8String";
+    case 13:
+        return "RELATIVE-OID";
+    case 16:
+        return "SEQUENCE";
+    case 17:
+        return "SET";
+    default:
+        return "[UNIVERSAL " + number + "]";
     }
 }
 
@@ -242,10 +254,14 @@ double real(const Tlv& tlv) {
             fail("REAL special value " + hexByte(preamble) + " is not known", tlv.contentOffset);
         }
         switch (preamble) {
-            case 0x40: return std::numeric_limits<double>::infinity();
-            case 0x41: return -std::numeric_limits<double>::infinity();
-            case 0x42: return std::numeric_limits<double>::quiet_NaN();
-            default: return -0.0;
+        case 0x40:
+            return std::numeric_limits<double>::infinity();
+        case 0x41:
+            return -std::numeric_limits<double>::infinity();
+        case 0x42:
+            return std::numeric_limits<double>::quiet_NaN();
+        default:
+            return -0.0;
         }
     }
     if ((preamble >> 4) & 0x3) {
@@ -327,7 +343,8 @@ Bytes realContent(double value) {
 }
 
 void Writer::writeTag(const Tag& tag) {
-    const std::uint8_t leading = static_cast<std::uint8_t>(static_cast<std::uint8_t>(tag.tagClass) | (tag.constructed ? 0x20 : 0));
+    const std::uint8_t leading =
+        static_cast<std::uint8_t>(static_cast<std::uint8_t>(tag.tagClass) | (tag.constructed ? 0x20 : 0));
     if (tag.number < 0x1F) {
         bytes_.push_back(static_cast<std::uint8_t>(leading | tag.number));
         return;
@@ -367,8 +384,7 @@ void Writer::boolean(bool value) {
 void Writer::real(double value) { primitive(universal::real, realContent(value)); }
 
 void Writer::utf8(std::string_view text) {
-    primitive(universal::utf8String,
-              ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    primitive(universal::utf8String, ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 void Writer::octets(ByteView bytes) { primitive(universal::octetString, bytes); }

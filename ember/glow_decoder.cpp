@@ -17,7 +17,9 @@ using ber::Reader;
 using ber::Tlv;
 namespace tags = detail::tags;
 
-[[noreturn]] void fail(std::string what, std::size_t offset) { throw DecodeFailure(Diagnostic{std::move(what), offset}); }
+[[noreturn]] void fail(std::string what, std::size_t offset) {
+    throw DecodeFailure(Diagnostic{std::move(what), offset});
+}
 
 // Calls visit(number, value) for every [number] in `container`, with the one TLV it
 // wraps.
@@ -176,10 +178,8 @@ void readField(const Tlv& tlv, std::optional<ParametersLocation>& member) {
     }
 }
 template <typename Enum>
-    requires std::is_enum_v<Enum>
-void readField(const Tlv& tlv, std::optional<Enum>& member) {
-    member = enumerated<Enum>(tlv);
-}
+requires std::is_enum_v<Enum>
+void readField(const Tlv& tlv, std::optional<Enum>& member) { member = enumerated<Enum>(tlv); }
 
 // A contents SET, each member read into the field of its number; unknown numbers are
 // skipped.
@@ -218,11 +218,20 @@ Connection connection(const Tlv& tlv) {
     Connection result;
     forEachField(tlv, [&](std::uint32_t number, const Tlv& field) {
         switch (number) {
-            case 0: targetNumber = integer32(field); break;
-            case 1: result.sources = path(field); break;
-            case 2: result.operation = enumerated<ConnectionOperation>(field); break;
-            case 3: result.disposition = enumerated<ConnectionDisposition>(field); break;
-            default: break;
+        case 0:
+            targetNumber = integer32(field);
+            break;
+        case 1:
+            result.sources = path(field);
+            break;
+        case 2:
+            result.operation = enumerated<ConnectionOperation>(field);
+            break;
+        case 3:
+            result.disposition = enumerated<ConnectionDisposition>(field);
+            break;
+        default:
+            break;
         }
     });
     result.target = required(targetNumber, "target", tlv);
@@ -279,13 +288,19 @@ Kind treeElement(const Tlv& tlv, bool qualified, Extra&& extra) {
     bool addressed = false;
     forEachField(tlv, [&](std::uint32_t number, const Tlv& field) {
         switch (number) {
-            case 0:
-                kind.address = qualified ? Address{path(field)} : Address{integer32(field)};
-                addressed = true;
-                break;
-            case 1: kind.contents = contentsSet<typename decltype(kind.contents)::value_type>(field); break;
-            case 2: kind.children = children(field); break;
-            default: extra(kind, number, field); break;
+        case 0:
+            kind.address = qualified ? Address{path(field)} : Address{integer32(field)};
+            addressed = true;
+            break;
+        case 1:
+            kind.contents = contentsSet<typename decltype(kind.contents)::value_type>(field);
+            break;
+        case 2:
+            kind.children = children(field);
+            break;
+        default:
+            extra(kind, number, field);
+            break;
         }
     });
     if (!addressed) {
@@ -298,10 +313,17 @@ constexpr auto noExtraFields = [](auto&, std::uint32_t, const Tlv&) {};
 
 void matrixFields(Matrix& matrix, std::uint32_t number, const Tlv& field) {
     switch (number) {
-        case 3: matrix.targets = sequenceOf(field, target); break;
-        case 4: matrix.sources = sequenceOf(field, source); break;
-        case 5: matrix.connections = sequenceOf(field, connection); break;
-        default: break;
+    case 3:
+        matrix.targets = sequenceOf(field, target);
+        break;
+    case 4:
+        matrix.sources = sequenceOf(field, source);
+        break;
+    case 5:
+        matrix.connections = sequenceOf(field, connection);
+        break;
+    default:
+        break;
     }
 }
 
@@ -310,22 +332,22 @@ std::optional<Element> element(const Tlv& tlv) {
         fail("expected an element, found " + ber::tagName(tlv.tag), tlv.offset);
     }
     switch (tlv.tag.number) {
-        case tags::parameter.number:
-        case tags::qualifiedParameter.number:
-            return treeElement<Parameter>(tlv, tlv.tag == tags::qualifiedParameter, noExtraFields);
-        case tags::node.number:
-        case tags::qualifiedNode.number:
-            return treeElement<Node>(tlv, tlv.tag == tags::qualifiedNode, noExtraFields);
-        case tags::matrix.number:
-        case tags::qualifiedMatrix.number:
-            return treeElement<Matrix>(tlv, tlv.tag == tags::qualifiedMatrix, matrixFields);
-        case tags::function.number:
-        case tags::qualifiedFunction.number:
-            return treeElement<Function>(tlv, tlv.tag == tags::qualifiedFunction, noExtraFields);
-        case tags::command.number:
-            return command(tlv);
-        default:
-            return std::nullopt;
+    case tags::parameter.number:
+    case tags::qualifiedParameter.number:
+        return treeElement<Parameter>(tlv, tlv.tag == tags::qualifiedParameter, noExtraFields);
+    case tags::node.number:
+    case tags::qualifiedNode.number:
+        return treeElement<Node>(tlv, tlv.tag == tags::qualifiedNode, noExtraFields);
+    case tags::matrix.number:
+    case tags::qualifiedMatrix.number:
+        return treeElement<Matrix>(tlv, tlv.tag == tags::qualifiedMatrix, matrixFields);
+    case tags::function.number:
+    case tags::qualifiedFunction.number:
+        return treeElement<Function>(tlv, tlv.tag == tags::qualifiedFunction, noExtraFields);
+    case tags::command.number:
+        return command(tlv);
+    default:
+        return std::nullopt;
     }
 }
 

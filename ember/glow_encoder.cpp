@@ -27,10 +27,8 @@ void put(Writer& w, const Octets& value) { w.octets(value.bytes); }
 void put(Writer& w, const Path& value) { w.relativeOid(value); }
 
 template <typename Enum>
-    requires std::is_enum_v<Enum>
-void put(Writer& w, Enum value) {
-    w.integer(static_cast<std::int32_t>(value));
-}
+requires std::is_enum_v<Enum>
+void put(Writer& w, Enum value) { w.integer(static_cast<std::int32_t>(value)); }
 
 template <typename... Alternatives>
 void put(Writer& w, const std::variant<Alternatives...>& value) {
@@ -122,7 +120,8 @@ template <typename Contents>
 void putContents(Writer& w, const Contents& c) {
     field(w, 1, [&] {
         w.constructed(ber::universal::set, [&] {
-            detail::fields(c, [&](std::uint32_t number, const char*, const auto& member) { optionalField(w, number, member); });
+            detail::fields(
+                c, [&](std::uint32_t number, const char*, const auto& member) { optionalField(w, number, member); });
         });
     });
 }
@@ -152,8 +151,7 @@ void putChildren(Writer& w, const std::optional<ElementCollection>& children) {
 // Field 0 (number or path), 1 (contents) and 2 (children) of a tree element, then
 // what `extra` writes.
 template <typename Kind, typename Extra>
-void putTreeElement(Writer& w, const Kind& kind, const ber::Tag& numbered, const ber::Tag& qualified,
-                    Extra&& extra) {
+void putTreeElement(Writer& w, const Kind& kind, const ber::Tag& numbered, const ber::Tag& qualified, Extra&& extra) {
     w.constructed(std::holds_alternative<Path>(kind.address) ? qualified : numbered, [&] {
         field(w, 0, [&] { put(w, kind.address); });
         if (kind.contents) {

@@ -25,9 +25,9 @@ std::vector<Incoming> GlowReader::feed(ByteView chunk) {
                         messages.emplace_back(std::move(*root));
                     } else {
                         const Diagnostic& problem = std::get<Diagnostic>(decoded);
-                        messages.emplace_back(Diagnostic{
-                            "Glow payload byte " + std::to_string(problem.offset) + ": " + problem.what,
-                            happened.offset});
+                        messages.emplace_back(
+                            Diagnostic{"Glow payload byte " + std::to_string(problem.offset) + ": " + problem.what,
+                                       happened.offset});
                     }
                 } else {
                     messages.emplace_back(std::move(happened));

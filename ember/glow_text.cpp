@@ -63,10 +63,7 @@ std::string text(const Path& path) {
 }
 
 template <typename Enum>
-    requires std::is_enum_v<Enum>
-std::string text(Enum value) {
-    return std::to_string(static_cast<std::int32_t>(value));
-}
+requires std::is_enum_v<Enum> std::string text(Enum value) { return std::to_string(static_cast<std::int32_t>(value)); }
 
 template <typename... Alternatives>
 std::string text(const std::variant<Alternatives...>& value) {
@@ -122,7 +119,9 @@ private:
 };
 
 template <typename Contents>
-    requires requires(const Contents& c) { detail::fields(c, [](std::uint32_t, const char*, const auto&) {}); }
+requires requires(const Contents& c) {
+    detail::fields(c, [](std::uint32_t, const char*, const auto&) {});
+}
 std::string text(const Contents& c) {
     Fields present;
     detail::fields(c, [&](std::uint32_t, const char* name, const auto& member) { present.add(name, member); });
@@ -169,9 +168,11 @@ std::string text(const Element& element) {
                 return out;
             } else {
                 return "Command " + text(kind.type) +
-                       (kind.dirFieldMask || kind.invocation
-                            ? " " + Fields().add("dirFieldMask", kind.dirFieldMask).add("invocation", kind.invocation).braced()
-                            : "");
+                       (kind.dirFieldMask || kind.invocation ? " " + Fields()
+                                                                         .add("dirFieldMask", kind.dirFieldMask)
+                                                                         .add("invocation", kind.invocation)
+                                                                         .braced()
+                                                             : "");
             }
         },
         element);
@@ -190,8 +191,11 @@ std::string toText(const Root& root) {
             } else if constexpr (std::is_same_v<Choice, StreamCollection>) {
                 return "streams" + text(choice.entries);
             } else {
-                return "invocationResult " +
-                       Fields().add("invocationId", choice.invocationId).add("success", choice.success).add("result", choice.result).braced();
+                return "invocationResult " + Fields()
+                                                 .add("invocationId", choice.invocationId)
+                                                 .add("success", choice.success)
+                                                 .add("result", choice.result)
+                                                 .braced();
             }
         },
         root);

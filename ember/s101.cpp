@@ -11,7 +11,8 @@ constexpr std::array<std::uint16_t, 256> crcTable = [] {
     for (unsigned byte = 0; byte < 256; ++byte) {
         std::uint16_t value = static_cast<std::uint16_t>(byte);
         for (int bit = 0; bit < 8; ++bit) {
-            value = (value & 1) ? static_cast<std::uint16_t>((value >> 1) ^ 0x8408) : static_cast<std::uint16_t>(value >> 1);
+            value = (value & 1) ? static_cast<std::uint16_t>((value >> 1) ^ 0x8408)
+                                : static_cast<std::uint16_t>(value >> 1);
         }
         table[byte] = value;
     }
@@ -67,8 +68,9 @@ Bytes frameMessage(ByteView payload) {
         if (start + length == payload.size()) {
             frameFlags |= flags::last;
         }
-        Bytes frame = {slot,     messageType, static_cast<std::uint8_t>(Command::Payload), version, frameFlags,
-                       glowDtd, 2,           glowDtdMinor,                               glowDtdMajor};
+        Bytes frame = {slot,    messageType,  static_cast<std::uint8_t>(Command::Payload),
+                       version, frameFlags,   glowDtd,
+                       2,       glowDtdMinor, glowDtdMajor};
         frame.insert(frame.end(), payload.begin() + static_cast<std::ptrdiff_t>(start),
                      payload.begin() + static_cast<std::ptrdiff_t>(start + length));
         appendFrame(out, frame);

@@ -61,8 +61,7 @@ void Deframer::feed(ByteView chunk, std::vector<Event>& out) {
             if (escaped_) {
                 report(out, {"frame ends inside an escape", frameOffset_});
             } else if (overlong_) {
-                report(out, {"frame longer than " + std::to_string(limits_.maxFrameBytes) + " bytes",
-                                         frameOffset_});
+                report(out, {"frame longer than " + std::to_string(limits_.maxFrameBytes) + " bytes", frameOffset_});
             } else {
                 endFrame(out);
             }
@@ -93,8 +92,7 @@ void Deframer::endFrame(std::vector<Event>& out) {
     const std::uint16_t sent = static_cast<std::uint16_t>(frame_[bodySize] | (frame_[bodySize + 1] << 8));
     const std::uint16_t computed = crc(ByteView(frame_).first(bodySize));
     if (sent != computed) {
-        report(out, {"bad CRC (frame has " + hex(sent, 4) + ", bytes give " + hex(computed, 4) + ")",
-                                 frameOffset_});
+        report(out, {"bad CRC (frame has " + hex(sent, 4) + ", bytes give " + hex(computed, 4) + ")", frameOffset_});
         return;
     }
     const ByteView frame = ByteView(frame_).first(bodySize);
@@ -107,15 +105,15 @@ void Deframer::endFrame(std::vector<Event>& out) {
         return;
     }
     switch (static_cast<Command>(frame[2])) {
-        case Command::KeepAliveRequest:
-            out.emplace_back(std::in_place_type<KeepAliveRequest>);
-            return;
-        case Command::KeepAliveResponse:
-            out.emplace_back(std::in_place_type<KeepAliveResponse>);
-            return;
-        case Command::Payload:
-            handlePayload(frame, out);
-            return;
+    case Command::KeepAliveRequest:
+        out.emplace_back(std::in_place_type<KeepAliveRequest>);
+        return;
+    case Command::KeepAliveResponse:
+        out.emplace_back(std::in_place_type<KeepAliveResponse>);
+        return;
+    case Command::Payload:
+        handlePayload(frame, out);
+        return;
     }
     report(out, {"command " + hex(frame[2], 2) + " is not handled", frameOffset_});
 }
@@ -130,8 +128,7 @@ void Deframer::handlePayload(ByteView frame, std::vector<Event>& out) {
     const std::size_t appBytes = frame[commonHeaderBytes + 2];
     const std::size_t payloadStart = commonHeaderBytes + payloadHeaderBytes + appBytes;
     if (payloadStart > frame.size()) {
-        report(out, {"frame shorter than its " + std::to_string(appBytes) + " application bytes",
-                                 frameOffset_});
+        report(out, {"frame shorter than its " + std::to_string(appBytes) + " application bytes", frameOffset_});
         return;
     }
     if (dtd != glowDtd) {
@@ -154,8 +151,7 @@ void Deframer::handlePayload(ByteView frame, std::vector<Event>& out) {
     if (!(frameFlags & flags::emptyPacket)) {
         const ByteView payload = frame.subspan(payloadStart);
         if (message_.size() + payload.size() > limits_.maxMessageBytes) {
-            report(out, {"message longer than " + std::to_string(limits_.maxMessageBytes) + " bytes",
-                                     messageOffset_});
+            report(out, {"message longer than " + std::to_string(limits_.maxMessageBytes) + " bytes", messageOffset_});
             dropMessage();
             return;
         }

@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "framework/key_value_message.h"
-#include "interface/orva_interface.h"
 #include "hostlib/orva_string.h"
+#include "interface/orva_interface.h"
 
 // Message type 1.
 class revertiveEvent {

@@ -23,9 +23,9 @@
 #include <string_view>
 
 #include "framework/event_views.h"
-#include "interface/orva_interface.h"
 #include "hostlib/orva_string.h"
 #include "hostlib/orva_stringlist.h"
+#include "interface/orva_interface.h"
 
 class orva_script_helper : public orva_client_callback {
 public:
@@ -85,7 +85,7 @@ public:
     // the host answers non-zero, or when there is no host.
     bool panelInit(const orva_string& panel, const orva_string& file, const orva_string& extra);
     bool panelShow(const orva_string& panel, const orva_string& file, const orva_string& extra);  // "PS ..."
-    bool panelRemove(const orva_string& panel);  // "PR 'panel'"
+    bool panelRemove(const orva_string& panel);                                                   // "PR 'panel'"
 
     // Queries. "SD 'name'": stores the numbers that reply tokens 0 and 1 begin with
     // (after any white space) through the pointers that are not null (0 when absent);
@@ -96,18 +96,16 @@ public:
     // "TG 'panel' 'control' 'property'": `value` receives the text after "property=", the
     // whole reply for the property "all", and "" with a debug diagnostic when the reply
     // names another property.
-    void textGet(const orva_string& property, const orva_string& panel, const orva_string& control,
-                 orva_string& value);
+    void textGet(const orva_string& property, const orva_string& panel, const orva_string& control, orva_string& value);
 
     // Fills the format's placeholders with the nine arguments in one pass (text inside
     // an argument is never filled again) and writes the result to the debug output,
     // without a line feed. debugPrint("%1-%2", "a", "b", "", ...) writes "a-b". The
     // nine separate arguments are the shape components are written against, fixed by
     // the host's interface: not to be folded into a list or a variadic template.
-    void debugPrint(const orva_string& format, const orva_string& a1, const orva_string& a2,
-                    const orva_string& a3, const orva_string& a4, const orva_string& a5,
-                    const orva_string& a6, const orva_string& a7, const orva_string& a8,
-                    const orva_string& a9);
+    void debugPrint(const orva_string& format, const orva_string& a1, const orva_string& a2, const orva_string& a3,
+                    const orva_string& a4, const orva_string& a5, const orva_string& a6, const orva_string& a7,
+                    const orva_string& a8, const orva_string& a9);
 
     // Applies an alarm action to every "alm_" control of panel "1": "ack" (or "4")
     // acknowledges, another single character sets that code, anything else only sets

@@ -7,9 +7,9 @@
 
 using orva::detail::commandText;
 using orva::detail::fieldPiece;
+using orva::detail::numericCommand;
 using orva::detail::plainPiece;
 using orva::detail::quotedPiece;
-using orva::detail::numericCommand;
 using orva::detail::sendToHost;
 
 namespace {
@@ -120,8 +120,8 @@ void orva_script_helper::controlDisableView(std::string_view panel, std::string_
     sendControlCommand(host, "CD", panel, control);
 }
 
-void orva_script_helper::textPut(const orva_string& property, const orva_string& value,
-                                 const orva_string& panel, const orva_string& control) {
+void orva_script_helper::textPut(const orva_string& property, const orva_string& value, const orva_string& panel,
+                                 const orva_string& control) {
     textPutView(property.view(), value.view(), panel.view(), control.view());
 }
 

@@ -38,46 +38,46 @@ orva_script_helper::~orva_script_helper() { orva::detail::sendToHost(host, "AS")
 
 intptr_t orva_script_helper::notify(intptr_t data, int32_t type) {
     switch (type) {
-        case orva_revertive: {
-            if (data == 0) {
-                return 0;
-            }
-            revertiveEvent event(reinterpret_cast<const orva_revertive_record*>(data));
-            onRevertive(event);
+    case orva_revertive: {
+        if (data == 0) {
             return 0;
         }
-        case orva_button: {
-            if (data == 0) {
-                return 0;
-            }
-            buttonEvent event(reinterpret_cast<const orva_button_record*>(data));
-            if (alarmActionsEnabled && orva::detail::takeAlarmButton(*this, event)) {
-                return 0;
-            }
-            onButton(event);
+        revertiveEvent event(reinterpret_cast<const orva_revertive_record*>(data));
+        onRevertive(event);
+        return 0;
+    }
+    case orva_button: {
+        if (data == 0) {
             return 0;
         }
-        case orva_parent:
-            return answerParent(*this, reinterpret_cast<const char*>(data));
-        case orva_timer:
-            onTimer(static_cast<int32_t>(data));
-            return 0;
-        case orva_release:
-            // Only buffers from type 3 come back here; null is ignored by delete.
-            ::operator delete(reinterpret_cast<void*>(data));
-            return 0;
-        case orva_message6: {
-            messageEvent event(data);
-            onMessage6(event);
+        buttonEvent event(reinterpret_cast<const orva_button_record*>(data));
+        if (alarmActionsEnabled && orva::detail::takeAlarmButton(*this, event)) {
             return 0;
         }
-        case orva_message7: {
-            int word = static_cast<int>(data);
-            onMessage7(word);
-            return 0;
-        }
-        default:
-            return 0;
+        onButton(event);
+        return 0;
+    }
+    case orva_parent:
+        return answerParent(*this, reinterpret_cast<const char*>(data));
+    case orva_timer:
+        onTimer(static_cast<int32_t>(data));
+        return 0;
+    case orva_release:
+        // Only buffers from type 3 come back here; null is ignored by delete.
+        ::operator delete(reinterpret_cast<void*>(data));
+        return 0;
+    case orva_message6: {
+        messageEvent event(data);
+        onMessage6(event);
+        return 0;
+    }
+    case orva_message7: {
+        int word = static_cast<int>(data);
+        onMessage7(word);
+        return 0;
+    }
+    default:
+        return 0;
     }
 }
 

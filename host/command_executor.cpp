@@ -47,9 +47,8 @@ CommandExecutor::Outcome CommandExecutor::operator()(const Unregister<Kind>& com
 }
 
 CommandExecutor::Outcome CommandExecutor::operator()(const InfoWrite& command) {
-    return refusedBy(services_.studio.with<InfoDriver>(command.device, [&](InfoDriver& driver) {
-        return driver.write(command.index, std::string(command.value));
-    }));
+    return refusedBy(services_.studio.with<InfoDriver>(
+        command.device, [&](InfoDriver& driver) { return driver.write(command.index, std::string(command.value)); }));
 }
 
 CommandExecutor::Outcome CommandExecutor::operator()(const GpiSet& command) {

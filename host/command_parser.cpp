@@ -20,9 +20,7 @@ struct Field {
 };
 
 // "field 3": a field named by its position, counted from 1; made only for an error.
-std::string fieldName(std::size_t index) {
-    return "field " + std::to_string(index + 1);
-}
+std::string fieldName(std::size_t index) { return "field " + std::to_string(index + 1); }
 
 // A signed decimal without "+" that fits in 32 bits.
 std::optional<int> toNumber(std::string_view text) {
@@ -198,8 +196,8 @@ template <class C>
 constexpr bool isAssignment<AssignmentField<C>> = true;
 
 // The most fields a text of any command can have, its 'ADD' included.
-constexpr std::size_t mostFields = std::apply(
-    [](const auto&... rule) { return std::max({std::tuple_size_v<decltype(rule.fields)>...}); }, grammar);
+constexpr std::size_t mostFields =
+    std::apply([](const auto&... rule) { return std::max({std::tuple_size_v<decltype(rule.fields)>...}); }, grammar);
 
 // The fields after the letters, seen in place in the text: every field is checked and
 // counted, the first mostFields kept (a text with more fails on its count).
@@ -382,7 +380,8 @@ ParsedCommand parseRow(std::string_view rest) {
 using RowParser = ParsedCommand (*)(std::string_view rest);
 constexpr auto rowParsers = []<std::size_t... Row>(std::index_sequence<Row...>) {
     return std::array<RowParser, rowCount>{&parseRow<Row>...};
-}(std::make_index_sequence<rowCount>{});
+}
+(std::make_index_sequence<rowCount>{});
 
 }  // namespace
 

@@ -90,8 +90,8 @@ Failure ComponentLoader::open(const std::string& path) {
     }
     if (const char* what = notAFunction(symbol)) {
         dlclose(handle);
-        return "component library '" + path + "': its symbol '" + std::string(orva_factory_symbol) + "' is " +
-               what + ", not a function";
+        return "component library '" + path + "': its symbol '" + std::string(orva_factory_symbol) + "' is " + what +
+               ", not a function";
     }
     handle_ = handle;
     factory_ = reinterpret_cast<orva_factory_function>(symbol);

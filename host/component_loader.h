@@ -17,8 +17,8 @@
 
 #include <string>
 
-#include "interface/orva_interface.h"
 #include "host/failure.h"
+#include "interface/orva_interface.h"
 
 namespace orva::host {
 

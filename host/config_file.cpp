@@ -20,9 +20,10 @@ ConfigFile::ConfigFile(std::string path, std::vector<std::string>& problems)
     const pugi::xml_parse_result result = document_.load_buffer(content_.data(), content_.size());
     if (!result) {
         const std::size_t offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0));
-        const auto line = std::count(content_.begin(), content_.begin() + static_cast<std::ptrdiff_t>(
-                                                                             std::min(offset, content_.size())),
-                                     '\n') + 1;
+        const auto line =
+            std::count(content_.begin(),
+                       content_.begin() + static_cast<std::ptrdiff_t>(std::min(offset, content_.size())), '\n') +
+            1;
         problems_.push_back(path_ + ":" + std::to_string(line) + ": " + result.description());
         return;
     }
@@ -30,8 +31,8 @@ ConfigFile::ConfigFile(std::string path, std::vector<std::string>& problems)
 }
 
 int ConfigFile::lineOf(const pugi::xml_node& element) const {
-    const std::ptrdiff_t offset = std::clamp<std::ptrdiff_t>(element.offset_debug(), 0,
-                                                             static_cast<std::ptrdiff_t>(content_.size()));
+    const std::ptrdiff_t offset =
+        std::clamp<std::ptrdiff_t>(element.offset_debug(), 0, static_cast<std::ptrdiff_t>(content_.size()));
     return static_cast<int>(std::count(content_.begin(), content_.begin() + offset, '\n')) + 1;
 }
 
@@ -50,7 +51,8 @@ std::optional<int> ConfigFile::number(const pugi::xml_node& element, const char*
     const std::string shown = std::string(attribute) + "=\"" + text + "\"";
     std::int64_t value = 0;
     const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || stop != text.data() + text.size() || (error != std::errc() && error != std::errc::result_out_of_range)) {
+    if (text.empty() || stop != text.data() + text.size() ||
+        (error != std::errc() && error != std::errc::result_out_of_range)) {
         problem(element, shown + " is not a number");
         return std::nullopt;
     }

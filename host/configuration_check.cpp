@@ -90,8 +90,8 @@ Failure checkWorkstation() {
     const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (text.empty() || error != std::errc() || stop != text.data() + text.size() || number < 0 ||
         number > maxWorkstation) {
-        return "CC_WORKSTATION=\"" + text + "\" is not a workstation number (0 to " +
-               std::to_string(maxWorkstation) + ")";
+        return "CC_WORKSTATION=\"" + text + "\" is not a workstation number (0 to " + std::to_string(maxWorkstation) +
+               ")";
     }
     return std::nullopt;
 }

@@ -144,7 +144,8 @@ private:
 
     static char** complete(const char*, int, int end) {
         rl_attempted_completion_over = 1;  // no file names
-        active->choices_ = active->interpreter_.completions(std::string_view(rl_line_buffer, static_cast<std::size_t>(end)));
+        active->choices_ =
+            active->interpreter_.completions(std::string_view(rl_line_buffer, static_cast<std::size_t>(end)));
         // Inside an open quote readline's word starts after it, and readline closes it.
         if (rl_completion_quote_character == '"') {
             for (std::string& choice : active->choices_) {

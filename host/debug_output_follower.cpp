@@ -14,9 +14,7 @@ namespace orva::host {
 
 namespace {
 
-std::string descriptorPath(int descriptor) {
-    return "/proc/self/fd/" + std::to_string(descriptor);
-}
+std::string descriptorPath(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
 
 // Unsets `variable` if it still names `path`, so that nothing opens a number once it is gone.
 void unsetIfNaming(const char* variable, const std::string& path) {
@@ -66,8 +64,7 @@ Failure DebugOutputFollower::start() {
             close(count);
         }
         close(text);
-        return std::string("cannot make the count of the component's debug output in memory: ") +
-               std::strerror(error);
+        return std::string("cannot make the count of the component's debug output in memory: ") + std::strerror(error);
     }
     text_ = text;
     count_ = count;

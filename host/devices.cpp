@@ -39,8 +39,7 @@ const RouterSource* findSource(const std::vector<RouterSource>& sources, std::st
     return findNamed(sources, given, [](const RouterSource& each) { return each.number; });
 }
 
-const RouterDestination* findDestination(const std::vector<RouterDestination>& destinations,
-                                         std::string_view given) {
+const RouterDestination* findDestination(const std::vector<RouterDestination>& destinations, std::string_view given) {
     return findNamed(destinations, given, [](const RouterDestination& each) { return each.index; });
 }
 

@@ -64,8 +64,7 @@ struct RouterDestination {
 // A router's source or destination as the operator names it, by number ("3") or by
 // name in any case ("cam 3"): its entry, or null. Pointers into the vector given.
 const RouterSource* findSource(const std::vector<RouterSource>& sources, std::string_view given);
-const RouterDestination* findDestination(const std::vector<RouterDestination>& destinations,
-                                         std::string_view given);
+const RouterDestination* findDestination(const std::vector<RouterDestination>& destinations, std::string_view given);
 
 // `name` says what the slot is for; `values`, when given, names the texts "0", "1", ...
 // the slot takes (the TX state: "off", "rehearse", "on air"), so the slot is an

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-
 namespace orva::host {
 
-void EventLoop::post(Action action) {
-    posted_.push_back(std::move(action));
-}
+void EventLoop::post(Action action) { posted_.push_back(std::move(action)); }
 
 void EventLoop::schedule(std::int64_t delayMs, Action action) {
     add(clock_.now() + std::max<std::int64_t>(delayMs, 0), Entry{std::move(action), std::nullopt, 0});
@@ -21,9 +18,7 @@ void EventLoop::startTimer(int timer, int periodMs) {
     add(clock_.now() + period, Entry{nullptr, timer, generation});
 }
 
-void EventLoop::stopTimer(int timer) {
-    timers_.erase(timer);
-}
+void EventLoop::stopTimer(int timer) { timers_.erase(timer); }
 
 std::map<int, int> EventLoop::runningTimers() const {
     std::map<int, int> running;
@@ -33,9 +28,7 @@ std::map<int, int> EventLoop::runningTimers() const {
     return running;
 }
 
-void EventLoop::add(std::int64_t due, Entry entry) {
-    scheduled_.emplace(Key{due, ++sequence_}, std::move(entry));
-}
+void EventLoop::add(std::int64_t due, Entry entry) { scheduled_.emplace(Key{due, ++sequence_}, std::move(entry)); }
 
 // A timer expiry whose timer was stopped or restarted since it was queued.
 bool EventLoop::isStale(const Entry& entry) const {

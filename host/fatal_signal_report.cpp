@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 namespace orva::host {
@@ -105,8 +105,8 @@ void crashed(int signal, siginfo_t* info, void*) {
         return;
     }
     Line line;
-    line << program_invocation_short_name << ": the component " << step->library() << " crashed with "
-         << nameOf(signal) << " in: " << step->words();
+    line << program_invocation_short_name << ": the component " << step->library() << " crashed with " << nameOf(signal)
+         << " in: " << step->words();
     line.write();
     endBy(signal);
 }
@@ -119,9 +119,9 @@ void armComponentCrashReport() {
         return;
     }
     armed = true;
-    stack_t present {};
+    stack_t present{};
     if (sigaltstack(nullptr, &present) == 0 && (present.ss_flags & SS_DISABLE) != 0) {
-        stack_t own {};
+        stack_t own{};
         own.ss_sp = handlerStack;
         own.ss_size = sizeof handlerStack;
         sigaltstack(&own, nullptr);
@@ -167,9 +167,7 @@ ComponentStep::ComponentStep(std::string_view library, std::initializer_list<std
     current.store(this);
 }
 
-ComponentStep::~ComponentStep() {
-    current.store(outer_);
-}
+ComponentStep::~ComponentStep() { current.store(outer_); }
 
 StepNumber::StepNumber(long long value) noexcept {
     size_ = static_cast<std::size_t>(std::to_chars(text_, text_ + sizeof text_, value).ptr - text_);

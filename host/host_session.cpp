@@ -154,7 +154,8 @@ Failure HostSession::start() {
         return failure;
     }
     loop_.post([this] {
-        callComponent({"factory"}, [this] { component_ = loader_.factory()(&callback_, options_.panelFolder.c_str()); });
+        callComponent({"factory"},
+                      [this] { component_ = loader_.factory()(&callback_, options_.panelFolder.c_str()); });
     });
     advance();
     if (component_ == nullptr) {
@@ -171,15 +172,13 @@ void HostSession::revertive(const Revertive& revertive) {
         publisher_.publish<RevertiveSent>(revertive);
         const orva::interface::RevertiveRecord record(revertive.device, revertive.index, revertive.state,
                                                       revertive.text);
-        callComponent({"revertive ", StepNumber(revertive.device), " ", StepNumber(revertive.index), " state=",
-                       StepNumber(revertive.state), " text=\"", revertive.text, "\""},
+        callComponent({"revertive ", StepNumber(revertive.device), " ", StepNumber(revertive.index),
+                       " state=", StepNumber(revertive.state), " text=\"", revertive.text, "\""},
                       [&] { component_->notify(record.data(), orva_revertive); });
     });
 }
 
-void HostSession::changed(const Revertive& state) {
-    publisher_.publish<DeviceChanged>(state);
-}
+void HostSession::changed(const Revertive& state) { publisher_.publish<DeviceChanged>(state); }
 
 void HostSession::availability(int device, const Failure& gone) {
     studio_.setAvailability(device, gone);
@@ -189,8 +188,8 @@ void HostSession::availability(int device, const Failure& gone) {
     if (gone) {
         awaySince_.try_emplace(device, now);
     } else if (const auto since = awaySince_.find(device); since != awaySince_.end()) {
-        back += " after " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now - since->second).count()) +
-                " s";
+        back += " after " +
+                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now - since->second).count()) + " s";
         awaySince_.erase(since);
     }
     publisher_.publish<Diagnostic>("device " + std::to_string(device) + (gone ? " has gone away: " + *gone : back));
@@ -360,8 +359,7 @@ int HostSession::gpiPoints() const {
 }
 
 Failure HostSession::slot(int device, int index, const std::string& text) {
-    Failure failure =
-        studio_.with<InfoDriver>(device, [&](InfoDriver& driver) { return driver.write(index, text); });
+    Failure failure = studio_.with<InfoDriver>(device, [&](InfoDriver& driver) { return driver.write(index, text); });
     advance();
     return failure;
 }

@@ -34,8 +34,6 @@ private:
 
 // The exit status of a run that a signal stopped after a clean teardown, as a shell
 // reports a signal: 128 + the signal (130 for SIGINT, 143 for SIGTERM).
-constexpr int stoppedBySignalStatus(int signal) {
-    return 128 + signal;
-}
+constexpr int stoppedBySignalStatus(int signal) { return 128 + signal; }
 
 }  // namespace orva::host

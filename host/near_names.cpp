@@ -8,9 +8,7 @@ namespace orva::host::detail {
 
 namespace {
 
-char folded(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
+char folded(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 // Edits from a to b, case ignored: insertions, deletions, changes and swaps of
 // neighbours (optimal string alignment), or allowed + 1 when it is more. A row at a
@@ -58,8 +56,8 @@ std::vector<std::string> nearNames(std::string_view word, const std::vector<std:
     std::size_t best = std::numeric_limits<std::size_t>::max();
     for (const std::string& candidate : candidates) {
         // Each added or dropped letter is an edit of its own.
-        const std::size_t apart = candidate.size() > word.size() ? candidate.size() - word.size()
-                                                                 : word.size() - candidate.size();
+        const std::size_t apart =
+            candidate.size() > word.size() ? candidate.size() - word.size() : word.size() - candidate.size();
         if (apart > allowed || apart > best) {
             continue;
         }

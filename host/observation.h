@@ -99,9 +99,9 @@ struct DeviceAvailability {
     std::optional<std::string> gone;
 };
 
-using ObservedEvent = std::variant<ComponentCommand, RevertiveSent, TimerSent, ButtonSent, ParentSent, DestroySent,
-                                   Diagnostic, DebugOutput, PanelChanged, ControlChanged, DeviceChanged,
-                                   DeviceAvailability>;
+using ObservedEvent =
+    std::variant<ComponentCommand, RevertiveSent, TimerSent, ButtonSent, ParentSent, DestroySent, Diagnostic,
+                 DebugOutput, PanelChanged, ControlChanged, DeviceChanged, DeviceAvailability>;
 
 struct Observation {
     std::int64_t time = 0;  // ms since the session started

@@ -40,7 +40,8 @@ Failure pointFailure(const char* what, int point) {
 // A destination or source as acknowledgements name it, by number and name ("12 STUDIO
 // OUT") whichever was given; as given where the router does not list it.
 std::string destinationText(const RouterDevice* router, const std::string& given) {
-    const std::vector<RouterDestination> listed = router != nullptr ? router->destinations() : std::vector<RouterDestination>{};
+    const std::vector<RouterDestination> listed =
+        router != nullptr ? router->destinations() : std::vector<RouterDestination>{};
     const RouterDestination* found = findDestination(listed, given);
     return found != nullptr ? signalText(found->index, found->name) : given;
 }
@@ -73,9 +74,9 @@ struct Performer {
         if (Failure failure = pointFailure("GPI point", gpi.point)) {
             return refused(std::move(*failure));
         }
-        return changed(session.gpi(gpi.point, gpi.state, gpi.device),
-                       "GPI point " + std::to_string(gpi.point) + ofDevice(gpi.device, "device") + " is now " +
-                           (gpi.state ? "1" : "0"));
+        return changed(session.gpi(gpi.point, gpi.state, gpi.device), "GPI point " + std::to_string(gpi.point) +
+                                                                          ofDevice(gpi.device, "device") + " is now " +
+                                                                          (gpi.state ? "1" : "0"));
     }
     ActionResult operator()(const action::SetFault& fault) const {
         if (Failure failure = pointFailure("GPI input", fault.input)) {

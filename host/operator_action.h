@@ -76,8 +76,8 @@ struct Wait {
 
 }  // namespace action
 
-using OperatorAction = std::variant<action::Press, action::Parent, action::Route, action::SetGpi,
-                                    action::SetFault, action::WriteSlot, action::Wait>;
+using OperatorAction = std::variant<action::Press, action::Parent, action::Route, action::SetGpi, action::SetFault,
+                                    action::WriteSlot, action::Wait>;
 
 struct ActionResult {
     Failure failure;

@@ -60,22 +60,22 @@ public:
             return;
         }
         reading_ = true;
-        input_.async_read_some(boost::asio::buffer(buffer_), [this](const boost::system::error_code& error,
-                                                                    std::size_t got) {
-            if (error == boost::asio::error::operation_aborted) {
-                return;  // the reader may be gone
-            }
-            reading_ = false;
-            pending_.append(buffer_.data(), got);
-            cut();
-            if (error) {
-                // The input ended (or broke); a last line without a line feed counts.
-                ended_ = true;
-                if (!pending_.empty()) {
-                    lines_.push_back(std::exchange(pending_, {}));
-                }
-            }
-        });
+        input_.async_read_some(boost::asio::buffer(buffer_),
+                               [this](const boost::system::error_code& error, std::size_t got) {
+                                   if (error == boost::asio::error::operation_aborted) {
+                                       return;  // the reader may be gone
+                                   }
+                                   reading_ = false;
+                                   pending_.append(buffer_.data(), got);
+                                   cut();
+                                   if (error) {
+                                       // The input ended (or broke); a last line without a line feed counts.
+                                       ended_ = true;
+                                       if (!pending_.empty()) {
+                                           lines_.push_back(std::exchange(pending_, {}));
+                                       }
+                                   }
+                               });
     }
     std::optional<std::string> take() override {
         if (lines_.empty()) {

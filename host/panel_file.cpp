@@ -16,9 +16,7 @@ namespace orva::host {
 
 namespace {
 
-std::string quotedName(const std::string& text) {
-    return "'" + text + "'";
-}
+std::string quotedName(const std::string& text) { return "'" + text + "'"; }
 
 // "line 3": the line of a byte offset into the text, counted from 1.
 std::string lineOf(std::string_view text, std::ptrdiff_t offset) {

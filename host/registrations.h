@@ -27,8 +27,8 @@ public:
     std::string text() const {
         std::string text;
         for (const auto& [first, last] : ranges_) {
-            text += (text.empty() ? "" : ",") + std::to_string(first) +
-                    (first == last ? "" : "-" + std::to_string(last));
+            text +=
+                (text.empty() ? "" : ",") + std::to_string(first) + (first == last ? "" : "-" + std::to_string(last));
         }
         return text.empty() ? "none" : text;
     }

@@ -36,15 +36,9 @@ struct Handled {
     LineResult result;
 };
 
-Handled done(Failure failure = std::nullopt) {
-    return {false, {false, std::move(failure), {}, {}}};
-}
-Handled shown(std::string text) {
-    return {false, {false, std::nullopt, std::move(text), {}}};
-}
-Handled wrongUsage() {
-    return {true, {}};
-}
+Handled done(Failure failure = std::nullopt) { return {false, {false, std::move(failure), {}, {}}}; }
+Handled shown(std::string text) { return {false, {false, std::nullopt, std::move(text), {}}}; }
+Handled wrongUsage() { return {true, {}}; }
 
 // What a handler works on.
 struct Context {
@@ -162,17 +156,11 @@ Handled show(Context& context, const Words& words) {
     return shown(std::move(text));
 }
 
-Handled devices(Context& context, const Words&) {
-    return shown(context.session.devices());
-}
+Handled devices(Context& context, const Words&) { return shown(context.session.devices()); }
 
-Handled destroy(Context& context, const Words&) {
-    return done(context.session.destroy());
-}
+Handled destroy(Context& context, const Words&) { return done(context.session.destroy()); }
 
-Handled help(Context&, const Words&) {
-    return shown(ScriptInterpreter::help());
-}
+Handled help(Context&, const Words&) { return shown(ScriptInterpreter::help()); }
 
 Handled quit(Context&, const Words&) {
     Handled handled;
@@ -243,9 +231,10 @@ std::string ScriptInterpreter::help() {
         text += command.help;
         text += '\n';
     }
-    return text + "Words with blanks go in double quotes: route \"STUDIO OUT\" \"CAM 1\"\n"
-                  "DEVICE names the router or GPI device where the studio has more than one (the first\n"
-                  "one without): route 202 12 3\n";
+    return text +
+           "Words with blanks go in double quotes: route \"STUDIO OUT\" \"CAM 1\"\n"
+           "DEVICE names the router or GPI device where the studio has more than one (the first\n"
+           "one without): route 202 12 3\n";
 }
 
 LineResult ScriptInterpreter::execute(std::string_view line) {
@@ -256,7 +245,8 @@ LineResult ScriptInterpreter::execute(std::string_view line) {
     firstLine_ = false;
     // The component's texts end at a NUL, so a line holding one would not mean what it says.
     if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) {
-        return {false, "the line holds a NUL character at column " + std::to_string(nul + 1) + "; nothing was run", {}, {}};
+        return {
+            false, "the line holds a NUL character at column " + std::to_string(nul + 1) + "; nothing was run", {}, {}};
     }
     std::vector<std::string> words;
     if (Failure failure = splitWords(line, words)) {
@@ -283,7 +273,8 @@ LineResult ScriptInterpreter::execute(std::string_view line) {
         }
         return std::move(handled.result);
     }
-    return {false, "unknown command '" + name + "' (help lists them)" + detail::didYouMean(name, commandNames()), {}, {}};
+    return {
+        false, "unknown command '" + name + "' (help lists them)" + detail::didYouMean(name, commandNames()), {}, {}};
 }
 
 std::vector<std::string> ScriptInterpreter::commandNames() {

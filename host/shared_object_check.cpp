@@ -27,8 +27,8 @@ constexpr unsigned char hostClass = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32
 bool readAt(const orva::RegularFile& file, void* into, std::size_t size, std::uint64_t offset) {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = pread(file.descriptor(), static_cast<char*>(into) + done, size - done,
-                                  static_cast<off_t>(offset + done));
+        const ssize_t got =
+            pread(file.descriptor(), static_cast<char*>(into) + done, size - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -61,7 +61,8 @@ Failure checkSharedObject(const orva::RegularFile& file) {
     if (header.e_phnum == 0 || header.e_phentsize != sizeof(ProgramHeader)) {
         return named + " has no usable program header table";
     }
-    const std::uint64_t tableEnd = std::uint64_t{header.e_phoff} + std::uint64_t{header.e_phnum} * sizeof(ProgramHeader);
+    const std::uint64_t tableEnd =
+        std::uint64_t{header.e_phoff} + std::uint64_t{header.e_phnum} * sizeof(ProgramHeader);
     if (tableEnd > size) {
         return named + " is cut short: its program headers end at byte " + std::to_string(tableEnd) +
                ", the file has " + std::to_string(size);

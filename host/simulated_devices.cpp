@@ -114,9 +114,7 @@ std::vector<RouterDestination> SimulatedRouter::destinations() const {
     return routed;
 }
 
-void SimulatedRouter::describeState(std::ostream& out) const {
-    describeRoutes(out, destinations(), config_.sources);
-}
+void SimulatedRouter::describeState(std::ostream& out) const { describeRoutes(out, destinations(), config_.sources); }
 
 SimulatedInfoDriver::SimulatedInfoDriver(DeviceConfig config, const EventLoop& loop, DeviceEvents& events)
     : SimulatedDevice(std::move(config), events), loop_(loop) {
@@ -168,9 +166,7 @@ SimulatedGpi::SimulatedGpi(DeviceConfig config, EventLoop& loop, DeviceEvents& e
     }
 }
 
-SimulatedGpi::~SimulatedGpi() {
-    *self_ = nullptr;
-}
+SimulatedGpi::~SimulatedGpi() { *self_ = nullptr; }
 
 Failure SimulatedGpi::set(int point, bool state) {
     const auto current = points_.find(point);

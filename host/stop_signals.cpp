@@ -40,8 +40,7 @@ void takeStop(int signal) {
 }  // namespace
 
 struct StopSignals::Waiting {
-    Waiting(boost::asio::io_context& loop, int out, Interruption& raised)
-        : pipe(loop, out), interruption(raised) {}
+    Waiting(boost::asio::io_context& loop, int out, Interruption& raised) : pipe(loop, out), interruption(raised) {}
 
     void await() {
         pipe.async_read_some(boost::asio::buffer(got), [this](const boost::system::error_code& error, std::size_t n) {

@@ -43,7 +43,7 @@ public:
 private:
     struct Waiting;
     std::unique_ptr<Waiting> waiting_;
-    struct sigaction earlier_[std::size(routed)] {};
+    struct sigaction earlier_[std::size(routed)]{};
     struct sigaction earlierPipe_ {};
 };
 

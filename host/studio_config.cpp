@@ -16,9 +16,7 @@ namespace {
 using Limits = StudioLimits;
 
 // The child of `parent` whose id is `id`, as the configuration library finds it.
-pugi::xml_node entry(const pugi::xml_node& parent, const char* id) {
-    return parent.find_child_by_attribute("id", id);
-}
+pugi::xml_node entry(const pugi::xml_node& parent, const char* id) { return parent.find_child_by_attribute("id", id); }
 
 // Elements only: comments and text between them are no entries.
 template <class Read>
@@ -84,8 +82,8 @@ std::vector<std::string> slotValues(ConfigFile& file, const pugi::xml_node& slot
             return {};
         }
         if (values.size() > Limits::maxSlotValues) {
-            file.problem(slot, "values=\"" + text + "\" names more than " +
-                                   std::to_string(Limits::maxSlotValues) + " values");
+            file.problem(
+                slot, "values=\"" + text + "\" names more than " + std::to_string(Limits::maxSlotValues) + " values");
             return {};
         }
         if (bar == std::string::npos) {
@@ -105,8 +103,8 @@ void readInfo(ConfigFile& file, const pugi::xml_node& element, DeviceConfig& dev
             file.problem(slot, "text of " + std::to_string(text.size()) + " bytes is over the limit of " +
                                    std::to_string(Limits::maxSlotTextBytes));
         } else if (device.slots.size() == Limits::maxInfoSlots) {
-            file.problem(slot, "is one more than the " + std::to_string(Limits::maxInfoSlots) +
-                                   " slots a driver holds");
+            file.problem(slot,
+                         "is one more than the " + std::to_string(Limits::maxInfoSlots) + " slots a driver holds");
         } else if (index && indexes.add(slot, *index)) {
             device.slots.push_back({*index, text, slot.attribute("name").value(), slotValues(file, slot)});
         }

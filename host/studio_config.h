@@ -74,11 +74,11 @@ struct StudioConfigResult {
 
 // The limits of the studio's numbers, inclusive.
 struct StudioLimits {
-    static constexpr int maxDevice = 65535;     // device ids and an instance's device, from 1
-    static constexpr int maxIndex = 65535;      // instance, slot and destination indexes and source
-                                                // numbers: from 0 (a source or destination from 1)
-    static constexpr int maxGpiPoints = 65536;  // a GPI device's points, from 1
-    static constexpr int maxDelayMs = 60000;    // a follow's delay, from 0
+    static constexpr int maxDevice = 65535;            // device ids and an instance's device, from 1
+    static constexpr int maxIndex = 65535;             // instance, slot and destination indexes and source
+                                                       // numbers: from 0 (a source or destination from 1)
+    static constexpr int maxGpiPoints = 65536;         // a GPI device's points, from 1
+    static constexpr int maxDelayMs = 60000;           // a follow's delay, from 0
     static constexpr std::size_t maxSlotValues = 256;  // names in a slot's values
     // What an information driver holds, however its slots are written (configured, by
     // the component or by an operator): slots, and the bytes of one slot's text.

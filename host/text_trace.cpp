@@ -56,21 +56,34 @@ struct Head {
 };
 
 std::optional<Head> headOf(const ObservedEvent& event) {
-    return std::visit(
-        Overloaded{
-            [](const ComponentCommand& command) -> std::optional<Head> {
-                return Head{command.query ? "query" : "command", toHost};
-            },
-            [](const RevertiveSent&) -> std::optional<Head> { return Head{"revertive", toComponent}; },
-            [](const TimerSent&) -> std::optional<Head> { return Head{"timer", toComponent}; },
-            [](const ButtonSent&) -> std::optional<Head> { return Head{"button", toComponent}; },
-            [](const ParentSent&) -> std::optional<Head> { return Head{"parent", toComponent}; },
-            [](const DestroySent&) -> std::optional<Head> { return Head{"destroy", toComponent}; },
-            [](const Diagnostic&) -> std::optional<Head> { return Head{"diagnostic", "host: "}; },
-            [](const DebugOutput&) -> std::optional<Head> { return Head{"debug", "debug "}; },
-            [](const auto&) -> std::optional<Head> { return std::nullopt; },
-        },
-        event);
+    return std::visit(Overloaded{
+                          [](const ComponentCommand& command) -> std::optional<Head> {
+                              return Head{command.query ? "query" : "command", toHost};
+                          },
+                          [](const RevertiveSent&) -> std::optional<Head> {
+                              return Head{"revertive", toComponent};
+                          },
+                          [](const TimerSent&) -> std::optional<Head> {
+                              return Head{"timer", toComponent};
+                          },
+                          [](const ButtonSent&) -> std::optional<Head> {
+                              return Head{"button", toComponent};
+                          },
+                          [](const ParentSent&) -> std::optional<Head> {
+                              return Head{"parent", toComponent};
+                          },
+                          [](const DestroySent&) -> std::optional<Head> {
+                              return Head{"destroy", toComponent};
+                          },
+                          [](const Diagnostic&) -> std::optional<Head> {
+                              return Head{"diagnostic", "host: "};
+                          },
+                          [](const DebugOutput&) -> std::optional<Head> {
+                              return Head{"debug", "debug "};
+                          },
+                          [](const auto&) -> std::optional<Head> { return std::nullopt; },
+                      },
+                      event);
 }
 
 // The text of an event's line appended to `text` (nothing for an event headOf() leaves

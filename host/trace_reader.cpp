@@ -102,9 +102,7 @@ bool isQuery(std::string_view text) {
 
 // Keeps a text the event shows for as long as its line; the view of it.
 using Texts = std::deque<std::string>;
-std::string_view held(Texts& texts, std::string text) {
-    return texts.emplace_back(std::move(text));
-}
+std::string_view held(Texts& texts, std::string text) { return texts.emplace_back(std::move(text)); }
 std::optional<std::string_view> held(Texts& texts, std::optional<std::string> text) {
     if (!text) {
         return std::nullopt;

@@ -29,8 +29,8 @@ bool isFileName(std::string_view name) {
         return false;
     }
     for (const char c : name) {
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                             (c >= '0' && c <= '9') || c == '_' || c == '-';
+        const bool allowed =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!allowed) {
             return false;
         }
@@ -58,8 +58,8 @@ Document parse(const std::string& path) {
     if (result) {
         return document;
     }
-    const std::string line = "orva_config: " + path + ": " + result.description() + " at offset " +
-                             std::to_string(result.offset) + "\n";
+    const std::string line =
+        "orva_config: " + path + ": " + result.description() + " at offset " + std::to_string(result.offset) + "\n";
     OutputDebugStringA(line.c_str());
     return nullptr;
 }
@@ -83,8 +83,7 @@ pugi::xml_node firstElement(pugi::xml_node node) {
 }
 
 pugi::xml_node childWithId(pugi::xml_node parent, std::string_view id) {
-    for (pugi::xml_node child = firstElement(parent.first_child()); child;
-         child = firstElement(child.next_sibling())) {
+    for (pugi::xml_node child = firstElement(parent.first_child()); child; child = firstElement(child.next_sibling())) {
         const pugi::xml_attribute attribute = child.attribute("id");
         if (attribute && id == attribute.value()) {
             return child;
@@ -146,8 +145,7 @@ struct Reader {
 
 }  // namespace orva::detail
 
-orva_config::orva_config(const orva_string& entry)
-    : reader_(std::make_unique<orva::detail::Reader>()) {
+orva_config::orva_config(const orva_string& entry) : reader_(std::make_unique<orva::detail::Reader>()) {
     reader_->entry = entry.c_str();
 }
 
@@ -176,6 +174,4 @@ bool orva_config::nextChild() {
     return static_cast<bool>(reader_->child);
 }
 
-void orva_config::clearCache() {
-    parsedFiles().clear();
-}
+void orva_config::clearCache() { parsedFiles().clear(); }

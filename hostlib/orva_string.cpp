@@ -17,9 +17,7 @@ struct Placeholder {
     int number;
 };
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Every placeholder of `text`, left to right. "%" then a digit 1-9 starts one; a second
 // digit right after it is part of it ("%10" is 10, "%100" is 10 then "0").
@@ -88,8 +86,7 @@ orva_string::orva_string(int number, char fill, int width, int base) {
     }
     constexpr std::string_view digitChars = "0123456789abcdefghijklmnopqrstuvwxyz";
     // The magnitude as unsigned, so that INT_MIN has one too.
-    unsigned int magnitude =
-        number < 0 ? 0U - static_cast<unsigned int>(number) : static_cast<unsigned int>(number);
+    unsigned int magnitude = number < 0 ? 0U - static_cast<unsigned int>(number) : static_cast<unsigned int>(number);
     std::string reversed;
     do {
         reversed.push_back(digitChars[magnitude % static_cast<unsigned int>(base)]);
@@ -145,32 +142,24 @@ orva_string operator+(orva_string&& left, const char* right) {
     return std::move(left);
 }
 
-bool orva_string::operator==(const orva_string& other) const {
-    return text_ == other.text_;
-}
+bool orva_string::operator==(const orva_string& other) const { return text_ == other.text_; }
 
-bool orva_string::operator==(const char* text) const {
-    return text_ == std::string_view(text == nullptr ? "" : text);
-}
+bool orva_string::operator==(const char* text) const { return text_ == std::string_view(text == nullptr ? "" : text); }
 
-bool operator==(const char* left, const orva_string& right) {
-    return right == left;
-}
+bool operator==(const char* left, const orva_string& right) { return right == left; }
 
-bool operator!=(const char* left, const orva_string& right) {
-    return !(right == left);
-}
+bool operator!=(const char* left, const orva_string& right) { return !(right == left); }
 
 bool orva_string::operator==(int number) const {
     // "-2147483648" is the longest decimal an int has.
     std::array<char, 11> digits{};
     const std::to_chars_result written = std::to_chars(digits.data(), digits.data() + digits.size(), number);
-    return std::string_view(text_) == std::string_view(digits.data(), static_cast<std::size_t>(written.ptr - digits.data()));
+    return std::string_view(text_) ==
+           std::string_view(digits.data(), static_cast<std::size_t>(written.ptr - digits.data()));
 }
 
 int orva_string::length() const {
-    return text_.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX
-                                                            : static_cast<int>(text_.size());
+    return text_.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(text_.size());
 }
 
 int orva_string::toInt() const { return toInt(std::string_view(text_)); }
@@ -206,9 +195,7 @@ bool orva_string::startsWith(const orva_string& prefix) const {
     return std::string_view(text_).starts_with(prefix.text_);
 }
 
-orva_string orva_string::arg(const orva_string& value) const {
-    return multiArg(&value, 1);
-}
+orva_string orva_string::arg(const orva_string& value) const { return multiArg(&value, 1); }
 
 orva_string orva_string::arg(const char* value) const {
     const orva_string text(value);

@@ -44,7 +44,8 @@ class orva_string {
 public:
     orva_string() = default;
     // Inline, so that a literal's length is known where it is written.
-    orva_string(const char* text) : text_(text == nullptr ? "" : text) {}  // NOLINT: implicit, texts flow in as literals
+    orva_string(const char* text)
+        : text_(text == nullptr ? "" : text) {}  // NOLINT: implicit, texts flow in as literals
     orva_string(const orva_string& other) = default;
     orva_string(orva_string&& other) noexcept = default;
     // The number in `base` (2 to 36; another base gives 10), right-aligned in at least

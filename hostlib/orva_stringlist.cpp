@@ -13,8 +13,7 @@ orva_stringlist::orva_stringlist(const char* text, char separator) {
     while (true) {
         // A NUL separator is never found: a text holds none, so it stays one item.
         const std::size_t end = whole.find(separator, start);
-        const std::string piece(
-            whole.substr(start, end == std::string_view::npos ? end : end - start));
+        const std::string piece(whole.substr(start, end == std::string_view::npos ? end : end - start));
         items_.emplace_back(piece.c_str());
         if (end == std::string_view::npos) {
             return;
@@ -23,8 +22,7 @@ orva_stringlist::orva_stringlist(const char* text, char separator) {
     }
 }
 
-orva_stringlist::orva_stringlist(const orva_string& text, char separator)
-    : orva_stringlist(text.c_str(), separator) {}
+orva_stringlist::orva_stringlist(const orva_string& text, char separator) : orva_stringlist(text.c_str(), separator) {}
 
 orva_stringlist& orva_stringlist::operator<<(const orva_string& item) {
     items_.push_back(item);
@@ -45,8 +43,7 @@ orva_string orva_stringlist::toString(char separator) const {
 }
 
 int orva_stringlist::count() const {
-    return items_.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX
-                                                             : static_cast<int>(items_.size());
+    return items_.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(items_.size());
 }
 
 orva_string orva_stringlist::at(int position) const {
@@ -56,13 +53,9 @@ orva_string orva_stringlist::at(int position) const {
     return items_[static_cast<std::size_t>(position)];
 }
 
-orva_stringlistIterator orva_stringlist::begin() const {
-    return orva_stringlistIterator(this, 0);
-}
+orva_stringlistIterator orva_stringlist::begin() const { return orva_stringlistIterator(this, 0); }
 
-orva_stringlistIterator orva_stringlist::end() const {
-    return orva_stringlistIterator(this, items_.size());
-}
+orva_stringlistIterator orva_stringlist::end() const { return orva_stringlistIterator(this, items_.size()); }
 
 const orva_string& orva_stringlistIterator::operator*() const {
     static const orva_string pastTheEnd;

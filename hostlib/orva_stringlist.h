@@ -50,8 +50,7 @@ public:
 
 private:
     friend class orva_stringlist;
-    orva_stringlistIterator(const orva_stringlist* list, std::size_t position)
-        : list_(list), position_(position) {}
+    orva_stringlistIterator(const orva_stringlist* list, std::size_t position) : list_(list), position_(position) {}
     const orva_stringlist* list_;
     std::size_t position_;
 };

@@ -12,9 +12,7 @@ namespace orva {
 
 namespace {
 
-std::string quoted(const std::string& path) {
-    return "'" + path + "'";
-}
+std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
 // What a file that is not a regular one is, in words.
 const char* kindOf(mode_t mode) {
@@ -84,9 +82,7 @@ std::variant<RegularFile, FileRefusal> RegularFile::open(const std::string& path
     return file;
 }
 
-std::string RegularFile::descriptorPath() const {
-    return "/proc/self/fd/" + std::to_string(descriptor_);
-}
+std::string RegularFile::descriptorPath() const { return "/proc/self/fd/" + std::to_string(descriptor_); }
 
 std::variant<std::string, FileRefusal> RegularFile::read() const {
     // One byte more than fstat gave: getting it means the file grew since.

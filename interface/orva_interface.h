@@ -137,11 +137,11 @@ struct orva_key_value_layout {
 // all of it is valid only during the notify call that delivers it. The component reads
 // a null text or payload pointer as the empty text.
 struct orva_button_record {
-    int32_t reserved0;                       // not read
-    int32_t reserved1;                       // not read
-    const char* panelId;                     // the panel's number in decimal, e.g. "20"
-    const char* controlId;                   // e.g. "Page_1"
-    const orva_key_value_layout* payload;    // only key and value are read
+    int32_t reserved0;                     // not read
+    int32_t reserved1;                     // not read
+    const char* panelId;                   // the panel's number in decimal, e.g. "20"
+    const char* controlId;                 // e.g. "Page_1"
+    const orva_key_value_layout* payload;  // only key and value are read
 };
 
 // The one function a component library exports, undecorated. `host` is the host's

@@ -12,13 +12,9 @@ namespace {
 constexpr std::size_t maxHostNameLength = 253;
 constexpr std::size_t maxLabelLength = 63;
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool isLetterOrDigit(char c) {
-    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool isLetterOrDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Host name syntax: dot-separated labels of letters, digits and inner hyphens, the last
 // one not all digits (so "1.2.3.999" is a bad address, not a name).
@@ -46,16 +42,16 @@ bool isHostName(std::string_view name) {
 std::variant<std::string, std::string> numericAddress(std::string_view text, int family) {
     boost::system::error_code error;
     const auto address = boost::asio::ip::make_address(std::string(text), error);
-    if (error || text.find('%') != std::string_view::npos ||
-        (family == 4 && !address.is_v4()) || (family == 6 && !address.is_v6())) {
+    if (error || text.find('%') != std::string_view::npos || (family == 4 && !address.is_v4()) ||
+        (family == 6 && !address.is_v6())) {
         return std::variant<std::string, std::string>(std::in_place_index<1>, "");
     }
     return std::variant<std::string, std::string>(std::in_place_index<0>, address.to_string());
 }
 
 std::variant<std::string, std::string> refusedHost(std::string_view text, std::string_view why) {
-    return std::variant<std::string, std::string>(std::in_place_index<1>, "'" + std::string(text) + "' " +
-                                                                              std::string(why));
+    return std::variant<std::string, std::string>(std::in_place_index<1>,
+                                                  "'" + std::string(text) + "' " + std::string(why));
 }
 
 // PORT: 0 to 65535 in decimal digits.
@@ -96,7 +92,6 @@ std::variant<std::string, std::string> parseHost(std::string_view text) {
     }
     return refusedHost(text, "is no IP address or host name");
 }
-
 
 std::variant<Endpoint, std::string> parseEndpoint(std::string_view text) {
     const auto refused = [&](const std::string& why) { return "'" + std::string(text) + "': " + why; };

@@ -35,8 +35,7 @@ std::string boundText(const tcp::endpoint& bound) {
     return endpointText(Endpoint{bound.address().to_string(), bound.port()});
 }
 
-std::optional<std::string> loopbackWarning(std::string_view what, const tcp::endpoint& bound,
-                                           std::string_view risk) {
+std::optional<std::string> loopbackWarning(std::string_view what, const tcp::endpoint& bound, std::string_view risk) {
     if (bound.address().is_loopback()) {
         return std::nullopt;
     }

@@ -26,7 +26,7 @@
 namespace orva::net {
 
 std::variant<boost::asio::ip::tcp::acceptor, std::string> listenAt(boost::asio::io_context& io,
-                                                                    const Endpoint& endpoint);
+                                                                   const Endpoint& endpoint);
 
 std::optional<std::string> loopbackWarning(std::string_view what, const boost::asio::ip::tcp::endpoint& bound,
                                            std::string_view risk);

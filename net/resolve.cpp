@@ -13,8 +13,8 @@ std::variant<std::vector<boost::asio::ip::tcp::endpoint>, std::string> resolveNo
     }
     boost::asio::io_context io;
     tcp::resolver resolver(io);
-    const auto results = resolver.resolve(endpoint.host, std::to_string(endpoint.port),
-                                          tcp::resolver::numeric_service, error);
+    const auto results =
+        resolver.resolve(endpoint.host, std::to_string(endpoint.port), tcp::resolver::numeric_service, error);
     if (error || results.empty()) {
         return "cannot resolve '" + endpoint.host + "': " + (error ? error.message() : "no address");
     }

@@ -37,9 +37,8 @@ struct StudioPanel::Lighting {
         int checkTimer;
     };
     static constexpr CheckedSwitch checkedSwitches[] = {
-        {"StC_HL_Off", houseLights, 0, 1},  {"StC_HL_On", houseLights, 1, 2},
-        {"StC_FL_Off", floorLights, 0, 3},  {"StC_FL_On", floorLights, 1, 4},
-        {"StCMS_HL_Off", miniStudio, 0, 5}, {"StCMS_HL_On", miniStudio, 1, 6},
+        {"StC_HL_Off", houseLights, 0, 1}, {"StC_HL_On", houseLights, 1, 2},   {"StC_FL_Off", floorLights, 0, 3},
+        {"StC_FL_On", floorLights, 1, 4},  {"StCMS_HL_Off", miniStudio, 0, 5}, {"StCMS_HL_On", miniStudio, 1, 6},
     };
 
     // Buttons that toggle circuits without a status, in the order they are sent.

@@ -15,9 +15,7 @@ namespace {
 // address near INT_MAX (a huge "addr" saturates when read) gives INT_MAX rather than
 // overflowing.
 constexpr int triggerOffset = 1000;
-int triggerIndex(int address) {
-    return address > INT_MAX - triggerOffset ? INT_MAX : address + triggerOffset;
-}
+int triggerIndex(int address) { return address > INT_MAX - triggerOffset ? INT_MAX : address + triggerOffset; }
 
 }  // namespace
 

@@ -23,9 +23,7 @@ int StudioPanel::onRevertive(revertiveEvent& event) {
 }
 
 // The state is the slot's text ("0", "1", "2"); the integer state is not used.
-void StudioPanel::handleTxStateRevertive(revertiveEvent& event) {
-    txState = orva_string::toInt(event.textView());
-}
+void StudioPanel::handleTxStateRevertive(revertiveEvent& event) { txState = orva_string::toInt(event.textView()); }
 
 void StudioPanel::handleStudioOutRevertive(revertiveEvent& event) {
     textPutView("text", event.textView(), decimal(txPage), "Video_to_Line");

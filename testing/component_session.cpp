@@ -47,7 +47,7 @@ bool ComponentSession::startLibrary(const std::string& path, const char* panelPa
 std::optional<std::string> ComponentSession::deliver(const Event& event) {
     if (component_ == nullptr) {
         host_.report(std::holds_alternative<Destroy>(event) ? "destroy: there is no component to destroy"
-                                                             : "an event for a component that is not there");
+                                                            : "an event for a component that is not there");
         return std::nullopt;
     }
     std::optional<std::string> reply = deliverEvent(component_, event);
@@ -80,8 +80,7 @@ void ComponentSession::follow(const SentCommand& sent) {
     const orva::host::ParsedCommand parsed = sent.command();
     const auto* command = std::get_if<orva::host::HostCommand>(&parsed);
     if (command == nullptr) {
-        host_.report("the component sent a malformed command \"" + sent.text +
-                     "\": " + std::get<std::string>(parsed));
+        host_.report("the component sent a malformed command \"" + sent.text + "\": " + std::get<std::string>(parsed));
         return;
     }
     if (std::holds_alternative<orva::host::Teardown>(*command)) {

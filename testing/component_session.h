@@ -56,11 +56,9 @@ public:
     bool start(orva_factory_function factory, const char* panelPath = "");
     template <class Component>
     bool startClass(const char* panelPath = "") {
-        return start(
-            [](orva_client_callback* host, const char* path) -> orva_client_callback* {
-                return new Component(host, path);
-            },
-            panelPath);
+        return start([](orva_client_callback* host,
+                        const char* path) -> orva_client_callback* { return new Component(host, path); },
+                     panelPath);
     }
     // Loads the library as orva-host does (host/component_loader.h) and starts the
     // component its factory makes. The loader's failure, naming the path, is a problem

@@ -36,8 +36,8 @@ struct Hunk {
 
 inline constexpr std::size_t windowLines = 1000;
 
-Hunk diffLines(const std::vector<std::string>& expected, const std::vector<std::string>& sent,
-               std::size_t context = 2, std::size_t maxChanges = 12);
+Hunk diffLines(const std::vector<std::string>& expected, const std::vector<std::string>& sent, std::size_t context = 2,
+               std::size_t maxChanges = 12);
 
 // The hunk of two command lists as text, numbered from 1; "" when they are equal.
 std::string commandDiff(const std::vector<std::string>& expected, const std::vector<std::string>& sent);

@@ -9,9 +9,9 @@ namespace {
 bool isQuery(const orva::host::ParsedCommand& parsed) {
     using namespace orva::host;
     const auto* command = std::get_if<HostCommand>(&parsed);
-    return command != nullptr && (std::holds_alternative<DeviceQuery>(*command) ||
-                                  std::holds_alternative<ControlQuery>(*command) ||
-                                  std::holds_alternative<PropertyQuery>(*command));
+    return command != nullptr &&
+           (std::holds_alternative<DeviceQuery>(*command) || std::holds_alternative<ControlQuery>(*command) ||
+            std::holds_alternative<PropertyQuery>(*command));
 }
 
 }  // namespace

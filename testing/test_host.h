@@ -112,7 +112,7 @@ private:
     std::vector<SentCommand> sent_;
     std::map<std::string, std::optional<std::string>> replies_;
     std::map<std::string, std::deque<std::optional<std::string>>> onceReplies_;
-    orva::interface::ReplyLedger ledger_{orva::interface::ReplyLedger::keepAll};
+    orva::interface::ReplyLedger ledger_ { orva::interface::ReplyLedger::keepAll };
     std::map<std::string, std::deque<intptr_t>> oncePanelAnswers_;
     intptr_t panelAnswer_ = 1;
     std::function<void(const SentCommand&)> follow_;

@@ -102,10 +102,12 @@ intptr_t CheckingHost::command(intptr_t data) {
         replyBreaches_.push_back("command " + quoted(text) + " carries text read from a reply after its hand-back");
     }
     if (text.find(guardMark) != std::string::npos) {
-        memoryBreaches_.push_back("command " + quoted(text) + " carries bytes read past the end of a buffer the host handed in");
+        memoryBreaches_.push_back("command " + quoted(text) +
+                                  " carries bytes read past the end of a buffer the host handed in");
     }
     if (text.find(recordMark) != std::string::npos) {
-        memoryBreaches_.push_back("command " + quoted(text) + " carries text read from a record after its call returned");
+        memoryBreaches_.push_back("command " + quoted(text) +
+                                  " carries text read from a record after its call returned");
     }
     commands_.push_back(text);
     const host::ParsedCommand parsed = host::parseHostCommand(text);

@@ -36,8 +36,8 @@
 #include <thread>
 #include <vector>
 
-#include "interface/orva_interface.h"
 #include "host/host_command.h"
+#include "interface/orva_interface.h"
 #include "interface/reply_ledger.h"
 
 namespace orva::validate {
@@ -84,7 +84,9 @@ private:
     std::string name_;
     std::thread::id thread_ = std::this_thread::get_id();
     Phase phase_ = Phase::Live;
-    interface::ReplyLedger ledger_{interface::ReplyLedger::keepAll};
+    interface::ReplyLedger ledger_ {
+        interface::ReplyLedger::keepAll
+    };
     // Each reply as handed out, to compare at its hand-back.
     struct HandedOut {
         std::string reply, query;

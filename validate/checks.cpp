@@ -11,8 +11,8 @@
 
 #include "interface/host_records.h"
 #include "validate/check.h"
-#include "validate/internal/hex_word.h"
 #include "validate/interface_text.h"
+#include "validate/internal/hex_word.h"
 #include "validate/library_file.h"
 #include "validate/memory_probe.h"
 #include "validate/session.h"
@@ -84,7 +84,8 @@ std::vector<Event> sampleEvents(const Vocabulary& vocabulary) {
         events.emplace_back(std::in_place_type<Button>, Button{panel, control, "", "1"});
     }
     for (std::size_t i = 0; i < std::min(most, vocabulary.slots.size()); ++i) {
-        events.emplace_back(std::in_place_type<Revertive>, Revertive{vocabulary.slots[i].first, vocabulary.slots[i].second, 1, "1"});
+        events.emplace_back(std::in_place_type<Revertive>,
+                            Revertive{vocabulary.slots[i].first, vocabulary.slots[i].second, 1, "1"});
     }
     for (int32_t timer : vocabulary.timers) {
         events.emplace_back(std::in_place_type<Timer>, Timer{timer});
@@ -184,14 +185,26 @@ void messageTypesCheck(const Options& options, ChildChannel& channel) {
             intptr_t data = 0;
             if (nonNull) {
                 switch (type) {
-                    case orva_revertive: data = revertive.data(); break;
-                    case orva_button: data = button.data(); break;
-                    case orva_parent: data = reinterpret_cast<intptr_t>(parentText); break;
-                    case orva_release: data = parentReply; break;
-                    case orva_timer:
-                    case orva_message6:
-                    case orva_message7: data = 1; break;
-                    default: data = reinterpret_cast<intptr_t>(guard); break;
+                case orva_revertive:
+                    data = revertive.data();
+                    break;
+                case orva_button:
+                    data = button.data();
+                    break;
+                case orva_parent:
+                    data = reinterpret_cast<intptr_t>(parentText);
+                    break;
+                case orva_release:
+                    data = parentReply;
+                    break;
+                case orva_timer:
+                case orva_message6:
+                case orva_message7:
+                    data = 1;
+                    break;
+                default:
+                    data = reinterpret_cast<intptr_t>(guard);
+                    break;
                 }
                 if (data == 0) {
                     channel.note("no parent reply to hand back: type 5 only with a null word");
@@ -330,8 +343,8 @@ void lifetimeCheck(const Options& options, ChildChannel& channel) {
     const std::vector<Event> firstEvents = sampleEvents(learnVocabulary(first.host().commands()));
     const std::vector<Event> secondEvents = sampleEvents(learnVocabulary(second.host().commands()));
     for (std::size_t i = 0; i < std::max(firstEvents.size(), secondEvents.size()); ++i) {
-        for (auto [session, events] : {std::pair{&first, &firstEvents}, std::pair{&second, &secondEvents},
-                                       std::pair{&hostless, &firstEvents}}) {
+        for (auto [session, events] :
+             {std::pair{&first, &firstEvents}, std::pair{&second, &secondEvents}, std::pair{&hostless, &firstEvents}}) {
             if (i < events->size()) {
                 channel.step(session->host().name() + ": " + describe((*events)[i]));
                 session->deliver((*events)[i]);
@@ -358,7 +371,8 @@ void lifetimeCheck(const Options& options, ChildChannel& channel) {
     checkLastCommand(second, options, channel);
     channel.step("unloading the library (dlclose)");
     if (!unloadLibrary()) {
-        channel.warn("the library stayed loaded after dlclose (it has unique symbols): its static destructors were not checked");
+        channel.warn(
+            "the library stayed loaded after dlclose (it has unique symbols): its static destructors were not checked");
     }
     for (Session* session : {&first, &second, &hostless, &third}) {
         failEach(channel, session->host().lifetimeBreaches());
@@ -431,8 +445,9 @@ void oddRecordsCheck(const Options& options, ChildChannel& channel) {
     const std::string longText(64 * 1024, 'x');
     const std::string notUtf8 = "\xff\xfe\xc3\x28 \xe2\x82";
     const std::array texts{std::string(), longText, notUtf8};
-    std::vector<std::pair<int32_t, int32_t>> slots(vocabulary.slots.begin(),
-                                                   vocabulary.slots.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(8, vocabulary.slots.size())));
+    std::vector<std::pair<int32_t, int32_t>> slots(
+        vocabulary.slots.begin(),
+        vocabulary.slots.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(8, vocabulary.slots.size())));
     slots.emplace_back(INT_MIN, INT_MAX);
     for (const auto& [device, index] : slots) {
         for (const std::string& text : texts) {
@@ -532,18 +547,17 @@ void leaksCheck(const Options& options, ChildChannel& channel) {
 const std::array catalogue{
     Check{"library", 1, "exports only the undecorated factory, carries the identification text, loads",
           "The one function a component library exports, undecorated.", inChild<libraryCheck>},
-    Check{"construction", 1,
-          "factory with a null host, null, empty, quoted, %1 and 4 KB paths; delete after each",
+    Check{"construction", 1, "factory with a null host, null, empty, quoted, %1 and 4 KB paths; delete after each",
           "`path` is the panel folder put before panel file names (may be null or empty)", inChild<constructionCheck>},
     Check{"message-types", 2,
           "types -1 to 8, INT_MIN and INT_MAX with null and non-null data, answered as the interface states",
           "anything else is ignored and answered with 0", inChild<messageTypesCheck>},
-    Check{"calls", 2,
-          "every command parsed by orva-host's parser, NUL-terminated, never null, from the host's thread",
+    Check{"calls", 2, "every command parsed by orva-host's parser, NUL-terminated, never null, from the host's thread",
           "The text follows the host's command grammar", inChild<callsCheck>},
-    Check{"query-replies", 3,
-          "every query reply handed back once before the next command, unchanged, never a foreign one, never read after",
-          "the component hands every non-null reply back with orva_release exactly once", inChild<queryRepliesCheck>},
+    Check{
+        "query-replies", 3,
+        "every query reply handed back once before the next command, unchanged, never a foreign one, never read after",
+        "the component hands every non-null reply back with orva_release exactly once", inChild<queryRepliesCheck>},
     Check{"parent-replies", 3,
           "each parent reply NUL-terminated inside its allocation, readable until released, freed on release",
           "the component frees it with the matching one when it is handed back", inChild<parentRepliesCheck>},

@@ -1,8 +1,8 @@
 #include "validate/child_process.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -76,9 +76,9 @@ void onCrash(int signal) {
         }
         char line[512];
         const auto offset = reinterpret_cast<uintptr_t>(frames[i]) - reinterpret_cast<uintptr_t>(info.dli_fbase);
-        const int length = std::snprintf(line, sizeof line, "k%s+0x%lx%s%s%s\n", componentName,
-                                         static_cast<unsigned long>(offset), info.dli_sname ? " (" : "",
-                                         info.dli_sname ? info.dli_sname : "", info.dli_sname ? ")" : "");
+        const int length =
+            std::snprintf(line, sizeof line, "k%s+0x%lx%s%s%s\n", componentName, static_cast<unsigned long>(offset),
+                          info.dli_sname ? " (" : "", info.dli_sname ? info.dli_sname : "", info.dli_sname ? ")" : "");
         if (length > 0) {
             writeAll(crashFd, line, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 1));
         }
@@ -96,7 +96,7 @@ void catchCrashes(int fd) {
     stack.ss_sp = altStack.data();
     stack.ss_size = altStack.size();
     ::sigaltstack(&stack, nullptr);
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = onCrash;
     action.sa_flags = static_cast<int>(SA_ONSTACK | SA_RESETHAND | SA_NODEFER);
     for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
@@ -170,7 +170,8 @@ std::string symbolized(const std::string& frame) {
     }
     char function[512] = "";
     char place[512] = "";
-    const bool read = std::fgets(function, sizeof function, pipe) != nullptr && std::fgets(place, sizeof place, pipe) != nullptr;
+    const bool read =
+        std::fgets(function, sizeof function, pipe) != nullptr && std::fgets(place, sizeof place, pipe) != nullptr;
     ::pclose(pipe);
     std::string name(function, ::strcspn(function, "\n"));
     std::string where(place, ::strcspn(place, "\n"));
@@ -198,22 +199,41 @@ void readMessages(const std::string& messages, ChildOutcome& outcome) {
         }
         const std::string text = line.substr(1);
         switch (line[0]) {
-            case 's': outcome.lastStep = text; break;
-            case 'f': outcome.failed.push_back(text); break;
-            case 'n': outcome.notes.push_back(text); break;
-            case 'w': outcome.warnings.push_back(text); break;
-            case 'd': outcome.data.push_back(text); break;
-            case 'c': {
-                const std::size_t tab = text.find('\t');
-                outcome.openCallType = std::atoi(text.substr(0, tab).c_str());
-                outcome.openCall = tab == std::string::npos ? text : text.substr(tab + 1);
-                break;
-            }
-            case 'r': outcome.openCall.clear(); break;
-            case 'k': outcome.crashFrame = text; break;
-            case 'x': outcome.endCause = text; break;
-            case 'e': outcome.finished = true; break;
-            default: break;
+        case 's':
+            outcome.lastStep = text;
+            break;
+        case 'f':
+            outcome.failed.push_back(text);
+            break;
+        case 'n':
+            outcome.notes.push_back(text);
+            break;
+        case 'w':
+            outcome.warnings.push_back(text);
+            break;
+        case 'd':
+            outcome.data.push_back(text);
+            break;
+        case 'c': {
+            const std::size_t tab = text.find('\t');
+            outcome.openCallType = std::atoi(text.substr(0, tab).c_str());
+            outcome.openCall = tab == std::string::npos ? text : text.substr(tab + 1);
+            break;
+        }
+        case 'r':
+            outcome.openCall.clear();
+            break;
+        case 'k':
+            outcome.crashFrame = text;
+            break;
+        case 'x':
+            outcome.endCause = text;
+            break;
+        case 'e':
+            outcome.finished = true;
+            break;
+        default:
+            break;
         }
     }
 }
@@ -355,7 +375,8 @@ std::vector<std::string> ChildOutcome::failures() const {
             reasons.push_back("sanitizer report" + where + at + ": " + sanitizerReport);
         }
     } else if (signal != 0) {
-        reasons.push_back(std::string("crashed with ") + sigabbrev_np(signal) + " (" + ::strsignal(signal) + ")" + where);
+        reasons.push_back(std::string("crashed with ") + sigabbrev_np(signal) + " (" + ::strsignal(signal) + ")" +
+                          where);
     } else if (exitCode != 0 || !finished) {
         reasons.push_back("ended early with exit status " + std::to_string(exitCode) + where +
                           ", before the check's end");
@@ -424,7 +445,8 @@ ChildOutcome runInChild(const ChildBody& body, const ChildLimits& limits) {
     std::array<pollfd, 2> fds{pollfd{messagePipe[0], POLLIN, 0}, pollfd{outputPipe[0], POLLIN, 0}};
     int open = 2;
     while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             outcome.timedOut = true;
             ::kill(child, SIGKILL);

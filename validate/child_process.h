@@ -85,20 +85,20 @@ private:
 ChildChannel* currentChannel();
 
 struct ChildOutcome {
-    std::vector<std::string> failed;   // fail() texts
-    std::vector<std::string> notes;    // note() texts
-    std::vector<std::string> warnings; // warn() texts
-    std::vector<std::string> data;     // data() texts
-    std::string lastStep;              // the last step() text
-    std::string openCall;              // the call into the component that did not return
-    int openCallType = 0;              // its message type
-    std::string crashFrame;            // the first stack frame inside the component
-    std::string endCause;              // set by the child when it ended itself on purpose
-    std::string output;                // what the child wrote to stdout and stderr
-    int exitCode = 0;                  // when it exited
-    int signal = 0;                    // the signal that ended it, or 0
+    std::vector<std::string> failed;    // fail() texts
+    std::vector<std::string> notes;     // note() texts
+    std::vector<std::string> warnings;  // warn() texts
+    std::vector<std::string> data;      // data() texts
+    std::string lastStep;               // the last step() text
+    std::string openCall;               // the call into the component that did not return
+    int openCallType = 0;               // its message type
+    std::string crashFrame;             // the first stack frame inside the component
+    std::string endCause;               // set by the child when it ended itself on purpose
+    std::string output;                 // what the child wrote to stdout and stderr
+    int exitCode = 0;                   // when it exited
+    int signal = 0;                     // the signal that ended it, or 0
     bool timedOut = false;
-    bool finished = false;             // the body returned
+    bool finished = false;  // the body returned
     std::chrono::milliseconds timeLimit{0};
     // The first sanitizer report line of the output ("AddressSanitizer: ...",
     // "file:line: runtime error: ...", "LeakSanitizer: ..."), or empty.

@@ -39,8 +39,8 @@ void* HandedIn::copy(const void* bytes, std::size_t size, std::size_t alignment,
     auto* base = static_cast<unsigned char*>(mapping);
     unsigned char* end = base + (pages - 1) * page;
     ::mprotect(end, page, PROT_NONE);
-    auto* start = reinterpret_cast<unsigned char*>(
-        (reinterpret_cast<std::uintptr_t>(end) - size) & ~(static_cast<std::uintptr_t>(alignment) - 1));
+    auto* start = reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(end) - size) &
+                                                   ~(static_cast<std::uintptr_t>(alignment) - 1));
     unsigned char* zoneStart = start - std::min<std::size_t>(zoneSize, static_cast<std::size_t>(start - base));
     std::memset(zoneStart, guardFill, static_cast<std::size_t>(end - zoneStart));
     std::memcpy(start, bytes, size);
@@ -60,7 +60,8 @@ intptr_t HandedIn::revertive(const Revertive& event) {
     const orva_revertive_record fields{event.device, 0, event.index, event.state};
     std::memcpy(bytes.data(), &fields, sizeof fields);
     std::memcpy(bytes.data() + orva_revertive_text_offset, event.text.c_str(), event.text.size() + 1);
-    return reinterpret_cast<intptr_t>(copy(bytes.data(), bytes.size(), alignof(orva_revertive_record), "the revertive record"));
+    return reinterpret_cast<intptr_t>(
+        copy(bytes.data(), bytes.size(), alignof(orva_revertive_record), "the revertive record"));
 }
 
 intptr_t HandedIn::button(const Button& event) {
@@ -91,7 +92,8 @@ std::vector<std::string> HandedIn::damage() const {
         }
         for (const unsigned char* p = buffer.end; p > buffer.start + buffer.size; --p) {
             if (p[-1] != guardFill) {
-                found.push_back(buffer.what + " was written " + bytes(p - (buffer.start + buffer.size)) + " past its end");
+                found.push_back(buffer.what + " was written " + bytes(p - (buffer.start + buffer.size)) +
+                                " past its end");
                 break;
             }
         }

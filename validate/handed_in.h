@@ -51,7 +51,7 @@ private:
         unsigned char* zoneStart;  // the guard zone before the buffer
         unsigned char* start;
         std::size_t size;
-        unsigned char* end;        // the inaccessible page
+        unsigned char* end;  // the inaccessible page
         std::string what;
     };
     std::vector<Buffer> buffers_;

@@ -44,8 +44,9 @@ int main(int argc, char** argv) {
     long long timeLimit = options.limits.time.count();
     long long callBudget = options.limits.call.count();
     app.add_option("library", options.library, "the component library (.so) to check");
-    app.add_flag("--list", listChecks, "list the checks with their levels and descriptions (with --verbose, "
-                                       "each one's promise and the header line it comes from)");
+    app.add_flag("--list", listChecks,
+                 "list the checks with their levels and descriptions (with --verbose, "
+                 "each one's promise and the header line it comes from)");
     orva::host::addVersionFlag(app, "orva-validate");
     app.add_option("--level", options.level, "run the checks of this level and below")
         ->check(orva::host::wholeNumberFrom(1, 10))
@@ -59,7 +60,9 @@ int main(int argc, char** argv) {
     app.add_option("--repeat", run.repeat, "run the chosen checks this many times, the seeds moved on each round")
         ->check(orva::host::wholeNumberFrom(1, 1000))
         ->capture_default_str();
-    app.add_option("--jobs", run.jobs, "run this many checks at once")->check(orva::host::wholeNumberFrom(1, 64))->capture_default_str();
+    app.add_option("--jobs", run.jobs, "run this many checks at once")
+        ->check(orva::host::wholeNumberFrom(1, 64))
+        ->capture_default_str();
     app.add_option("--time-limit", timeLimit, "milliseconds a check's child may run before it fails")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
@@ -75,8 +78,9 @@ int main(int argc, char** argv) {
     app.add_option("--output-dir", run.outputDir, "write what each check's children wrote to DIR/CHECK.log");
     app.add_option("--junit", junit, "write a JUnit report to this file");
     app.add_option("--json", json, "write a JSON report to this file");
-    app.footer("Exit status: 0 when no check failed, 1 when one did, 2 for a bad command line or a library "
-               "that cannot be loaded.");
+    app.footer(
+        "Exit status: 0 when no check failed, 1 when one did, 2 for a bad command line or a library "
+        "that cannot be loaded.");
     if (const std::optional<int> status =
             orva::host::parseCommandLine(app, argc, argv, "orva-validate", std::cout, std::cerr)) {
         return *status;
@@ -111,9 +115,10 @@ int main(int argc, char** argv) {
     }
     const std::vector<CheckResult> results = runChecks(options, run, std::cout, ::isatty(STDOUT_FILENO) != 0);
     std::cout << tally(results) << '\n';
-    int status = std::any_of(results.begin(), results.end(), [](const CheckResult& r) { return r.outcome == Outcome::Fail; })
-                     ? 1
-                     : 0;
+    int status =
+        std::any_of(results.begin(), results.end(), [](const CheckResult& r) { return r.outcome == Outcome::Fail; })
+            ? 1
+            : 0;
     for (const auto& [path, write] : {std::pair{junit, &writeJunit}, std::pair{json, &writeJson}}) {
         if (path.empty()) {
             continue;

@@ -226,8 +226,8 @@ std::optional<std::string> heapBlockDamage(const void* p) {
     }
     const auto size = static_cast<std::size_t>(detail::headerOf(p)->size);
     std::memset(const_cast<char*>(static_cast<const char*>(p)) + size, guardFill, detail::guardSize);
-    return "written " + std::to_string(past) + " byte" + (past == 1 ? "" : "s") + " past its " +
-           std::to_string(size) + "-byte allocation";
+    return "written " + std::to_string(past) + " byte" + (past == 1 ? "" : "s") + " past its " + std::to_string(size) +
+           "-byte allocation";
 }
 
 std::vector<std::string> takeHeapBreaches() {
@@ -278,8 +278,12 @@ ORVA_EXPORTED void* reallocarray(void* block, std::size_t count, std::size_t siz
     }
     return resize(block, count * size);
 }
-ORVA_EXPORTED void* memalign(std::size_t alignment, std::size_t size) noexcept { return allocateAligned(alignment, size); }
-ORVA_EXPORTED void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept { return allocateAligned(alignment, size); }
+ORVA_EXPORTED void* memalign(std::size_t alignment, std::size_t size) noexcept {
+    return allocateAligned(alignment, size);
+}
+ORVA_EXPORTED void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
+    return allocateAligned(alignment, size);
+}
 ORVA_EXPORTED int posix_memalign(void** block, std::size_t alignment, std::size_t size) noexcept {
     if (alignment == 0 || (alignment & (alignment - 1)) != 0 || alignment % sizeof(void*) != 0) {
         return EINVAL;
@@ -291,7 +295,9 @@ ORVA_EXPORTED int posix_memalign(void** block, std::size_t alignment, std::size_
     *block = made;
     return 0;
 }
-ORVA_EXPORTED void* valloc(std::size_t size) noexcept { return allocateAligned(static_cast<std::size_t>(getpagesize()), size); }
+ORVA_EXPORTED void* valloc(std::size_t size) noexcept {
+    return allocateAligned(static_cast<std::size_t>(getpagesize()), size);
+}
 ORVA_EXPORTED void* pvalloc(std::size_t size) noexcept {
     const auto page = static_cast<std::size_t>(getpagesize());
     return allocateAligned(page, (size + page - 1) / page * page);

@@ -26,7 +26,8 @@ std::optional<host::ComponentLoader>& loader() {
 
 std::string quotedText(const std::string& text) {
     constexpr std::size_t shown = 40;
-    return "'" + (text.size() > shown ? text.substr(0, shown) + "...(" + std::to_string(text.size()) + " bytes)" : text) +
+    return "'" +
+           (text.size() > shown ? text.substr(0, shown) + "...(" + std::to_string(text.size()) + " bytes)" : text) +
            "'";
 }
 }  // namespace
@@ -119,8 +120,7 @@ Session::Session(orva_factory_function factory, const char* path, const std::str
 }
 
 intptr_t Session::notify(intptr_t data, int32_t type, const std::string& call) {
-    const intptr_t answer =
-        intoComponent(type, "notify(" + call + ")", [&] { return component_->notify(data, type); });
+    const intptr_t answer = intoComponent(type, "notify(" + call + ")", [&] { return component_->notify(data, type); });
     host_->callReturned(call);
     return answer;
 }

@@ -42,10 +42,14 @@ std::size_t counted(const std::vector<CheckResult>& results, Outcome outcome) {
 
 const char* label(Outcome outcome) {
     switch (outcome) {
-        case Outcome::Pass: return "PASS";
-        case Outcome::Warn: return "WARN";
-        case Outcome::Skip: return "SKIP";
-        case Outcome::Fail: return "FAIL";
+    case Outcome::Pass:
+        return "PASS";
+    case Outcome::Warn:
+        return "WARN";
+    case Outcome::Skip:
+        return "SKIP";
+    case Outcome::Fail:
+        return "FAIL";
     }
     return "?";
 }
@@ -80,8 +84,8 @@ std::vector<Task> plan(const Options& options, const RunOptions& run) {
 
 // The result of a task before it ran: its name, level and description.
 CheckResult named(const Task& task) {
-    CheckResult result{std::string(task.check->name), task.check->level, std::string(task.check->description), {}, {}, {},
-                       {}};
+    CheckResult result{
+        std::string(task.check->name), task.check->level, std::string(task.check->description), {}, {}, {}, {}};
     if (task.round > 1) {
         result.name += " (round " + std::to_string(task.round) + ")";
     }
@@ -117,7 +121,8 @@ void skipRepeats(CheckResult& result, std::map<std::string, std::string>& causes
                                      [&](const std::string& cause) { return causes.contains(cause); });
     if (repeats) {
         result.outcome = Outcome::Skip;
-        result.skipReason = "repeats the failure of " + causes[verdict.causes.front()] + " (" + verdict.causes.front() + ")";
+        result.skipReason =
+            "repeats the failure of " + causes[verdict.causes.front()] + " (" + verdict.causes.front() + ")";
         return;
     }
     for (const std::string& cause : verdict.causes) {
@@ -132,7 +137,7 @@ void show(const CheckResult& result, const std::string& number, const RunOptions
     } else {
         progress << " (" << result.took.count() << " ms)\n";
     }
-    const std::vector<std::string>& lines = result.outcome == Outcome::Fail ? result.verdict.failures
+    const std::vector<std::string>& lines = result.outcome == Outcome::Fail   ? result.verdict.failures
                                             : result.outcome == Outcome::Warn ? result.verdict.warnings
                                                                               : std::vector<std::string>{};
     for (const std::string& line : lines) {
@@ -179,8 +184,8 @@ std::optional<std::string> loadFailure(const Options& options) {
     if (file.sanitized && !leakSanitizer()) {
         return "'" + options.library + "' is built with AddressSanitizer; run an orva-validate built with it";
     }
-    const ChildOutcome outcome = runInChild([&](ChildChannel& channel) { loadFactory(options.library, channel); },
-                                            options.limits);
+    const ChildOutcome outcome =
+        runInChild([&](ChildChannel& channel) { loadFactory(options.library, channel); }, options.limits);
     const std::vector<std::string> failures = outcome.failures();
     if (failures.empty()) {
         return std::nullopt;
@@ -296,7 +301,8 @@ std::vector<CheckResult> runChecks(const Options& options, const RunOptions& run
     const std::string total = std::to_string(tasks.size());
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         std::string number = std::to_string(i + 1);
-        number = "[" + std::string(total.size() - std::min(total.size(), number.size()), ' ') + number + "/" + total + "]";
+        number =
+            "[" + std::string(total.size() - std::min(total.size(), number.size()), ' ') + number + "/" + total + "]";
         if (alone) {
             if (terminal && !tasks[i].skipped) {
                 progress << number << " running " << tasks[i].check->name << "..." << std::flush;
@@ -320,8 +326,9 @@ std::vector<CheckResult> runChecks(const Options& options, const RunOptions& run
 }
 
 std::string tally(const std::vector<CheckResult>& results) {
-    return std::to_string(counted(results, Outcome::Pass)) + " passed, " + std::to_string(counted(results, Outcome::Warn)) +
-           " warned, " + std::to_string(counted(results, Outcome::Skip)) + " skipped, " +
+    return std::to_string(counted(results, Outcome::Pass)) + " passed, " +
+           std::to_string(counted(results, Outcome::Warn)) + " warned, " +
+           std::to_string(counted(results, Outcome::Skip)) + " skipped, " +
            std::to_string(counted(results, Outcome::Fail)) + " failed";
 }
 
@@ -345,7 +352,10 @@ std::string xmlSafe(const std::string& text) {
         }
         // A lead byte, its continuation bytes, and the smallest and largest code point of
         // that length (overlong forms, surrogates and points past U+10FFFF are not UTF-8).
-        const std::size_t length = byte >= 0xF0 && byte <= 0xF4 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 && byte < 0xE0 ? 2 : 0;
+        const std::size_t length = byte >= 0xF0 && byte <= 0xF4  ? 4
+                                   : byte >= 0xE0                ? 3
+                                   : byte >= 0xC2 && byte < 0xE0 ? 2
+                                                                 : 0;
         bool valid = length > 0 && i + length <= text.size();
         std::uint32_t point = length == 2 ? byte & 0x1Fu : length == 3 ? byte & 0x0Fu : byte & 0x07u;
         for (std::size_t k = 1; valid && k < length; ++k) {

@@ -37,8 +37,8 @@ struct RunOptions {
     int repeat = 1;
     bool randomise = false;
     int jobs = 1;
-    bool verbose = false;     // every child's output on `progress`
-    std::string outputDir;    // every check's children's output in DIR/<check>.log
+    bool verbose = false;   // every child's output on `progress`
+    std::string outputDir;  // every check's children's output in DIR/<check>.log
 };
 
 enum class Outcome { Pass, Warn, Skip, Fail };

@@ -27,7 +27,8 @@ struct Learner {
     template <typename Command>
     void operator()(const Command& command) const {
         if constexpr (requires { command.first, command.last, command.device; }) {
-            const std::int64_t last = std::min<std::int64_t>(command.last, std::int64_t{command.first} + slotsPerRange - 1);
+            const std::int64_t last =
+                std::min<std::int64_t>(command.last, std::int64_t{command.first} + slotsPerRange - 1);
             for (std::int64_t index = command.first; index <= last; ++index) {
                 addOnce(vocabulary.slots, std::pair{command.device, static_cast<int32_t>(index)});
             }
@@ -62,37 +63,41 @@ std::vector<Event> randomSession(const Vocabulary& vocabulary, std::uint64_t see
     std::mt19937_64 engine(seed);
     const auto below = [&](std::size_t bound) { return static_cast<std::size_t>(engine() % bound); };
     const auto text = [&]() -> std::string {
-        return vocabulary.texts.empty() || below(4) == 0 ? std::to_string(below(100)) : vocabulary.texts[below(vocabulary.texts.size())];
+        return vocabulary.texts.empty() || below(4) == 0 ? std::to_string(below(100))
+                                                         : vocabulary.texts[below(vocabulary.texts.size())];
     };
     std::vector<Event> events;
     events.reserve(count);
     while (events.size() < count) {
         switch (below(4)) {
-            case 0:
-                if (!vocabulary.slots.empty()) {
-                    const auto [device, index] = vocabulary.slots[below(vocabulary.slots.size())];
-                    events.emplace_back(std::in_place_type<Revertive>, Revertive{device, index, static_cast<int32_t>(below(3)), text()});
-                }
-                break;
-            case 1:
-                if (!vocabulary.controls.empty()) {
-                    const auto& [panel, control] = vocabulary.controls[below(vocabulary.controls.size())];
-                    events.emplace_back(std::in_place_type<Button>, Button{panel, control, "", below(2) == 0 ? "" : text()});
-                }
-                break;
-            case 2:
-                if (!vocabulary.timers.empty()) {
-                    events.emplace_back(std::in_place_type<Timer>, Timer{vocabulary.timers[below(vocabulary.timers.size())]});
-                }
-                break;
-            default: {
-                std::string message = parentTexts[below(parentTexts.size())];
-                if (below(2) == 0) {
-                    message += "=" + text();
-                }
-                events.emplace_back(std::in_place_type<Parent>, Parent{message});
-                break;
+        case 0:
+            if (!vocabulary.slots.empty()) {
+                const auto [device, index] = vocabulary.slots[below(vocabulary.slots.size())];
+                events.emplace_back(std::in_place_type<Revertive>,
+                                    Revertive{device, index, static_cast<int32_t>(below(3)), text()});
             }
+            break;
+        case 1:
+            if (!vocabulary.controls.empty()) {
+                const auto& [panel, control] = vocabulary.controls[below(vocabulary.controls.size())];
+                events.emplace_back(std::in_place_type<Button>,
+                                    Button{panel, control, "", below(2) == 0 ? "" : text()});
+            }
+            break;
+        case 2:
+            if (!vocabulary.timers.empty()) {
+                events.emplace_back(std::in_place_type<Timer>,
+                                    Timer{vocabulary.timers[below(vocabulary.timers.size())]});
+            }
+            break;
+        default: {
+            std::string message = parentTexts[below(parentTexts.size())];
+            if (below(2) == 0) {
+                message += "=" + text();
+            }
+            events.emplace_back(std::in_place_type<Parent>, Parent{message});
+            break;
+        }
         }
     }
     return events;

@@ -22,7 +22,7 @@
 namespace orva::validate {
 
 struct Vocabulary {
-    std::vector<std::pair<int32_t, int32_t>> slots;           // device, index
+    std::vector<std::pair<int32_t, int32_t>> slots;             // device, index
     std::vector<std::pair<std::string, std::string>> controls;  // panel, control
     std::vector<int32_t> timers;
     std::vector<std::string> texts;

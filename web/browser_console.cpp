@@ -6,8 +6,8 @@ namespace orva::web {
 
 std::variant<std::unique_ptr<BrowserConsole>, std::string> BrowserConsole::start(boost::asio::io_context& io,
                                                                                  host::HostSession& session,
-                                                                                 std::string_view address,
-                                                                                 bool askKey, std::ostream& out,
+                                                                                 std::string_view address, bool askKey,
+                                                                                 std::ostream& out,
                                                                                  std::ostream& diagnostics) {
     auto parsed = net::parseEndpoint(address);
     if (auto* error = std::get_if<std::string>(&parsed)) {

@@ -34,8 +34,8 @@ class BrowserConsole final : private host::Observer {
 public:
     static std::variant<std::unique_ptr<BrowserConsole>, std::string> start(boost::asio::io_context& io,
                                                                             host::HostSession& session,
-                                                                            std::string_view address,
-                                                                            bool askKey, std::ostream& out,
+                                                                            std::string_view address, bool askKey,
+                                                                            std::ostream& out,
                                                                             std::ostream& diagnostics);
     BrowserConsole(const BrowserConsole&) = delete;
     BrowserConsole& operator=(const BrowserConsole&) = delete;

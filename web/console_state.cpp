@@ -125,17 +125,15 @@ json stateJson(const host::HostSession& session, const std::vector<std::string>&
 }  // namespace
 
 struct ConsoleState::Impl {
-    json state = {{"type", "state"}, {"alive", false},     {"virtualTime", false}, {"now", nullptr},
-                  {"panels", json::array()}, {"router", nullptr}, {"gpi", nullptr}, {"info", json::array()}};
+    json state = {{"type", "state"},         {"alive", false},    {"virtualTime", false}, {"now", nullptr},
+                  {"panels", json::array()}, {"router", nullptr}, {"gpi", nullptr},       {"info", json::array()}};
 };
 
 ConsoleState::ConsoleState() : impl_(std::make_unique<Impl>()) {}
 
 ConsoleState::~ConsoleState() = default;
 
-std::string ConsoleState::message() const {
-    return detail::jsonText(impl_->state);
-}
+std::string ConsoleState::message() const { return detail::jsonText(impl_->state); }
 
 std::optional<std::string> ConsoleState::update(const host::HostSession& session,
                                                 const std::vector<std::string>& shownOrder) {

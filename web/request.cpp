@@ -41,7 +41,8 @@ public:
         if (member == nullptr) {
             return 0;
         }
-        if (!member->is_number_integer() || (member->is_number_unsigned() && member->get<std::uint64_t>() > INT64_MAX) ||
+        if (!member->is_number_integer() ||
+            (member->is_number_unsigned() && member->get<std::uint64_t>() > INT64_MAX) ||
             member->get<std::int64_t>() < least || member->get<std::int64_t>() > most) {
             fail(name, "must be an integer from " + std::to_string(least) + " to " + std::to_string(most));
             return 0;

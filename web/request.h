@@ -70,8 +70,8 @@ struct AdvanceRequest {
     bool operator==(const AdvanceRequest&) const = default;
 };
 
-using Request = std::variant<PressRequest, ParentRequest, RouteRequest, GpiRequest, FaultRequest, SlotRequest,
-                             AdvanceRequest>;
+using Request =
+    std::variant<PressRequest, ParentRequest, RouteRequest, GpiRequest, FaultRequest, SlotRequest, AdvanceRequest>;
 
 struct DecodedRequest {
     std::optional<std::int64_t> id;

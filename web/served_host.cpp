@@ -37,8 +37,8 @@ bool servedHost(std::string_view host, std::uint16_t port) {
     std::string_view name = host;
     unsigned named = 80;
     // The port follows the last colon, unless that colon is inside an IPv6 address.
-    if (const std::size_t colon = host.rfind(':'); colon != std::string_view::npos && host.find(']', colon) ==
-                                                                                          std::string_view::npos) {
+    if (const std::size_t colon = host.rfind(':');
+        colon != std::string_view::npos && host.find(']', colon) == std::string_view::npos) {
         name = host.substr(0, colon);
         const std::string_view digits = host.substr(colon + 1);
         const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), named);

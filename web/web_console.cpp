@@ -14,9 +14,7 @@ namespace {
 
 using json = detail::Json;
 
-json idJson(const std::optional<std::int64_t>& id) {
-    return id ? json(*id) : json(nullptr);
-}
+json idJson(const std::optional<std::int64_t>& id) { return id ? json(*id) : json(nullptr); }
 
 std::string errorMessage(const std::optional<std::int64_t>& id, const std::string& text) {
     return detail::jsonText({{"type", "error"}, {"id", idJson(id)}, {"text", text}});
@@ -35,24 +33,18 @@ std::string_view bareDirection(std::string_view direction) {
 host::OperatorAction actionOf(const PressRequest& press) {
     return host::action::Press{press.panel, press.control, press.key, press.value};
 }
-host::OperatorAction actionOf(const ParentRequest& parent) {
-    return host::action::Parent{parent.text};
-}
+host::OperatorAction actionOf(const ParentRequest& parent) { return host::action::Parent{parent.text}; }
 host::OperatorAction actionOf(const RouteRequest& route) {
     return host::action::Route{route.device, route.destination, route.source};
 }
-host::OperatorAction actionOf(const GpiRequest& gpi) {
-    return host::action::SetGpi{gpi.device, gpi.point, gpi.state};
-}
+host::OperatorAction actionOf(const GpiRequest& gpi) { return host::action::SetGpi{gpi.device, gpi.point, gpi.state}; }
 host::OperatorAction actionOf(const FaultRequest& fault) {
     return host::action::SetFault{fault.device, fault.input, fault.fault};
 }
 host::OperatorAction actionOf(const SlotRequest& slot) {
     return host::action::WriteSlot{slot.device, slot.index, slot.text};
 }
-host::OperatorAction actionOf(const AdvanceRequest& advance) {
-    return host::action::Wait{advance.ms};
-}
+host::OperatorAction actionOf(const AdvanceRequest& advance) { return host::action::Wait{advance.ms}; }
 
 }  // namespace
 
@@ -61,9 +53,7 @@ WebConsole::WebConsole(host::HostSession& session, std::ostream& diagnostics, Li
     session_.subscribe(*this);
 }
 
-WebConsole::~WebConsole() {
-    session_.unsubscribe(*this);
-}
+WebConsole::~WebConsole() { session_.unsubscribe(*this); }
 
 unsigned WebConsole::interest() const {
     return host::Traffic | host::Diagnostics | host::Debugging | host::Panels | host::Devices;
@@ -157,9 +147,7 @@ WebConsole::ClientId WebConsole::connect() {
     return id;
 }
 
-void WebConsole::disconnect(ClientId client) {
-    clients_.erase(client);
-}
+void WebConsole::disconnect(ClientId client) { clients_.erase(client); }
 
 bool WebConsole::dropped(ClientId client) const {
     const auto found = clients_.find(client);
@@ -205,7 +193,8 @@ void WebConsole::receive(ClientId id, std::string_view message) {
     const DecodedRequest& request = std::get<DecodedRequest>(decoded);
     std::optional<std::string> reply;
     if (host::Failure failure = carryOut(request.request, reply)) {
-        queue(id, client->second, errorMessage(request.id, std::string(requestType(request.request)) + ": " + *failure));
+        queue(id, client->second,
+              errorMessage(request.id, std::string(requestType(request.request)) + ": " + *failure));
         return;
     }
     json answer = {{"type", "answer"}, {"id", idJson(request.id)}};
@@ -219,7 +208,8 @@ host::Failure WebConsole::carryOut(const Request& request, std::optional<std::st
     if (std::holds_alternative<AdvanceRequest>(request) && !session_.virtualTime()) {
         return std::string("the clock is real: time passes by itself");
     }
-    host::ActionResult result = host::perform(session_, std::visit([](const auto& typed) { return actionOf(typed); }, request));
+    host::ActionResult result =
+        host::perform(session_, std::visit([](const auto& typed) { return actionOf(typed); }, request));
     reply = std::move(result.reply);
     return std::move(result.failure);
 }

@@ -105,15 +105,15 @@ private:
     Limits limits_;
     std::map<ClientId, Client> clients_;
     ClientId nextClient_ = 1;
-    std::vector<std::string> shownOrder_;  // panel numbers, in the order they were shown
-    std::deque<std::string> history_;      // lines of ended turns as JSON, the newest logHistory
-    std::size_t historyBytes_ = 0;         // of history_
-    std::vector<std::string> turnLines_;   // lines of this turn as JSON
-    ConsoleState state_;                   // as the clients have it
-    bool changed_ = true;                  // something may have changed since state_ was read
+    std::vector<std::string> shownOrder_;    // panel numbers, in the order they were shown
+    std::deque<std::string> history_;        // lines of ended turns as JSON, the newest logHistory
+    std::size_t historyBytes_ = 0;           // of history_
+    std::vector<std::string> turnLines_;     // lines of this turn as JSON
+    ConsoleState state_;                     // as the clients have it
+    bool changed_ = true;                    // something may have changed since state_ was read
     std::optional<std::int64_t> stateTime_;  // the clock when state_ was read
     std::string lastReport_;
-    std::size_t repeats_ = 0;              // of lastReport_, not yet reported
+    std::size_t repeats_ = 0;  // of lastReport_, not yet reported
 };
 
 }  // namespace orva::web

@@ -5,9 +5,9 @@
 #include <optional>
 #include <utility>
 
-#include <boost/asio/post.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -42,7 +42,7 @@ struct Bookkeeping {
     WebConsole& console;
     std::uint16_t port = 0;
     WebServer::Timeouts timeouts;
-    std::size_t clients = 0;  // WebSocket clients open
+    std::size_t clients = 0;       // WebSocket clients open
     std::optional<AccessKey> key;  // asked of every request when set
     std::string keyCookie;         // the cookie's name, of this port: "orva_key_8080"
 };
@@ -176,8 +176,7 @@ private:
             if (target != socketPath) {
                 respond(http::status::not_found, "text/plain; charset=utf-8", "No such WebSocket.\n");
             } else if (books_.clients >= WebServer::maxClients) {
-                console_.report("refused a browser: " + std::to_string(WebServer::maxClients) +
-                                " consoles are open");
+                console_.report("refused a browser: " + std::to_string(WebServer::maxClients) + " consoles are open");
                 respond(http::status::service_unavailable, "text/plain; charset=utf-8",
                         "Too many consoles are open.\n");
             } else if (!sameOrigin(origin, host)) {
@@ -216,10 +215,10 @@ private:
                 return false;
             }
             const std::string_view path = target.substr(0, target.find('?'));
-            respond(http::status::see_other, "text/plain; charset=utf-8", "The key is kept in a cookie.\n",
-                    {{http::field::set_cookie,
-                      books_.keyCookie + "=" + key.text() + "; Path=/; HttpOnly; SameSite=Strict"},
-                     {http::field::location, std::string(findEmbeddedFile(path) != nullptr ? path : "/")}});
+            respond(
+                http::status::see_other, "text/plain; charset=utf-8", "The key is kept in a cookie.\n",
+                {{http::field::set_cookie, books_.keyCookie + "=" + key.text() + "; Path=/; HttpOnly; SameSite=Strict"},
+                 {http::field::location, std::string(findEmbeddedFile(path) != nullptr ? path : "/")}});
             return false;
         }
         const std::string cookies(request[http::field::cookie]);
@@ -415,9 +414,9 @@ struct WebServer::Impl {
 };
 
 std::variant<std::unique_ptr<WebServer>, std::string> WebServer::listen(net::io_context& io,
-                                                                         const orva::net::Endpoint& endpoint,
-                                                                         WebConsole& console, Timeouts timeouts,
-                                                                         Key key) {
+                                                                        const orva::net::Endpoint& endpoint,
+                                                                        WebConsole& console, Timeouts timeouts,
+                                                                        Key key) {
     auto impl = std::make_unique<Impl>(io, console, timeouts);
     auto acceptor = orva::net::listenAt(io, endpoint);
     if (auto* error = std::get_if<std::string>(&acceptor)) {
@@ -456,20 +455,12 @@ WebServer::~WebServer() {
     impl_->connections.clear();
 }
 
-std::uint16_t WebServer::port() const {
-    return impl_->books.port;
-}
+std::uint16_t WebServer::port() const { return impl_->books.port; }
 
-tcp::endpoint WebServer::bound() const {
-    return impl_->acceptor.local_endpoint();
-}
+tcp::endpoint WebServer::bound() const { return impl_->acceptor.local_endpoint(); }
 
-const AccessKey* WebServer::key() const {
-    return impl_->books.key ? &*impl_->books.key : nullptr;
-}
+const AccessKey* WebServer::key() const { return impl_->books.key ? &*impl_->books.key : nullptr; }
 
-void WebServer::wake() {
-    impl_->wake();
-}
+void WebServer::wake() { impl_->wake(); }
 
 }  // namespace orva::web

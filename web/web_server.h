@@ -86,9 +86,9 @@ public:
     // Listens at the endpoint (net/listener.h); the failure names it ("cannot listen at
     // 127.0.0.1:8080: Address already in use"). The loop must outlive the server.
     static std::variant<std::unique_ptr<WebServer>, std::string> listen(boost::asio::io_context& io,
-                                                                         const net::Endpoint& endpoint,
-                                                                         WebConsole& console, Timeouts timeouts = {},
-                                                                         Key key = Key::OffLoopback);
+                                                                        const net::Endpoint& endpoint,
+                                                                        WebConsole& console, Timeouts timeouts = {},
+                                                                        Key key = Key::OffLoopback);
     WebServer(const WebServer&) = delete;
     WebServer& operator=(const WebServer&) = delete;
     ~WebServer();

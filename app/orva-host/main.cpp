@@ -15,8 +15,8 @@
 #include <string>
 #include <variant>
 
-#include <boost/asio/io_context.hpp>
 #include <CLI/CLI.hpp>
+#include <boost/asio/io_context.hpp>
 
 #include "app/orva-host/program_files.h"
 #include "host/aside_stream.h"
@@ -86,8 +86,7 @@ int main(int argc, char** argv) {
     std::string emberAt;
     std::string replay;
     std::string emberProviderAt;
-    app.add_option("--component", options.componentPath, "component library to load")
-        ->capture_default_str();
+    app.add_option("--component", options.componentPath, "component library to load")->capture_default_str();
     app.add_option("--panels", options.panelFolder, "panel folder, passed to the component as its path")
         ->capture_default_str();
     app.add_option("--config", options.configFolder, "configuration folder (sets ORVA_CONFIG_DIR)")
@@ -116,9 +115,10 @@ int main(int argc, char** argv) {
         ->excludes("--script")
         ->excludes("--web")
         ->excludes("--ember");
-    app.footer("Relative paths are taken from the current folder. Exit status: 0, 1 when a script line "
-               "failed\nor an Ember+ device's provider refused a command or never confirmed it, 2 for a bad "
-               "command\nline or a failed start, 128 + N after signal N.");
+    app.footer(
+        "Relative paths are taken from the current folder. Exit status: 0, 1 when a script line "
+        "failed\nor an Ember+ device's provider refused a command or never confirmed it, 2 for a bad "
+        "command\nline or a failed start, 128 + N after signal N.");
     addVersionFlag(app, "orva-host");
     if (const std::optional<int> status = parseCommandLine(app, argc, argv, "orva-host", std::cout, std::cerr)) {
         return *status;
@@ -167,7 +167,8 @@ int main(int argc, char** argv) {
                 device.ember->at = *emberProvider;
             }
         }
-        emberDevices = std::ranges::any_of(devices, [](const DeviceConfig& device) { return device.ember.has_value(); });
+        emberDevices =
+            std::ranges::any_of(devices, [](const DeviceConfig& device) { return device.ember.has_value(); });
         return inner(studio, std::move(devices), loop, events);
     };
     options.loop = &io;

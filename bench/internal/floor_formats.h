@@ -61,8 +61,7 @@ struct SnprintfFormat {
         return out;
     }
     // "PI" or "PS"; an empty path puts no "/".
-    static const char* panelFile(FloorBuffer& out, const char* letters, int panel, const char* path,
-                                 const char* file) {
+    static const char* panelFile(FloorBuffer& out, const char* letters, int panel, const char* path, const char* file) {
         if (*path == 0) {
             std::snprintf(out, sizeof out, "%s '%d' '%s'", letters, panel, file);
         } else {
@@ -112,7 +111,8 @@ struct ToCharsFormat {
             return *this;
         }
         Writer& operator<<(int number) {
-            length_ = static_cast<std::size_t>(std::to_chars(out_ + length_, out_ + floorBufferSize - 1, number).ptr - out_);
+            length_ =
+                static_cast<std::size_t>(std::to_chars(out_ + length_, out_ + floorBufferSize - 1, number).ptr - out_);
             return *this;
         }
         const char* done() {
@@ -127,13 +127,11 @@ struct ToCharsFormat {
 
     static const char* textPut(FloorBuffer& out, const char* property, const char* value, int panel,
                                const char* control) {
-        return (Writer(out) << "TP '" << property << "=" << value << "' '" << panel << "' '" << control << "'")
-            .done();
+        return (Writer(out) << "TP '" << property << "=" << value << "' '" << panel << "' '" << control << "'").done();
     }
     static const char* textPutNumbered(FloorBuffer& out, const char* property, const char* value, int panel,
                                        const char* prefix, int number) {
-        return (Writer(out) << "TP '" << property << "=" << value << "' '" << panel << "' '" << prefix << number
-                            << "'")
+        return (Writer(out) << "TP '" << property << "=" << value << "' '" << panel << "' '" << prefix << number << "'")
             .done();
     }
     static const char* control(FloorBuffer& out, const char* letters, int panel, const char* control) {
@@ -143,8 +141,7 @@ struct ToCharsFormat {
                                        int number) {
         return (Writer(out) << letters << " '" << panel << "' '" << prefix << number << "'").done();
     }
-    static const char* panelFile(FloorBuffer& out, const char* letters, int panel, const char* path,
-                                 const char* file) {
+    static const char* panelFile(FloorBuffer& out, const char* letters, int panel, const char* path, const char* file) {
         Writer writer(out);
         writer << letters << " '" << panel << "' '";
         if (*path != 0) {
@@ -152,7 +149,9 @@ struct ToCharsFormat {
         }
         return (writer << file << "'").done();
     }
-    static const char* panelRemove(FloorBuffer& out, int panel) { return (Writer(out) << "PR '" << panel << "'").done(); }
+    static const char* panelRemove(FloorBuffer& out, int panel) {
+        return (Writer(out) << "PR '" << panel << "'").done();
+    }
     static const char* infoWrite(FloorBuffer& out, int device, const char* value, int index) {
         return (Writer(out) << "IW " << device << " '" << value << "' " << index << " 1").done();
     }

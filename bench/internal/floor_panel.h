@@ -130,7 +130,7 @@ private:
         int timer;
     };
     static constexpr CheckedSwitch checkedSwitches[] = {
-        {"StC_HL_Off", 0, 0, 1}, {"StC_HL_On", 0, 1, 2},   {"StC_FL_Off", 1, 0, 3},
+        {"StC_HL_Off", 0, 0, 1}, {"StC_HL_On", 0, 1, 2},    {"StC_FL_Off", 1, 0, 3},
         {"StC_FL_On", 1, 1, 4},  {"StCMS_HL_Off", 2, 0, 5}, {"StCMS_HL_On", 2, 1, 6},
     };
     struct Toggle {
@@ -141,8 +141,8 @@ private:
     static constexpr Toggle toggles[] = {{"StC_GHL_Stack", 3, 3}, {"StC_GHL_Apps", 4, 4}, {"StC_GHL_Both", 3, 4}};
 
     static const char* pageFile(int page) {
-        static const char* const files[] = {nullptr, "Home_Page.orva_ui", "TX_Control.orva_ui",
-                                            "HouseLights.orva_ui", "Multiviewer.orva_ui"};
+        static const char* const files[] = {nullptr, "Home_Page.orva_ui", "TX_Control.orva_ui", "HouseLights.orva_ui",
+                                            "Multiviewer.orva_ui"};
         return page >= 1 && page <= 4 ? files[page] : nullptr;
     }
 

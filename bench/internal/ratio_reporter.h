@@ -38,8 +38,9 @@ public:
         if (classes_.empty()) {
             return;
         }
-        std::printf("\n| Event class | component / snprintf floor | component / to_chars floor | "
-                    "allocations per event (component / floor) |\n|---|---|---|---|\n");
+        std::printf(
+            "\n| Event class | component / snprintf floor | component / to_chars floor | "
+            "allocations per event (component / floor) |\n|---|---|---|---|\n");
         // By name: interleaved repetitions run the classes in a random order.
         for (const auto& [name, measured] : classes_) {
             // A class the filter left incomplete has no ratio.
@@ -71,8 +72,8 @@ private:
             return "-";
         }
         std::sort(each.begin(), each.end());
-        const double median = each.size() % 2 == 1 ? each[each.size() / 2]
-                                                   : (each[each.size() / 2 - 1] + each[each.size() / 2]) / 2;
+        const double median =
+            each.size() % 2 == 1 ? each[each.size() / 2] : (each[each.size() / 2 - 1] + each[each.size() / 2]) / 2;
         char text[64];
         if (each.size() == 1) {
             std::snprintf(text, sizeof text, "%.2fx", median);

@@ -32,7 +32,11 @@ std::vector<std::string> afterStartUp(const std::vector<std::string>& commands) 
 
 const Case cases[] = {
     {"StartUpFollowsTheSlot", "101 1", {}, 0, startUp},
-    {"StartUpWithoutTheDevice", std::nullopt, {}, 0, {"PI '1' " + panelFile, "PS '1' " + panelFile, "SD 'StC TX State'"}},
+    {"StartUpWithoutTheDevice",
+     std::nullopt,
+     {},
+     0,
+     {"PI '1' " + panelFile, "PS '1' " + panelFile, "SD 'StC TX State'"}},
     {"GoWritesTheSlotAndStartsTheTimer", "101 1", {Button{"1", "Go"}}, 0, afterStartUp({"IW 101 '1' 1 1", "ET 1 500"})},
     {"GoOnAnotherPanelDoesNothing", "101 1", {Button{"2", "Go"}}, 0, startUp},
     {"TheTimerWritesTheSlotBackOnce",
@@ -71,8 +75,7 @@ TEST_F(TypedCommands, GoIsAWriteAndATimer) {
     session.takeCommands();
     session.press("1", "Go");
     using namespace orva::host;
-    EXPECT_EQ(session.host().typedCommands(),
-              (std::vector<HostCommand>{InfoWrite{101, "1", 1, true}, Timer{1, 500}}));
+    EXPECT_EQ(session.host().typedCommands(), (std::vector<HostCommand>{InfoWrite{101, "1", 1, true}, Timer{1, 500}}));
     EXPECT_EQ(session.clock().running(), (std::map<int, int>{{1, 500}}));
 }
 

@@ -22,7 +22,7 @@ namespace orva::detail {
 struct keyValueCut {
     std::size_t keyLength;  // up to the first cut
     int partCount;
-    char* value;            // null: no value
+    char* value;  // null: no value
 };
 
 template <class OnPart>

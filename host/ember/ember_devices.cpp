@@ -51,9 +51,7 @@ std::string indexName(DeviceKind kind, int index) {
     return name + std::to_string(index);
 }
 
-std::chrono::milliseconds ms(std::int64_t count) {
-    return std::chrono::milliseconds(count);
-}
+std::chrono::milliseconds ms(std::int64_t count) { return std::chrono::milliseconds(count); }
 
 }  // namespace
 
@@ -142,7 +140,8 @@ void EmberDevice<Interface>::connectTo(std::uint64_t attempt, std::vector<boost:
     using boost::asio::ip::tcp;
     connecting_.emplace(io_);
     boost::asio::async_connect(
-        *connecting_, endpoints, guard_.guarded([this, attempt](boost::system::error_code failed, const tcp::endpoint&) {
+        *connecting_, endpoints,
+        guard_.guarded([this, attempt](boost::system::error_code failed, const tcp::endpoint&) {
             if (attempt_ != attempt || link_ != Link::Connecting) {
                 return;
             }
@@ -317,8 +316,8 @@ void EmberDevice<Interface>::received(const glow::Root& root) {
             announcedAway_ = false;
             events_.availability(config_.number, std::nullopt);
         } else if (!listedOnce_) {
-            events_.connection(config_.number, "listed: its Ember+ provider answered the listing of " +
-                                                   pathText(remote_.path()));
+            events_.connection(config_.number,
+                               "listed: its Ember+ provider answered the listing of " + pathText(remote_.path()));
         }
         listedOnce_ = true;
     }
@@ -408,8 +407,7 @@ Failure EmberDevice<Interface>::poll(int first, int last) {
 // `what` is moved into the command it makes.
 // NOLINTBEGIN(performance-unnecessary-value-param)
 template <class Interface>
-Failure EmberDevice<Interface>::request(const glow::Root& root, const RemoteElement::Update& wanted,
-                                        std::string what) {
+Failure EmberDevice<Interface>::request(const glow::Root& root, const RemoteElement::Update& wanted, std::string what) {
     // NOLINTEND(performance-unnecessary-value-param)
     if (link_ != Link::Ready) {
         return label() + " is not connected to its Ember+ provider " + where() + " yet: " + what + " not sent";
@@ -440,7 +438,10 @@ template <class Interface>
 void EmberDevice<Interface>::describe(std::ostream& out) const {
     out << label() << ' ' << kindName(config_.kind) << " \"" << config_.name << "\" registered "
         << registrations_.text() << ", over Ember+ " << where() << ", "
-        << (link_ == Link::Ready ? "listed" : link_ == Link::Connecting ? "connecting" : "away") << '\n';
+        << (link_ == Link::Ready        ? "listed"
+            : link_ == Link::Connecting ? "connecting"
+                                        : "away")
+        << '\n';
     describeState(out);
 }
 
@@ -484,17 +485,11 @@ Failure EmberGpi::setFault(int, FollowFault) {
     return label() + " is reached over Ember+: its circuits are not simulated here";
 }
 
-void EmberRouter::describeState(std::ostream& out) const {
-    describeRoutes(out, destinations(), config_.sources);
-}
+void EmberRouter::describeState(std::ostream& out) const { describeRoutes(out, destinations(), config_.sources); }
 
-void EmberInfoDriver::describeState(std::ostream& out) const {
-    describeSlots(out, slots());
-}
+void EmberInfoDriver::describeState(std::ostream& out) const { describeSlots(out, slots()); }
 
-void EmberGpi::describeState(std::ostream& out) const {
-    describePoints(out, config_.gpiPoints, points(), follows());
-}
+void EmberGpi::describeState(std::ostream& out) const { describePoints(out, config_.gpiPoints, points(), follows()); }
 
 std::vector<RouterDestination> EmberRouter::destinations() const {
     std::vector<RouterDestination> routed = config_.destinations;

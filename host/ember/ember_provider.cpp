@@ -11,9 +11,10 @@ namespace orva::host::emberplus {
 
 using boost::asio::ip::tcp;
 
-std::variant<std::unique_ptr<EmberProvider>, std::string> EmberProvider::start(
-    HostSession& session, boost::asio::io_context& io, const StudioConfig& studio,
-    const net::Endpoint& endpoint, Log log) {
+std::variant<std::unique_ptr<EmberProvider>, std::string> EmberProvider::start(HostSession& session,
+                                                                               boost::asio::io_context& io,
+                                                                               const StudioConfig& studio,
+                                                                               const net::Endpoint& endpoint, Log log) {
     auto acceptor = net::listenAt(io, endpoint);
     if (auto* error = std::get_if<std::string>(&acceptor)) {
         return "--ember: " + *error;
@@ -65,21 +66,18 @@ void EmberProvider::admit(tcp::socket socket) {
     }
     const int number = nextConsumer_++;
     const std::string label = "ember: consumer " + std::to_string(number);
-    consumers_.emplace(number, GlowLink::start(std::move(socket),
-                                               {
-                                                   .root =
-                                                       [this, number](const ::ember::glow::Root& root) {
-                                                           tree_.request(number, root, *this, pending_);
-                                                           sendSoon();
-                                                       },
-                                                   .problem = [this, label](const std::string& why) {
-                                                       log_(label + ": " + why);
-                                                   },
-                                                   .keepAliveAnswered = [] {},
-                                                   .closed = [this, number](const std::string& why) {
-                                                       drop(number, why);
-                                                   },
-                                               }));
+    consumers_.emplace(
+        number, GlowLink::start(std::move(socket),
+                                {
+                                    .root =
+                                        [this, number](const ::ember::glow::Root& root) {
+                                            tree_.request(number, root, *this, pending_);
+                                            sendSoon();
+                                        },
+                                    .problem = [this, label](const std::string& why) { log_(label + ": " + why); },
+                                    .keepAliveAnswered = [] {},
+                                    .closed = [this, number](const std::string& why) { drop(number, why); },
+                                }));
     log_(label + " (" + peer + ") connected");
 }
 
@@ -100,9 +98,9 @@ void EmberProvider::sendSoon() {
     }
     sendPosted_ = true;
     boost::asio::post(acceptor_.get_executor(), guard_.guarded([this] {
-                          sendPosted_ = false;
-                          sendPending();
-                      }));
+        sendPosted_ = false;
+        sendPending();
+    }));
 }
 
 void EmberProvider::sendPending() {

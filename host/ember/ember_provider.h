@@ -65,8 +65,7 @@ public:
     void observe(const Observation& observation) override;
 
 private:
-    EmberProvider(HostSession& session, const StudioConfig& studio, boost::asio::ip::tcp::acceptor acceptor,
-                  Log log);
+    EmberProvider(HostSession& session, const StudioConfig& studio, boost::asio::ip::tcp::acceptor acceptor, Log log);
 
     Failure route(int device, int destination, int source) override;
     Failure gpi(int device, int point, bool state) override;

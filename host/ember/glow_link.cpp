@@ -12,9 +12,7 @@ using ErrorCode = boost::system::error_code;
 
 namespace {
 
-GlowLink::Framed shared(::ember::Bytes bytes) {
-    return std::make_shared<const ::ember::Bytes>(std::move(bytes));
-}
+GlowLink::Framed shared(::ember::Bytes bytes) { return std::make_shared<const ::ember::Bytes>(std::move(bytes)); }
 
 }  // namespace
 
@@ -30,39 +28,37 @@ GlowLink::GlowLink(tcp::socket socket, Handlers handlers)
     : socket_(std::move(socket)), handlers_(std::move(handlers)) {}
 
 void GlowLink::read() {
-    socket_.async_read_some(boost::asio::buffer(buffer_), [self = shared_from_this()](ErrorCode error,
-                                                                                       std::size_t got) {
-        if (self->closed_) {
-            return;
-        }
-        if (error) {
-            self->end(error == boost::asio::error::eof ? "connection closed by the peer"
-                                                       : "connection broken: " + error.message());
-            return;
-        }
-        for (auto& message : self->reader_.feed(::ember::ByteView(self->buffer_.data(), got))) {
+    socket_.async_read_some(
+        boost::asio::buffer(buffer_), [self = shared_from_this()](ErrorCode error, std::size_t got) {
             if (self->closed_) {
-                return;  // a handler closed it
+                return;
             }
-            if (auto* root = std::get_if<::ember::glow::Root>(&message)) {
-                self->handlers_.root(std::move(*root));
-            } else if (std::holds_alternative<::ember::s101::KeepAliveRequest>(message)) {
-                self->queue(shared(::ember::s101::keepAliveResponse()));
-            } else if (std::holds_alternative<::ember::s101::KeepAliveResponse>(message)) {
-                self->handlers_.keepAliveAnswered();
-            } else if (auto* problem = std::get_if<::ember::Diagnostic>(&message)) {
-                self->handlers_.problem(::ember::describe(*problem) + ", dropped");
+            if (error) {
+                self->end(error == boost::asio::error::eof ? "connection closed by the peer"
+                                                           : "connection broken: " + error.message());
+                return;
             }
-        }
-        if (!self->closed_) {
-            self->read();
-        }
-    });
+            for (auto& message : self->reader_.feed(::ember::ByteView(self->buffer_.data(), got))) {
+                if (self->closed_) {
+                    return;  // a handler closed it
+                }
+                if (auto* root = std::get_if<::ember::glow::Root>(&message)) {
+                    self->handlers_.root(std::move(*root));
+                } else if (std::holds_alternative<::ember::s101::KeepAliveRequest>(message)) {
+                    self->queue(shared(::ember::s101::keepAliveResponse()));
+                } else if (std::holds_alternative<::ember::s101::KeepAliveResponse>(message)) {
+                    self->handlers_.keepAliveAnswered();
+                } else if (auto* problem = std::get_if<::ember::Diagnostic>(&message)) {
+                    self->handlers_.problem(::ember::describe(*problem) + ", dropped");
+                }
+            }
+            if (!self->closed_) {
+                self->read();
+            }
+        });
 }
 
-void GlowLink::send(const ::ember::glow::Root& root) {
-    queue(shared(::ember::frame(root)));
-}
+void GlowLink::send(const ::ember::glow::Root& root) { queue(shared(::ember::frame(root))); }
 
 void GlowLink::sendFramed(const std::vector<Framed>& messages) {
     for (const Framed& message : messages) {
@@ -70,9 +66,7 @@ void GlowLink::sendFramed(const std::vector<Framed>& messages) {
     }
 }
 
-void GlowLink::sendKeepAlive() {
-    queue(shared(::ember::s101::keepAliveRequest()));
-}
+void GlowLink::sendKeepAlive() { queue(shared(::ember::s101::keepAliveRequest())); }
 
 void GlowLink::queue(Framed bytes) {
     if (closed_) {

@@ -195,20 +195,22 @@ void RemoteElement::absorbElement(const glow::Element& element, const glow::Path
             using Kind = std::decay_t<decltype(each)>;
             if constexpr (!std::is_same_v<Kind, glow::Command>) {
                 const glow::Path path = glow::qualifiedPath(each.address, parent);
-                const bool wanted = kind_ == DeviceKind::Router ? std::is_same_v<Kind, glow::Matrix>
-                                                                : std::is_same_v<Kind, glow::Node>;
+                const bool wanted =
+                    kind_ == DeviceKind::Router ? std::is_same_v<Kind, glow::Matrix> : std::is_same_v<Kind, glow::Node>;
                 if (isChildOf(path, path_) && !child) {
                     child = pathText(path) + ", " + elementName<Kind>();
                 }
                 if (path == path_ && !wanted && !reading.wrongKind) {
-                    reading.wrongKind = "ember-path " + pathText(path_) + " is " + elementName<Kind>() + "; " +
-                                        needs(kind_);
+                    reading.wrongKind =
+                        "ember-path " + pathText(path_) + " is " + elementName<Kind>() + "; " + needs(kind_);
                 }
                 if constexpr (std::is_same_v<Kind, glow::Matrix>) {
                     if (kind_ == DeviceKind::Router && path == path_) {
                         reading.listed = true;
-                        for (const glow::Connection& connection : each.connections.value_or(std::vector<glow::Connection>{})) {
-                            const int source = connection.sources.empty() ? 0 : static_cast<int>(connection.sources.back());
+                        for (const glow::Connection& connection :
+                             each.connections.value_or(std::vector<glow::Connection>{})) {
+                            const int source =
+                                connection.sources.empty() ? 0 : static_cast<int>(connection.sources.back());
                             reading.updates.push_back({connection.target, source, ""});
                             if (connection.disposition == glow::ConnectionDisposition::Locked) {
                                 reading.locked.insert(connection.target);

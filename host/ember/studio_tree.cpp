@@ -28,8 +28,7 @@ struct IdentityField {
 constexpr IdentityField identityFields[] = {
     {"product", "the program that provides this tree", &TreeIdentity::product},
     {"version", "the version of that program", &TreeIdentity::version},
-    {"workstation", "the workstation it runs as (CC_WORKSTATION); empty when none is set",
-     &TreeIdentity::workstation},
+    {"workstation", "the workstation it runs as (CC_WORKSTATION); empty when none is set", &TreeIdentity::workstation},
     {"workstationName", "that workstation's name in workstations.xml", &TreeIdentity::workstationName},
 };
 constexpr int identityFieldCount = static_cast<int>(std::size(identityFields));
@@ -47,9 +46,7 @@ glow::Node node(glow::Address address, std::string identifier, std::string descr
     return glow::Node{std::move(address), std::move(contents), std::nullopt};
 }
 
-glow::Root rootOf(glow::Element element) {
-    return glow::Root{glow::RootElements{{std::move(element)}}};
-}
+glow::Root rootOf(glow::Element element) { return glow::Root{glow::RootElements{{std::move(element)}}}; }
 
 bool holdsCommand(const std::optional<glow::ElementCollection>& children) {
     return children && std::any_of(children->begin(), children->end(), [](const glow::Element& each) {
@@ -57,13 +54,9 @@ bool holdsCommand(const std::optional<glow::ElementCollection>& children) {
            });
 }
 
-std::string quoted(const std::string& text) {
-    return glow::toText(glow::Value{text});
-}
+std::string quoted(const std::string& text) { return glow::toText(glow::Value{text}); }
 
-std::string where(const glow::Path& path) {
-    return path.empty() ? "the root" : pathText(path);
-}
+std::string where(const glow::Path& path) { return path.empty() ? "the root" : pathText(path); }
 
 std::optional<std::int64_t> wholeNumber(const std::string& text) {
     std::int64_t number = 0;
@@ -159,7 +152,8 @@ std::optional<StudioTree::Found> StudioTree::find(const glow::Path& path) {
     if (path.size() == 1) {
         return Found{Place::Device, &branch, 0};
     }
-    if (path[1] > textsNumber || (path.size() > 2 && path[2] > textsNumber) || (path.size() > 3 && path[3] > textsNumber)) {
+    if (path[1] > textsNumber || (path.size() > 2 && path[2] > textsNumber) ||
+        (path.size() > 3 && path[3] > textsNumber)) {
         return std::nullopt;  // no number here is that large
     }
     const int number = static_cast<int>(path[1]);
@@ -170,21 +164,23 @@ std::optional<StudioTree::Found> StudioTree::find(const glow::Path& path) {
                 return Found{Place::SlotTexts, &branch, 0};
             }
             const int index = static_cast<int>(path[2]);
-            return path.size() == 3 && branch.values.contains(index) ? std::optional(Found{Place::SlotText, &branch, index})
-                                                                      : std::nullopt;
+            return path.size() == 3 && branch.values.contains(index)
+                       ? std::optional(Found{Place::SlotText, &branch, index})
+                       : std::nullopt;
         }
         if (path.size() != 2) {
             return std::nullopt;
         }
         if (branch.config.recordWrites) {
             return number >= 1 && number <= static_cast<int>(branch.entries.size())
-                       ? std::optional(Found{Place::Slot, &branch, branch.entries[static_cast<std::size_t>(number) - 1]})
+                       ? std::optional(
+                             Found{Place::Slot, &branch, branch.entries[static_cast<std::size_t>(number) - 1]})
                        : std::nullopt;
         }
         return branch.texts.contains(number) ? std::optional(Found{Place::Slot, &branch, number}) : std::nullopt;
     case DeviceKind::Gpi:
         return path.size() == 2 && branch.points.contains(number) ? std::optional(Found{Place::Point, &branch, number})
-                                                                   : std::nullopt;
+                                                                  : std::nullopt;
     case DeviceKind::Router:
         break;
     }
@@ -469,8 +465,8 @@ void StudioTree::request(int connection, const glow::Root& root, StudioOperation
     }
 }
 
-void StudioTree::walk(int connection, const glow::Element& element, const glow::Path& parent,
-                      StudioOperations& studio, TreeOutput& out) {
+void StudioTree::walk(int connection, const glow::Element& element, const glow::Path& parent, StudioOperations& studio,
+                      TreeOutput& out) {
     if (const auto* asked = std::get_if<glow::Command>(&element)) {
         command(connection, *asked, parent, out);
         return;
@@ -611,8 +607,7 @@ void StudioTree::setValue(int connection, const glow::Path& path, const glow::Va
                              "); stays " + glow::toText(*before.value));
         return;
     }
-    out.traced.push_back(consumer + " set " + what + ": " + glow::toText(*before.value) + " -> " +
-                         glow::toText(taken));
+    out.traced.push_back(consumer + " set " + what + ": " + glow::toText(*before.value) + " -> " + glow::toText(taken));
 }
 
 void StudioTree::connect(int connection, const glow::Path& path, const std::vector<glow::Connection>& wanted,
@@ -631,7 +626,8 @@ void StudioTree::connect(int connection, const glow::Path& path, const std::vect
     }
     const Branch& branch = *found->branch;
     const auto sourceText = [&](int source) {
-        const RouterSource* known = named(branch.config.sources, source, [](const RouterSource& each) { return each.number; });
+        const RouterSource* known =
+            named(branch.config.sources, source, [](const RouterSource& each) { return each.number; });
         return "source " + std::to_string(source) + (known != nullptr ? " " + quoted(known->name) : "");
     };
     for (const glow::Connection& each : wanted) {

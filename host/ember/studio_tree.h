@@ -126,12 +126,12 @@ private:
         DeviceConfig config;
         std::uint32_t number = 0;
         bool online = true;
-        std::map<int, int> routes;                          // router: destination -> source
-        std::map<int, std::string> texts;                   // info: index -> text
-        std::map<int, std::vector<std::string>> values;     // info: index -> names of its texts
-        std::vector<int> entries;                           // recording info: number - 1 -> index
-        std::map<int, bool> points;                         // gpi: point -> state
-        std::set<int> inputs;                               // gpi: the points that are inputs
+        std::map<int, int> routes;                       // router: destination -> source
+        std::map<int, std::string> texts;                // info: index -> text
+        std::map<int, std::vector<std::string>> values;  // info: index -> names of its texts
+        std::vector<int> entries;                        // recording info: number - 1 -> index
+        std::map<int, bool> points;                      // gpi: point -> state
+        std::set<int> inputs;                            // gpi: the points that are inputs
     };
     enum class Place {
         Root,
@@ -194,7 +194,7 @@ private:
     TreeIdentity identity_;
     std::uint32_t identityNumber_ = 0;
     std::map<int, std::set<::ember::glow::Path>> listening_;  // connection -> paths
-    int requester_ = 0;                                         // 0: no request is being carried out
+    int requester_ = 0;                                       // 0: no request is being carried out
 };
 
 }  // namespace orva::host::emberplus

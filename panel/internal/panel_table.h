@@ -45,8 +45,8 @@ public:
     numberedText(std::string_view prefix, int number) {
         const std::size_t kept = std::min(prefix.size(), longestPrefix);
         std::copy_n(prefix.data(), kept, characters_);
-        size_ = static_cast<std::size_t>(std::to_chars(characters_ + kept, characters_ + sizeof characters_, number).ptr -
-                                         characters_);
+        size_ = static_cast<std::size_t>(
+            std::to_chars(characters_ + kept, characters_ + sizeof characters_, number).ptr - characters_);
     }
     operator std::string_view() const { return {characters_, size_}; }  // NOLINT: passed as a text
 

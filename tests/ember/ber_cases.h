@@ -44,8 +44,8 @@ inline const std::vector<ValueCase<std::int64_t>>& integerCases() {
 // The peers' REAL convention (the mantissa's top 1 is the implicit bit).
 inline const std::vector<ValueCase<double>>& realCases() {
     static const std::vector<ValueCase<double>> cases = {
-        {"OneAndAHalf", "09 03 80 00 03", 1.5},           // captured
-        {"TwoAndAQuarter", "09 03 80 01 09", 2.25},       // captured
+        {"OneAndAHalf", "09 03 80 00 03", 1.5},      // captured
+        {"TwoAndAQuarter", "09 03 80 01 09", 2.25},  // captured
         {"MinusTwoAndAHalf", "09 03 C0 01 05", -2.5},
         {"PowerOfTwo", "09 03 80 0A 01", 1024.0},
         {"MantissaTopBitSet", "09 04 80 00 00 FF", 1.9921875},
@@ -93,7 +93,8 @@ inline const std::vector<ValueCase<std::vector<std::uint32_t>>>& relativeOidCase
 // `count` times the byte `hex`.
 inline std::string repeated(const std::string& hex, int count) {
     std::string out;
-    for (int i = 0; i < count; ++i) out += hex + " ";
+    for (int i = 0; i < count; ++i)
+        out += hex + " ";
     return out;
 }
 
@@ -158,11 +159,11 @@ inline const std::vector<FailureCase>& failureCases() {
         {"TagNumberTooLarge", "7F 90 80 80 80 80 00", {}, "tag number too large", 0},
         {"WrongTag", "01 01 FF", integer, "expected INTEGER, found BOOLEAN", 0},
         {"IntegerEmpty", "02 00", integer, "INTEGER without content octets", 0},
-        {"IntegerNineOctets", "02 09 01 00 00 00 00 00 00 00 00", integer,
-         "INTEGER of 9 octets does not fit 64 bits", 0},
+        {"IntegerNineOctets", "02 09 01 00 00 00 00 00 00 00 00", integer, "INTEGER of 9 octets does not fit 64 bits",
+         0},
         {"BooleanTwoOctets", "01 02 00 01", [](const ber::Tlv& t) { ber::boolean(t); }, "BOOLEAN of 2 octets", 0},
-        {"OidOpenArc", "0D 02 01 81", [](const ber::Tlv& t) { ber::relativeOid(t); },
-         "RELATIVE-OID ends inside an arc", 0},
+        {"OidOpenArc", "0D 02 01 81", [](const ber::Tlv& t) { ber::relativeOid(t); }, "RELATIVE-OID ends inside an arc",
+         0},
         {"OidArcTooLarge", "0D 06 90 80 80 80 80 00", [](const ber::Tlv& t) { ber::relativeOid(t); },
          "RELATIVE-OID arc does not fit 32 bits", 6},
         {"RealDecimal", "09 02 01 31", real, "decimal REAL is not supported", 2},
@@ -183,8 +184,10 @@ inline const std::vector<FailureCase>& failureCases() {
 // `depth` constructed TLVs, each inside the one before: nesting beyond what readers follow.
 inline std::string nested(int depth) {
     std::string hex;
-    for (int i = 0; i < depth; ++i) hex += "30 80 ";
-    for (int i = 0; i < depth; ++i) hex += "00 00 ";
+    for (int i = 0; i < depth; ++i)
+        hex += "30 80 ";
+    for (int i = 0; i < depth; ++i)
+        hex += "00 00 ";
     return hex;
 }
 

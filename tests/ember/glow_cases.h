@@ -56,8 +56,12 @@ inline Matrix capturedMatrix() {
     contents.addressingMode = MatrixAddressingMode::Linear;
     contents.targetCount = 2;
     contents.sourceCount = 3;
-    return Matrix{Path{1, 4}, contents, ElementCollection{}, std::vector<std::int32_t>{0, 1},
-                  std::vector<std::int32_t>{0, 1, 2}, std::vector<Connection>{{0, {1}, std::nullopt, std::nullopt}}};
+    return Matrix{Path{1, 4},
+                  contents,
+                  ElementCollection{},
+                  std::vector<std::int32_t>{0, 1},
+                  std::vector<std::int32_t>{0, 1, 2},
+                  std::vector<Connection>{{0, {1}, std::nullopt, std::nullopt}}};
 }
 
 // A matrix answer: target 1 now has source 2.
@@ -68,8 +72,8 @@ inline Matrix matrixAnswer(Path path, std::optional<std::string> identifier,
         contents = MatrixContents{};
         contents->identifier = identifier;
     }
-    return Matrix{std::move(path), contents, std::nullopt, std::nullopt, std::nullopt,
-                  std::vector<Connection>{{1, {2}, std::nullopt, disposition}}};
+    return Matrix{std::move(path), contents,     std::nullopt,
+                  std::nullopt,    std::nullopt, std::vector<Connection>{{1, {2}, std::nullopt, disposition}}};
 }
 
 inline Matrix labelledRouter() {
@@ -109,7 +113,8 @@ inline Function invokedFunction() {
     invoke.invocation = Invocation{7, std::vector<Value>{integer(1), text("x")}};
     FunctionContents contents;
     contents.identifier = "add";
-    contents.arguments = std::vector<TupleItemDescription>{{ParameterType::Integer, "a"}, {ParameterType::String, std::nullopt}};
+    contents.arguments =
+        std::vector<TupleItemDescription>{{ParameterType::Integer, "a"}, {ParameterType::String, std::nullopt}};
     contents.result = std::vector<TupleItemDescription>{{ParameterType::Integer, "sum"}};
     return Function{5, contents, ElementCollection{invoke}};
 }
@@ -163,11 +168,9 @@ inline const std::vector<GlowCase>& glowCases() {
          elements({Parameter{Path{3, 1}, valueOnly(text("OK")), std::nullopt},
                    Parameter{Path{3, 2}, valueOnly(Value{true}), std::nullopt},
                    Parameter{Path{3, 3}, valueOnly(Value{Octets{{0x00}}}), std::nullopt}})},
-        {"Subscribe",
-         "60 19 6B 17 A0 15 69 13 A0 04 0D 02 01 01 A2 0B 64 09 A0 07 62 05 A0 03 02 01 1E",
+        {"Subscribe", "60 19 6B 17 A0 15 69 13 A0 04 0D 02 01 01 A2 0B 64 09 A0 07 62 05 A0 03 02 01 1E",
          elements({Parameter{Path{1, 1}, std::nullopt, ElementCollection{command(CommandType::Subscribe)}}})},
-        {"Unsubscribe",
-         "60 19 6B 17 A0 15 71 13 A0 04 0D 02 01 04 A2 0B 64 09 A0 07 62 05 A0 03 02 01 1F",
+        {"Unsubscribe", "60 19 6B 17 A0 15 71 13 A0 04 0D 02 01 04 A2 0B 64 09 A0 07 62 05 A0 03 02 01 1F",
          elements({Matrix{Path{1, 4}, std::nullopt, ElementCollection{command(CommandType::Unsubscribe)}, std::nullopt,
                           std::nullopt, std::nullopt}})},
         {"MatrixDirectory",  // captured

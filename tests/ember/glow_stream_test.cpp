@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Table, GlowFrameTest, testing::ValuesIn(glow_cases::fra
 
 ember::Bytes joined(std::initializer_list<ember::Bytes> parts) {
     ember::Bytes out;
-    for (const ember::Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    for (const ember::Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
     return out;
 }
 
@@ -39,8 +40,7 @@ ember::Bytes joined(std::initializer_list<ember::Bytes> parts) {
 TEST(GlowReaderTest, DropsAnUnreadableTreeAndGoesOn) {
     const ember::Bytes bad = ember::s101::frameMessage(hexBytes("60 05 6B 03 A0 01 62"));
     const ember::glow::Root good = glow_cases::glowCase("GetDirectoryOnRoot").root;
-    const auto messages =
-        GlowReader().feed(joined({ember::s101::keepAliveRequest(), bad, ember::frame(good)}));
+    const auto messages = GlowReader().feed(joined({ember::s101::keepAliveRequest(), bad, ember::frame(good)}));
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_TRUE(std::holds_alternative<ember::s101::KeepAliveRequest>(messages[0]));
     EXPECT_EQ(std::get<ember::Diagnostic>(messages[1]),
@@ -54,9 +54,11 @@ TEST(GlowReaderTest, LargeTreeSpansFrames) {
     for (int i = 0; i < 200; ++i) {
         ember::glow::ParameterContents contents;
         contents.value.emplace(std::in_place_type<std::string>, "Source " + std::to_string(i));
-        labels.emplace_back(std::in_place_type<ember::glow::Parameter>, ember::glow::Parameter{i, contents, std::nullopt});
+        labels.emplace_back(std::in_place_type<ember::glow::Parameter>,
+                            ember::glow::Parameter{i, contents, std::nullopt});
     }
-    const ember::glow::Root root = glow_cases::elements({ember::glow::Node{ember::glow::Path{1, 1000, 2}, std::nullopt, labels}});
+    const ember::glow::Root root =
+        glow_cases::elements({ember::glow::Node{ember::glow::Path{1, 1000, 2}, std::nullopt, labels}});
     const ember::Bytes frames = ember::frame(root);
     ASSERT_GT(frames.size(), 3 * ember::s101::maxPayloadPerFrame);
     const auto messages = GlowReader().feed(frames);

@@ -15,11 +15,16 @@ inline ember::Bytes hexBytes(std::string_view text) {
     int high = -1;
     for (char c : text) {
         int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else if (c == ' ' || c == '\n') continue;
-        else throw std::invalid_argument("not hex: " + std::string(text));
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (c == ' ' || c == '\n')
+            continue;
+        else
+            throw std::invalid_argument("not hex: " + std::string(text));
         if (high < 0) {
             high = digit;
         } else {

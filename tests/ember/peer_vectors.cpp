@@ -49,8 +49,8 @@ int encode() {
         line(row.name, frame(row.root), glow::toText(row.root));
     }
     for (const auto& row : ber_cases::realCases()) {
-        const glow::Root root =
-            glow_cases::elements({glow::Parameter{glow::Path{1, 1}, glow_cases::valueOnly(glow::Value{row.value}), std::nullopt}});
+        const glow::Root root = glow_cases::elements(
+            {glow::Parameter{glow::Path{1, 1}, glow_cases::valueOnly(glow::Value{row.value}), std::nullopt}});
         line("REAL " + row.name, frame(root), glow::toText(glow::Value{row.value}));
     }
     line("KeepAliveRequest", s101::keepAliveRequest(), "keepAliveRequest");

@@ -72,7 +72,8 @@ inline Bytes frameOf(const std::string& bodyHex) {
 
 inline Bytes joined(std::initializer_list<Bytes> parts) {
     Bytes out;
-    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    for (const Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
     return out;
 }
 
@@ -99,7 +100,8 @@ inline const std::vector<DeframeCase>& deframeCases() {
         {"SinglePacket", getDirectoryFrame, {GlowPayload{getDirectory, 0}}},
         {"EscapedBytes", frameCases()[1].frames, {GlowPayload{frameCases()[1].payload, 0}}},
         {"EscapedCrc", frameCases()[2].frames, {GlowPayload{hexBytes("60 00"), 0}}},
-        {"TwoFramesBackToBack", joined({keepAliveRequest, getDirectoryFrame}),
+        {"TwoFramesBackToBack",
+         joined({keepAliveRequest, getDirectoryFrame}),
          {KeepAliveRequest{}, GlowPayload{getDirectory, 8}}},
         {"ExtraApplicationBytes", frameOf("00 0E 00 01 C0 01 03 1F 02 77 60 00"), {GlowPayload{hexBytes("60 00"), 0}}},
         {"ThreePackets",
@@ -108,26 +110,31 @@ inline const std::vector<DeframeCase>& deframeCases() {
         {"EmptyPacketCarriesNothing",
          joined({packet("80", "60 0B 6B 09 A0 07 62 05"), packet("20", "99 99"), packet("40", "A0 03 02 01 20")}),
          {GlowPayload{getDirectory, 0}}},
-        {"BadCrc", hexBytes("FE 00 0E 01 01 94 E5 FF"),
-         {Diagnostic{"bad CRC (frame has E594, bytes give E494)", 0}}},
-        {"BytesBeforeFrame", joined({hexBytes("41 42 43"), keepAliveRequest}),
+        {"BadCrc", hexBytes("FE 00 0E 01 01 94 E5 FF"), {Diagnostic{"bad CRC (frame has E594, bytes give E494)", 0}}},
+        {"BytesBeforeFrame",
+         joined({hexBytes("41 42 43"), keepAliveRequest}),
          {Diagnostic{"byte 41 outside a frame", 0}, KeepAliveRequest{}}},
-        {"FrameCutShortByBof", joined({hexBytes("FE 00 0E"), keepAliveRequest}),
+        {"FrameCutShortByBof",
+         joined({hexBytes("FE 00 0E"), keepAliveRequest}),
          {Diagnostic{"frame cut short by a new BOF", 0}, KeepAliveRequest{}}},
-        {"EndInsideEscape", joined({hexBytes("FE 00 0E 01 FD FF"), keepAliveRequest}),
+        {"EndInsideEscape",
+         joined({hexBytes("FE 00 0E 01 FD FF"), keepAliveRequest}),
          {Diagnostic{"frame ends inside an escape", 0}, KeepAliveRequest{}}},
         {"TooShort", hexBytes("FE 00 0E 01 FF"), {Diagnostic{"frame of 3 bytes is too short", 0}}},
         {"OtherSlot", frameOf("01 0E 01 01"), {Diagnostic{"slot 01 is not 00", 0}}},
         {"OtherMessageType", frameOf("00 0F 01 01"), {Diagnostic{"message type 0F is not EmBER (0E)", 0}}},
         {"ProviderStateCommand", frameOf("00 0E 03 01 00"), {Diagnostic{"command 03 is not handled", 0}}},
-        {"PayloadWithoutHeader", frameOf("00 0E 00 01 C0"),
+        {"PayloadWithoutHeader",
+         frameOf("00 0E 00 01 C0"),
          {Diagnostic{"payload frame without flags, DTD and application byte count", 0}}},
-        {"ApplicationBytesMissing", frameOf("00 0E 00 01 C0 01 04 1F 02"),
+        {"ApplicationBytesMissing",
+         frameOf("00 0E 00 01 C0 01 04 1F 02"),
          {Diagnostic{"frame shorter than its 4 application bytes", 0}}},
         {"OtherDtd", frameOf("00 0E 00 01 C0 02 02 1F 02 60 00"), {Diagnostic{"DTD 02 is not Glow (01)", 0}}},
         {"LastWithoutFirst", packet("40", "60 00"), {Diagnostic{"last packet without a first one", 0}}},
         {"MiddleWithoutFirst", packet("00", "60 00"), {Diagnostic{"middle packet without a first one", 0}}},
-        {"FirstCutShortBySingle", joined({packet("80", "60 0B"), getDirectoryFrame}),
+        {"FirstCutShortBySingle",
+         joined({packet("80", "60 0B"), getDirectoryFrame}),
          {Diagnostic{"message of several packets left unfinished", 0},
           GlowPayload{getDirectory, packet("80", "60 0B").size()}}},
         {"FirstWithoutLastDeliversNothing", packet("80", "60 00"), {}},

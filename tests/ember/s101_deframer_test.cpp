@@ -16,9 +16,7 @@ using s101_cases::DeframeCase;
 
 class DeframerTest : public testing::TestWithParam<DeframeCase> {};
 
-TEST_P(DeframerTest, WholeStream) {
-    EXPECT_EQ(Deframer().feed(GetParam().stream), GetParam().events);
-}
+TEST_P(DeframerTest, WholeStream) { EXPECT_EQ(Deframer().feed(GetParam().stream), GetParam().events); }
 
 TEST_P(DeframerTest, ByteByByte) {
     Deframer deframer;
@@ -44,7 +42,8 @@ TEST(DeframerLimitsTest, DropsAnOverlongFrameAndGoesOn) {
     Deframer deframer({.maxFrameBytes = 16, .maxMessageBytes = 1024});
     const Bytes longFrame = ember::s101::frameMessage(Bytes(20, 0x11));
     const auto events = deframer.feed(s101_cases::joined({longFrame, ember::s101::keepAliveRequest()}));
-    EXPECT_EQ(events, (std::vector<Event>{Diagnostic{"frame longer than 16 bytes", 0}, ember::s101::KeepAliveRequest{}}));
+    EXPECT_EQ(events,
+              (std::vector<Event>{Diagnostic{"frame longer than 16 bytes", 0}, ember::s101::KeepAliveRequest{}}));
 }
 
 TEST(DeframerLimitsTest, DropsAnOverlongMessageAndGoesOn) {
@@ -55,10 +54,10 @@ TEST(DeframerLimitsTest, DropsAnOverlongMessageAndGoesOn) {
     const Bytes last = s101_cases::packet("40", twentyBytes);
     const auto events =
         deframer.feed(s101_cases::joined({first, middle, last, ember::s101::frameMessage(hexBytes("60 00"))}));
-    EXPECT_EQ(events,
-              (std::vector<Event>{Diagnostic{"message longer than 30 bytes", 0},
-                                  Diagnostic{"last packet without a first one", first.size() + middle.size()},
-                                  ember::s101::GlowPayload{hexBytes("60 00"), first.size() + middle.size() + last.size()}}));
+    EXPECT_EQ(events, (std::vector<Event>{
+                          Diagnostic{"message longer than 30 bytes", 0},
+                          Diagnostic{"last packet without a first one", first.size() + middle.size()},
+                          ember::s101::GlowPayload{hexBytes("60 00"), first.size() + middle.size() + last.size()}}));
 }
 
 // Offsets go on counting across feeds.

@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FrameMessageTest, testing::ValuesIn(s101_cases::
 // A payload of `size` bytes that escapes often, to see the split count unescaped bytes.
 Bytes payloadOf(std::size_t size) {
     Bytes payload(size);
-    for (std::size_t i = 0; i < size; ++i) payload[i] = static_cast<std::uint8_t>(i * 7);
+    for (std::size_t i = 0; i < size; ++i)
+        payload[i] = static_cast<std::uint8_t>(i * 7);
     return payload;
 }
 
@@ -68,8 +69,7 @@ TEST_P(FrameSplitTest, SplitsAtMaxPayloadAndJoinsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FrameSplitTest,
-                         testing::Values(SplitCase{"JustFits", 1024, {0xC0}},
-                                         SplitCase{"OneOver", 1025, {0x80, 0x40}},
+                         testing::Values(SplitCase{"JustFits", 1024, {0xC0}}, SplitCase{"OneOver", 1025, {0x80, 0x40}},
                                          SplitCase{"ThreeFrames", 2049, {0x80, 0x00, 0x40}}),
                          rowName);
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/debug_capture.h"
 #include "interface/host_records.h"
 #include "testing/google_test.h"
-#include "tests/support/test_panel.h"
+#include "tests/support/debug_capture.h"
 #include "tests/support/row_name.h"
+#include "tests/support/test_panel.h"
 
 namespace {
 
@@ -171,15 +171,13 @@ TEST_P(ActionTextTest, SendsForEachControl) {
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, ActionTextTest,
-    testing::Values(
-        ActionCase{"TwoCharacters", "12", {listQuery, alarmSet("12", "alm_1")}},
-        ActionCase{"Empty", "", {listQuery, alarmSet("", "alm_1")}},
-        ActionCase{"AckInOtherCase", "ACK", {listQuery, alarmSet("ACK", "alm_1")}},
-        ActionCase{"Digit", "7", {listQuery, alarmSet("7", "alm_1"), valueSet("7", "alm_1")}},
-        // A non-numeric single character has the number 0 (orva_string::toInt).
-        ActionCase{"Letter", "x", {listQuery, alarmSet("x", "alm_1"), valueSet("0", "alm_1")}},
-        ActionCase{"FourActsAsAcknowledge", "4",
-                   {listQuery, alarmSet("4", "alm_1"), valueRead("alm_1")}}),
+    testing::Values(ActionCase{"TwoCharacters", "12", {listQuery, alarmSet("12", "alm_1")}},
+                    ActionCase{"Empty", "", {listQuery, alarmSet("", "alm_1")}},
+                    ActionCase{"AckInOtherCase", "ACK", {listQuery, alarmSet("ACK", "alm_1")}},
+                    ActionCase{"Digit", "7", {listQuery, alarmSet("7", "alm_1"), valueSet("7", "alm_1")}},
+                    // A non-numeric single character has the number 0 (orva_string::toInt).
+                    ActionCase{"Letter", "x", {listQuery, alarmSet("x", "alm_1"), valueSet("0", "alm_1")}},
+                    ActionCase{"FourActsAsAcknowledge", "4", {listQuery, alarmSet("4", "alm_1"), valueRead("alm_1")}}),
     rowName);
 
 TEST_F(AlarmActionsTest, PanelWithoutAlarmControlsGetsOnlyTheQuery) {

@@ -25,8 +25,7 @@ TEST_P(DecodeOrvaStringTest, SplitsIntoTokens) {
     EXPECT_EQ(decoded.buffer == nullptr, !row.text || row.text->empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, DecodeOrvaStringTest, testing::ValuesIn(decodeCases()),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Texts, DecodeOrvaStringTest, testing::ValuesIn(decodeCases()), rowName);
 
 TEST(DecodeOrvaStringOwnership, TokensOutliveTheSourceText) {
     std::string text = "12 '34 56'";

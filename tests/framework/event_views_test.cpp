@@ -6,16 +6,16 @@
 #include <optional>
 #include <string>
 
-#include "tests/framework/event_views_cases.h"
 #include "interface/host_records.h"
 #include "testing/google_test.h"
-#include "tests/support/test_panel.h"
+#include "tests/framework/event_views_cases.h"
 #include "tests/support/row_name.h"
+#include "tests/support/test_panel.h"
 
 namespace {
 
-using orva::interface::RevertiveRecord;
 using orva::interface::ButtonRecord;
+using orva::interface::RevertiveRecord;
 
 TEST(RevertiveEventTest, ReadsEveryFieldAndTheInlineText) {
     orva::testing::RecordingHost host;
@@ -56,8 +56,7 @@ TEST_P(ButtonEventTest, ReadsPanelIdKeyAndValue) {
     EXPECT_EQ(panel.buttons[0], row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, ButtonEventTest, testing::ValuesIn(buttonCases()),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Records, ButtonEventTest, testing::ValuesIn(buttonCases()), rowName);
 
 // A panel that keeps only the view's copies, to show they outlive the record.
 class CopyKeepingPanel : public TestPanel {

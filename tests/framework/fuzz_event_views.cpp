@@ -8,8 +8,8 @@
 #include "interface/host_records.h"
 #include "tests/support/test_panel.h"
 
-using orva::interface::RevertiveRecord;
 using orva::interface::ButtonRecord;
+using orva::interface::RevertiveRecord;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);

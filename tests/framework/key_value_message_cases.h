@@ -58,8 +58,7 @@ inline const std::vector<KeyValueCase>& keyValueCases() {
         {"SpacesAreKept", "a b.c d=e f", "a b", {"c d"}, "e f", true},
         {"ThirtyTwoDotsFillAllParts", dottedText(32, ""), "k", dottedParts(32), "", false},
         {"ThirtyOneDotsKeepTheValue", dottedText(31, "=v"), "k", dottedParts(31), "v", true},
-        {"EqualsAfterThirtyTwoDotsStaysInLastPart", dottedText(32, "=v"), "k", partsEndingIn("p32=v"), "",
-         false},
+        {"EqualsAfterThirtyTwoDotsStaysInLastPart", dottedText(32, "=v"), "k", partsEndingIn("p32=v"), "", false},
         {"ThirtyThreeDotsLeaveTheRestUncut", dottedText(33, "=v"), "k", partsEndingIn("p32.p33=v"), "", false},
     };
     return cases;

@@ -27,8 +27,7 @@ TEST_P(KeyValueMessageTest, CutsTextIntoKeyPartsAndValue) {
     EXPECT_EQ(message.buffer == nullptr, !row.text || row.text->empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, KeyValueMessageTest, testing::ValuesIn(keyValueCases()),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Texts, KeyValueMessageTest, testing::ValuesIn(keyValueCases()), rowName);
 
 TEST(KeyValueMessageOwnership, FieldsPointIntoItsOwnCopyOfTheText) {
     std::string text = "k.p=v";

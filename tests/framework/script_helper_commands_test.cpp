@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/debug_capture.h"
 #include "testing/google_test.h"
-#include "tests/support/test_panel.h"
+#include "tests/support/debug_capture.h"
 #include "tests/support/row_name.h"
+#include "tests/support/test_panel.h"
 
 namespace {
 
@@ -68,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"ControlEnable", [](TestPanel& p) { p.controlEnable("4", "Confirm"); }, "CE '4' 'Confirm'"},
         CommandCase{"ControlDisable", [](TestPanel& p) { p.controlDisable("4", "Confirm"); }, "CD '4' 'Confirm'"},
         CommandCase{"ControlWithEmptyTexts", [](TestPanel& p) { p.controlDisable("", ""); }, "CD '' ''"},
-        CommandCase{"TextPut",
-                    [](TestPanel& p) { p.textPut("statesheet", "ZRSourceSelected", "20", "Page_1"); },
+        CommandCase{"TextPut", [](TestPanel& p) { p.textPut("statesheet", "ZRSourceSelected", "20", "Page_1"); },
                     "TP 'statesheet=ZRSourceSelected' '20' 'Page_1'"},
         CommandCase{"TextPutKeepsSpacesAndEquals", [](TestPanel& p) { p.textPut("text", "a = b", "1", "WS ID"); },
                     "TP 'text=a = b' '1' 'WS ID'"},
@@ -85,46 +84,48 @@ INSTANTIATE_TEST_SUITE_P(
 // The file part is panelPath, "/" and the file when panelPath is not empty.
 INSTANTIATE_TEST_SUITE_P(
     PanelFiles, CommandTextTest,
-    testing::Values(
-        CommandCase{"InitWithoutPath", [](TestPanel& p) { p.panelInit("1", "Home_Page.orva_ui", ""); },
-                    "PI '1' 'Home_Page.orva_ui'"},
-        CommandCase{"InitWithPath", [](TestPanel& p) { p.panelInit("1", "Home_Page.orva_ui", ""); },
-                    "PI '1' 'panels/Home_Page.orva_ui'", "panels"},
-        CommandCase{"InitWithPathEndingInSlash", [](TestPanel& p) { p.panelInit("1", "Home_Page.orva_ui", ""); },
-                    "PI '1' 'panels//Home_Page.orva_ui'", "panels/"},
-        CommandCase{"InitWithExtra", [](TestPanel& p) { p.panelInit("1", "Home_Page.orva_ui", "x"); },
-                    "PI '1' 'Home_Page.orva_ui' 'x'"},
-        CommandCase{"InitWithNullPath", [](TestPanel& p) { p.panelInit("20", "Home_Menu.orva_ui", ""); },
-                    "PI '20' 'Home_Menu.orva_ui'", nullptr},
-        CommandCase{"ShowWithoutPath", [](TestPanel& p) { p.panelShow("20", "Home_Menu.orva_ui", ""); },
-                    "PS '20' 'Home_Menu.orva_ui'"},
-        CommandCase{"ShowWithPathAndExtra", [](TestPanel& p) { p.panelShow("3", "HouseLights.orva_ui", "e f"); },
-                    "PS '3' '/opt/p/HouseLights.orva_ui' 'e f'", "/opt/p"}),
+    testing::Values(CommandCase{"InitWithoutPath", [](TestPanel& p) { p.panelInit("1", "Home_Page.orva_ui", ""); },
+                                "PI '1' 'Home_Page.orva_ui'"},
+                    CommandCase{"InitWithPath", [](TestPanel& p) { p.panelInit("1", "Home_Page.orva_ui", ""); },
+                                "PI '1' 'panels/Home_Page.orva_ui'", "panels"},
+                    CommandCase{"InitWithPathEndingInSlash",
+                                [](TestPanel& p) { p.panelInit("1", "Home_Page.orva_ui", ""); },
+                                "PI '1' 'panels//Home_Page.orva_ui'", "panels/"},
+                    CommandCase{"InitWithExtra", [](TestPanel& p) { p.panelInit("1", "Home_Page.orva_ui", "x"); },
+                                "PI '1' 'Home_Page.orva_ui' 'x'"},
+                    CommandCase{"InitWithNullPath", [](TestPanel& p) { p.panelInit("20", "Home_Menu.orva_ui", ""); },
+                                "PI '20' 'Home_Menu.orva_ui'", nullptr},
+                    CommandCase{"ShowWithoutPath", [](TestPanel& p) { p.panelShow("20", "Home_Menu.orva_ui", ""); },
+                                "PS '20' 'Home_Menu.orva_ui'"},
+                    CommandCase{"ShowWithPathAndExtra",
+                                [](TestPanel& p) { p.panelShow("3", "HouseLights.orva_ui", "e f"); },
+                                "PS '3' '/opt/p/HouseLights.orva_ui' 'e f'", "/opt/p"}),
     rowName);
 
 // The protocol has no escape: a quote inside any text field is sent as a grave accent.
 INSTANTIATE_TEST_SUITE_P(
     QuotesInTextFields, CommandTextTest,
-    testing::Values(
-        CommandCase{"ControlEnable", [](TestPanel& p) { p.controlEnable("4'", "a'b"); }, "CE '4`' 'a`b'"},
-        CommandCase{"ControlDisable", [](TestPanel& p) { p.controlDisable("'", "''"); }, "CD '`' '``'"},
-        CommandCase{"TextPutEveryField", [](TestPanel& p) { p.textPut("p'", "Cam 1's view", "2'", "c'"); },
-                    "TP 'p`=Cam 1`s view' '2`' 'c`'"},
-        CommandCase{"PanelRemove", [](TestPanel& p) { p.panelRemove("it's"); }, "PR 'it`s'"},
-        CommandCase{"PanelInitEveryField", [](TestPanel& p) { p.panelInit("1'", "Bob's.orva_ui", "x'"); },
-                    "PI '1`' 'my`dir/Bob`s.orva_ui' 'x`'", "my'dir"},
-        CommandCase{"PanelShow", [](TestPanel& p) { p.panelShow("1", "a'b", ""); }, "PS '1' 'a`b'"},
-        CommandCase{"InfoWrite", [](TestPanel& p) { p.infoWrite(33, "'quoted' %1", 5, true); },
-                    "IW 33 '`quoted` %1' 5 1"},
-        // Fields are copied eight characters at a time up to the first quote.
-        CommandCase{"QuoteEndsTheFirstEight", [](TestPanel& p) { p.controlEnable("abcdefg'", "x"); },
-                    "CE 'abcdefg`' 'x'"},
-        CommandCase{"QuoteBeginsTheSecondEight", [](TestPanel& p) { p.controlEnable("abcdefgh'ijklmno", "x"); },
-                    "CE 'abcdefgh`ijklmno' 'x'"},
-        CommandCase{"QuoteAfterTwoCleanEights", [](TestPanel& p) { p.controlEnable("abcdefghijklmnop'qrstuvwxyz", "x"); },
-                    "CE 'abcdefghijklmnop`qrstuvwxyz' 'x'"},
-        CommandCase{"QuoteInTheLastFew", [](TestPanel& p) { p.controlEnable("abcdefghijk'", "x"); },
-                    "CE 'abcdefghijk`' 'x'"}),
+    testing::Values(CommandCase{"ControlEnable", [](TestPanel& p) { p.controlEnable("4'", "a'b"); }, "CE '4`' 'a`b'"},
+                    CommandCase{"ControlDisable", [](TestPanel& p) { p.controlDisable("'", "''"); }, "CD '`' '``'"},
+                    CommandCase{"TextPutEveryField", [](TestPanel& p) { p.textPut("p'", "Cam 1's view", "2'", "c'"); },
+                                "TP 'p`=Cam 1`s view' '2`' 'c`'"},
+                    CommandCase{"PanelRemove", [](TestPanel& p) { p.panelRemove("it's"); }, "PR 'it`s'"},
+                    CommandCase{"PanelInitEveryField", [](TestPanel& p) { p.panelInit("1'", "Bob's.orva_ui", "x'"); },
+                                "PI '1`' 'my`dir/Bob`s.orva_ui' 'x`'", "my'dir"},
+                    CommandCase{"PanelShow", [](TestPanel& p) { p.panelShow("1", "a'b", ""); }, "PS '1' 'a`b'"},
+                    CommandCase{"InfoWrite", [](TestPanel& p) { p.infoWrite(33, "'quoted' %1", 5, true); },
+                                "IW 33 '`quoted` %1' 5 1"},
+                    // Fields are copied eight characters at a time up to the first quote.
+                    CommandCase{"QuoteEndsTheFirstEight", [](TestPanel& p) { p.controlEnable("abcdefg'", "x"); },
+                                "CE 'abcdefg`' 'x'"},
+                    CommandCase{"QuoteBeginsTheSecondEight",
+                                [](TestPanel& p) { p.controlEnable("abcdefgh'ijklmno", "x"); },
+                                "CE 'abcdefgh`ijklmno' 'x'"},
+                    CommandCase{"QuoteAfterTwoCleanEights",
+                                [](TestPanel& p) { p.controlEnable("abcdefghijklmnop'qrstuvwxyz", "x"); },
+                                "CE 'abcdefghijklmnop`qrstuvwxyz' 'x'"},
+                    CommandCase{"QuoteInTheLastFew", [](TestPanel& p) { p.controlEnable("abcdefghijk'", "x"); },
+                                "CE 'abcdefghijk`' 'x'"}),
     rowName);
 
 // A text of `length` characters with a quote at every `every`-th place, and the same
@@ -154,20 +155,16 @@ CommandCase longTextPut(const std::string& name, std::size_t length) {
 
 INSTANTIATE_TEST_SUITE_P(
     LongTexts, CommandTextTest,
-    testing::Values(longTextPut("TextPutJustFits", 224), longTextPut("TextPutFillsTheBuffer", 225),
-                    longTextPut("TextPutJustOver", 226), longTextPut("TextPutHuge", 100000),
-                    CommandCase{"PanelShowLongPathAndExtra",
-                                [](TestPanel& p) {
-                                    p.panelShow("3", quotedEvery(300, 5).c_str(), quotedEvery(500, 3).c_str());
-                                },
-                                "PS '3' '" + asSent("/p'/" + quotedEvery(300, 5)) + "' '" +
-                                    asSent(quotedEvery(500, 3)) + "'",
-                                "/p'"},
-                    CommandCase{"ControlEnableLong",
-                                [](TestPanel& p) {
-                                    p.controlEnable(quotedEvery(200, 2).c_str(), quotedEvery(200, 1).c_str());
-                                },
-                                "CE '" + asSent(quotedEvery(200, 2)) + "' '" + asSent(quotedEvery(200, 1)) + "'"}),
+    testing::Values(
+        longTextPut("TextPutJustFits", 224), longTextPut("TextPutFillsTheBuffer", 225),
+        longTextPut("TextPutJustOver", 226), longTextPut("TextPutHuge", 100000),
+        CommandCase{"PanelShowLongPathAndExtra",
+                    [](TestPanel& p) { p.panelShow("3", quotedEvery(300, 5).c_str(), quotedEvery(500, 3).c_str()); },
+                    "PS '3' '" + asSent("/p'/" + quotedEvery(300, 5)) + "' '" + asSent(quotedEvery(500, 3)) + "'",
+                    "/p'"},
+        CommandCase{"ControlEnableLong",
+                    [](TestPanel& p) { p.controlEnable(quotedEvery(200, 2).c_str(), quotedEvery(200, 1).c_str()); },
+                    "CE '" + asSent(quotedEvery(200, 2)) + "' '" + asSent(quotedEvery(200, 1)) + "'"}),
     rowName);
 
 struct PanelAnswerCase {

@@ -10,13 +10,13 @@
 
 #include "interface/host_records.h"
 #include "testing/google_test.h"
-#include "tests/support/test_panel.h"
 #include "tests/support/row_name.h"
+#include "tests/support/test_panel.h"
 
 namespace {
 
-using orva::interface::RevertiveRecord;
 using orva::interface::ButtonRecord;
+using orva::interface::RevertiveRecord;
 
 using testing::TestWithParam;
 
@@ -54,8 +54,7 @@ TEST_P(IgnoredMessageTest, CallsNoHandlerAndAnswersNull) {
 
 INSTANTIATE_TEST_SUITE_P(Messages, IgnoredMessageTest,
                          testing::Values(IgnoredCase{"TypeZero", 0, 7}, IgnoredCase{"TypeEight", 8, 7},
-                                         IgnoredCase{"TypeMinusOne", -1, 7},
-                                         IgnoredCase{"TypeIntMin", INT_MIN, 7},
+                                         IgnoredCase{"TypeMinusOne", -1, 7}, IgnoredCase{"TypeIntMin", INT_MIN, 7},
                                          IgnoredCase{"RevertiveWithNullData", orva_revertive, 0},
                                          IgnoredCase{"ButtonWithNullData", orva_button, 0},
                                          IgnoredCase{"ReleaseOfNull", orva_release, 0}),
@@ -124,15 +123,13 @@ const std::string hugeMessage = "k=" + hugeValue;
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParentMessageTest,
-    testing::Values(ParentCase{"KeyAndValue", "myParam=x", {"myParam", "x"}},
-                    ParentCase{"KeyOnly", "return", {"return", ""}},
-                    ParentCase{"EmptyText", "", {"", ""}},
-                    ParentCase{"NullText", nullptr, {"", ""}},
-                    ParentCase{"FillsTheInlineBuffer", messageFillingTheInlineBuffer.c_str(),
-                               {"k", valueFillingTheInlineBuffer}},
-                    ParentCase{"JustOverTheInlineBuffer", messageJustOverTheInlineBuffer.c_str(),
-                               {"k", valueJustOverTheInlineBuffer}},
-                    ParentCase{"Huge", hugeMessage.c_str(), {"k", hugeValue}}),
+    testing::Values(
+        ParentCase{"KeyAndValue", "myParam=x", {"myParam", "x"}}, ParentCase{"KeyOnly", "return", {"return", ""}},
+        ParentCase{"EmptyText", "", {"", ""}}, ParentCase{"NullText", nullptr, {"", ""}},
+        ParentCase{"FillsTheInlineBuffer", messageFillingTheInlineBuffer.c_str(), {"k", valueFillingTheInlineBuffer}},
+        ParentCase{
+            "JustOverTheInlineBuffer", messageJustOverTheInlineBuffer.c_str(), {"k", valueJustOverTheInlineBuffer}},
+        ParentCase{"Huge", hugeMessage.c_str(), {"k", hugeValue}}),
     rowName);
 
 TEST_F(DispatchTest, EmptyParentReplyAnswersNull) {

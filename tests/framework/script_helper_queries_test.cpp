@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/debug_capture.h"
 #include "testing/google_test.h"
+#include "tests/support/debug_capture.h"
+#include "tests/support/row_name.h"
 #include "tests/support/stringlist_items.h"
 #include "tests/support/test_panel.h"
-#include "tests/support/row_name.h"
 
 namespace {
 
@@ -44,21 +44,20 @@ TEST_P(GetDeviceTest, StoresTheFirstNumbersOfTokensZeroAndOne) {
     EXPECT_EQ(host.returnedReplies(), row.reply ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, GetDeviceTest,
-    testing::Values(GetDeviceCase{"DeviceAndIndex", "12 34", true, true, 12, 34},
-                    GetDeviceCase{"DeviceOnly", "12", true, true, 12, 0},
-                    GetDeviceCase{"QuotedTokensStartEmpty", "'12' '34'", true, true, 0, 12},
-                    GetDeviceCase{"NumbersBeforeOtherText", "12abc -7x", true, true, 12, -7},
-                    GetDeviceCase{"LeadingWhiteSpaceSkipped", "\n12 \r\v-34", true, true, 12, -34},
-                    GetDeviceCase{"NoNumbers", "abc def", true, true, 0, 0},
-                    GetDeviceCase{"EmptyReply", "", true, true, 0, 0},
-                    GetDeviceCase{"FurtherTokensIgnored", "1 2 3 4", true, true, 1, 2},
-                    GetDeviceCase{"OverflowSaturates", "99999999999 -99999999999", true, true, 2147483647,
-                                  -2147483647 - 1},
-                    GetDeviceCase{"NullReply", std::nullopt, true, false, 0, 0},
-                    GetDeviceCase{"NullIndexPointer", "12 34", false, true, 12, -1}),
-    rowName);
+INSTANTIATE_TEST_SUITE_P(Replies, GetDeviceTest,
+                         testing::Values(GetDeviceCase{"DeviceAndIndex", "12 34", true, true, 12, 34},
+                                         GetDeviceCase{"DeviceOnly", "12", true, true, 12, 0},
+                                         GetDeviceCase{"QuotedTokensStartEmpty", "'12' '34'", true, true, 0, 12},
+                                         GetDeviceCase{"NumbersBeforeOtherText", "12abc -7x", true, true, 12, -7},
+                                         GetDeviceCase{"LeadingWhiteSpaceSkipped", "\n12 \r\v-34", true, true, 12, -34},
+                                         GetDeviceCase{"NoNumbers", "abc def", true, true, 0, 0},
+                                         GetDeviceCase{"EmptyReply", "", true, true, 0, 0},
+                                         GetDeviceCase{"FurtherTokensIgnored", "1 2 3 4", true, true, 1, 2},
+                                         GetDeviceCase{"OverflowSaturates", "99999999999 -99999999999", true, true,
+                                                       2147483647, -2147483647 - 1},
+                                         GetDeviceCase{"NullReply", std::nullopt, true, false, 0, 0},
+                                         GetDeviceCase{"NullIndexPointer", "12 34", false, true, 12, -1}),
+                         rowName);
 
 TEST(GetDeviceQuery, QuoteInTheInstanceNameIsSentAsGraveAccent) {
     orva::testing::RecordingHost host;
@@ -103,13 +102,12 @@ TEST_P(FindControlsTest, ListsTheReplySplitAtCommas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, FindControlsTest,
-    testing::Values(
-        FindControlsCase{"TwoIds", "1", "alm_", "XI '1' 'alm_'", "alm_1,alm_2", {"alm_1", "alm_2"}},
-        FindControlsCase{"OneId", "1", "alm_", "XI '1' 'alm_'", "alm_1", {"alm_1"}},
-        FindControlsCase{"EmptyReply", "1", "alm_", "XI '1' 'alm_'", "", {}},
-        FindControlsCase{"NullReply", "1", "alm_", "XI '1' 'alm_'", std::nullopt, {}},
-        FindControlsCase{"PlaceholderInPanelIsNotFilled", "%2", "x", "XI '%2' 'x'", "a", {"a"}},
-        FindControlsCase{"QuotesInFields", "1'", "a'", "XI '1`' 'a`'", "a", {"a"}}),
+    testing::Values(FindControlsCase{"TwoIds", "1", "alm_", "XI '1' 'alm_'", "alm_1,alm_2", {"alm_1", "alm_2"}},
+                    FindControlsCase{"OneId", "1", "alm_", "XI '1' 'alm_'", "alm_1", {"alm_1"}},
+                    FindControlsCase{"EmptyReply", "1", "alm_", "XI '1' 'alm_'", "", {}},
+                    FindControlsCase{"NullReply", "1", "alm_", "XI '1' 'alm_'", std::nullopt, {}},
+                    FindControlsCase{"PlaceholderInPanelIsNotFilled", "%2", "x", "XI '%2' 'x'", "a", {"a"}},
+                    FindControlsCase{"QuotesInFields", "1'", "a'", "XI '1`' 'a`'", "a", {"a"}}),
     rowName);
 
 const char* const mismatchFormat =
@@ -157,12 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
         TextGetCase{"MatchingProperty", "text", "text=Hello", "Hello", {}},
         TextGetCase{"ValueKeepsFurtherEquals", "text", "text=a=b", "a=b", {}},
         TextGetCase{"EmptyValue", "text", "text=", "", {}},
-        TextGetCase{"OtherProperty", "text", "colour=red", "", {mismatch("colour", "text", "colour=red", "WS_ID", "1")}},
+        TextGetCase{
+            "OtherProperty", "text", "colour=red", "", {mismatch("colour", "text", "colour=red", "WS_ID", "1")}},
         TextGetCase{"CaseDiffers", "text", "Text=Hello", "", {mismatch("Text", "text", "Text=Hello", "WS_ID", "1")}},
-        TextGetCase{"PlaceholderInReplyReachesDebugUnchanged", "text", "colour=%2%1",
-                    "", {mismatch("colour", "text", "colour=%2%1", "WS_ID", "1")}},
+        TextGetCase{"PlaceholderInReplyReachesDebugUnchanged",
+                    "text",
+                    "colour=%2%1",
+                    "",
+                    {mismatch("colour", "text", "colour=%2%1", "WS_ID", "1")}},
         TextGetCase{"ReplyWithoutEqualsNamingTheProperty", "text", "text", "", {}},
-        TextGetCase{"ReplyWithoutEqualsNamingAnother", "text", "abc", "", {mismatch("abc", "text", "abc", "WS_ID", "1")}},
+        TextGetCase{
+            "ReplyWithoutEqualsNamingAnother", "text", "abc", "", {mismatch("abc", "text", "abc", "WS_ID", "1")}},
         TextGetCase{"AllTakesTheWholeReply", "all", "a=1", "a=1", {}},
         TextGetCase{"NullReply", "text", std::nullopt, "", {}}),
     rowName);
@@ -217,16 +220,18 @@ TEST_P(DebugPrintTest, WritesTheFilledFormatOnce) {
     EXPECT_EQ(debug.texts(), std::vector<std::string>{row.expected});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, DebugPrintTest,
-    testing::Values(
-        DebugPrintCase{"TwoArguments", "%1-%2", {"a", "b"}, "a-b"},
-        DebugPrintCase{"NoLineFeedAdded", "plain", {}, "plain"},
-        DebugPrintCase{"PlaceholderInArgumentKept", "%1 %2", {"%2", "x"}, "%2 x"},
-        DebugPrintCase{"NinthArgument", "%1%2%3%4%5%6%7%8%9", {"1", "2", "3", "4", "5", "6", "7", "8", "9"},
-                       "123456789"},
-        DebugPrintCase{"MismatchFormat", mismatchFormat, {"colour", "text", "colour=red", "WS_ID", "1"},
-                       mismatch("colour", "text", "colour=red", "WS_ID", "1")}),
-    rowName);
+INSTANTIATE_TEST_SUITE_P(Formats, DebugPrintTest,
+                         testing::Values(DebugPrintCase{"TwoArguments", "%1-%2", {"a", "b"}, "a-b"},
+                                         DebugPrintCase{"NoLineFeedAdded", "plain", {}, "plain"},
+                                         DebugPrintCase{"PlaceholderInArgumentKept", "%1 %2", {"%2", "x"}, "%2 x"},
+                                         DebugPrintCase{"NinthArgument",
+                                                        "%1%2%3%4%5%6%7%8%9",
+                                                        {"1", "2", "3", "4", "5", "6", "7", "8", "9"},
+                                                        "123456789"},
+                                         DebugPrintCase{"MismatchFormat",
+                                                        mismatchFormat,
+                                                        {"colour", "text", "colour=red", "WS_ID", "1"},
+                                                        mismatch("colour", "text", "colour=red", "WS_ID", "1")}),
+                         rowName);
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "tests/support/test_panel.h"
 #include "tests/support/row_name.h"
+#include "tests/support/test_panel.h"
 
 namespace {
 
@@ -50,13 +50,11 @@ TEST_P(WorkstationNumberTest, ReadsTheVariableAsADecimalInteger) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, WorkstationNumberTest,
-                         testing::Values(WorkstationCase{"Unset", std::nullopt, 0},
-                                         WorkstationCase{"Empty", "", 0},
+                         testing::Values(WorkstationCase{"Unset", std::nullopt, 0}, WorkstationCase{"Empty", "", 0},
                                          WorkstationCase{"Plain", "12", 12},
                                          WorkstationCase{"DigitsThenLetters", "12abc", 12},
                                          WorkstationCase{"BlankAndSign", " -3", -3},
-                                         WorkstationCase{"PlusSign", "+7", 7},
-                                         WorkstationCase{"NoDigits", "abc", 0},
+                                         WorkstationCase{"PlusSign", "+7", 7}, WorkstationCase{"NoDigits", "abc", 0},
                                          WorkstationCase{"OverflowSaturates", "99999999999", 2147483647},
                                          WorkstationCase{"UnderflowSaturates", "-99999999999", -2147483647 - 1}),
                          rowName);

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
         const std::string fields[] = {row.panelId.value_or(""), row.controlId.value_or(""), row.key.value_or(""),
                                       row.value.value_or("")};
         seed_writer::write(out / "fuzz_event_views", row.name,
-                  fields[0] + '\0' + fields[1] + '\0' + fields[2] + '\0' + fields[3]);
+                           fields[0] + '\0' + fields[1] + '\0' + fields[2] + '\0' + fields[3]);
     }
     return 0;
 }

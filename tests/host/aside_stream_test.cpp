@@ -31,9 +31,13 @@ struct AsideCase {
 };
 
 const AsideCase asideCases[] = {
-    {"ALineAtOnce", {"orva-host: web: refused\n"}, "[hidden]orva-host: web: refused\n",
+    {"ALineAtOnce",
+     {"orva-host: web: refused\n"},
+     "[hidden]orva-host: web: refused\n",
      "[hidden]orva-host: web: refused\n"},
-    {"HalfALineWaitsForItsEnd", {"orva-host: ", "web: ", "refused\n", "half"}, "[hidden]orva-host: web: refused\n",
+    {"HalfALineWaitsForItsEnd",
+     {"orva-host: ", "web: ", "refused\n", "half"},
+     "[hidden]orva-host: web: refused\n",
      "[hidden]orva-host: web: refused\n[hidden]half\n"},
     {"TwoLinesInOneWriteAreTwoLines", {"one\ntwo\n"}, "[hidden]one\n[hidden]two\n", "[hidden]one\n[hidden]two\n"},
     {"AnEmptyLineIsALine", {"\n"}, "[hidden]\n", "[hidden]\n"},

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "testing/google_test.h"
 #include "tests/host/command_parser_cases.h"
 #include "tests/support/debug_capture.h"
-#include "testing/google_test.h"
 #include "tests/support/row_name.h"
 
 namespace {
@@ -41,8 +41,7 @@ TEST_P(BuilderTextParses, IntoTheBuilderArguments) {
     EXPECT_EQ(commandText(command), text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Builders, BuilderTextParses, ::testing::ValuesIn(command_parser_cases::builderCases),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Builders, BuilderTextParses, ::testing::ValuesIn(command_parser_cases::builderCases), rowName);
 
 TEST(CommandParser, TeardownHasNoFields) {
     orva::testing::RecordingHost host;
@@ -62,19 +61,16 @@ struct UsageCase {
 class CommandUsage : public ::testing::TestWithParam<UsageCase> {};
 
 // The usage in the field-count errors comes from the grammar, one form per field kind.
-TEST_P(CommandUsage, NamesEachFieldInItsForm) {
-    EXPECT_EQ(commandUsage(GetParam().command), GetParam().usage);
-}
+TEST_P(CommandUsage, NamesEachFieldInItsForm) { EXPECT_EQ(commandUsage(GetParam().command), GetParam().usage); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, CommandUsage,
-    ::testing::Values(UsageCase{"RegisterTakesAdd", GpiRegister{}, "GR device first last ['ADD']"},
-                      UsageCase{"TextsQuoted", InfoWrite{}, "IW device 'value' index flag"},
-                      UsageCase{"OptionalNumber", Timer{}, "ET timer [period]"},
-                      UsageCase{"OptionalText", PanelInit{}, "PI 'panel' 'file' ['extra']"},
-                      UsageCase{"Assignment", TextPut{}, "TP 'property=value' 'panel' 'control'"},
-                      UsageCase{"NoFields", Teardown{}, "AS"}),
-    rowName);
+INSTANTIATE_TEST_SUITE_P(Commands, CommandUsage,
+                         ::testing::Values(UsageCase{"RegisterTakesAdd", GpiRegister{}, "GR device first last ['ADD']"},
+                                           UsageCase{"TextsQuoted", InfoWrite{}, "IW device 'value' index flag"},
+                                           UsageCase{"OptionalNumber", Timer{}, "ET timer [period]"},
+                                           UsageCase{"OptionalText", PanelInit{}, "PI 'panel' 'file' ['extra']"},
+                                           UsageCase{"Assignment", TextPut{}, "TP 'property=value' 'panel' 'control'"},
+                                           UsageCase{"NoFields", Teardown{}, "AS"}),
+                         rowName);
 
 // Every pair of upper-case letters reaches the command that has them, and no other pair
 // reaches any: the letters of the protocol's commands, as the component's documentation
@@ -126,9 +122,8 @@ TEST(CommandParser, TheReadmeStatesEachCommandsFieldsAsTheGrammar) {
         }
         EXPECT_EQ(cell, fields) << *row;
     };
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (check(HostCommand(std::in_place_index<I>)), ...);
-    }(std::make_index_sequence<std::variant_size_v<HostCommand>>{});
+    [&]<std::size_t... I>(std::index_sequence<I...>) { (check(HostCommand(std::in_place_index<I>)), ...); }
+    (std::make_index_sequence<std::variant_size_v<HostCommand>>{});
 }
 
 class MalformedText : public ::testing::TestWithParam<MalformedCase> {};
@@ -142,7 +137,6 @@ TEST_P(MalformedText, IsRefusedWithItsReason) {
     EXPECT_LT(error->size(), 300u) << "an error quotes only the start of a huge text";
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, MalformedText, ::testing::ValuesIn(command_parser_cases::malformedCases),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Texts, MalformedText, ::testing::ValuesIn(command_parser_cases::malformedCases), rowName);
 
 }  // namespace

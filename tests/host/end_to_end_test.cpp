@@ -27,9 +27,7 @@ using ::testing::Not;
 namespace fs = std::filesystem;
 using namespace orva::host;
 
-std::string sourceDir() {
-    return ORVA_SOURCE_ROOT;
-}
+std::string sourceDir() { return ORVA_SOURCE_ROOT; }
 
 void writeGallery(const fs::path& folder, const std::vector<std::pair<std::string, int>>& layouts) {
     std::ofstream out(folder / "stc_mv_layout.xml");

@@ -197,7 +197,7 @@ TEST(VirtualClockServing, TheLoopIsServedBeforeEachJump) {
     boost::asio::post(io, [&] {
         happened.push_back(std::to_string(clock.now()) + " served");
         boost::asio::post(io, [&] { happened.push_back("nested run"); });  // runs after this handler, before the jump
-        EXPECT_TRUE(clock.serveUntil(clock.now()));  // inside a handler: serves nothing
+        EXPECT_TRUE(clock.serveUntil(clock.now()));                        // inside a handler: serves nothing
     });
     EXPECT_TRUE(loop.runUntil(1000));
     EXPECT_THAT(happened, ElementsAre("0 served", "nested run", "500 timer", "1000 timer"));

@@ -16,9 +16,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using namespace orva::host;
 
-std::string panelFile(const char* name) {
-    return std::string(ORVA_SOURCE_ROOT) + "/panels/" + name;
-}
+std::string panelFile(const char* name) { return std::string(ORVA_SOURCE_ROOT) + "/panels/" + name; }
 
 std::vector<DeviceConfig> studioDevices() {
     DeviceConfig info;
@@ -136,9 +134,8 @@ TEST_F(HostCallbackTest, ControlCommandsChangeThePanel) {
     EXPECT_TRUE(panels.control("20", "Page_2")->enabled);
     send("TP 'text=x' '20' 'Foo'");
     EXPECT_THAT(output(), HasSubstr("host: unknown control 'Foo' on panel '20' in: TP 'text=x' '20' 'Foo'"));
-    EXPECT_THAT(panelChanges.seen,
-                ElementsAre("panel 20 prepared", "20 Page_1 statesheet=ZRSourceSelected", "20 Page_2 enabled=0",
-                            "20 Page_2 enabled=1"))
+    EXPECT_THAT(panelChanges.seen, ElementsAre("panel 20 prepared", "20 Page_1 statesheet=ZRSourceSelected",
+                                               "20 Page_2 enabled=0", "20 Page_2 enabled=1"))
         << "a refused change is not published";
 }
 

@@ -75,11 +75,12 @@ public:
         const auto given = [&](const std::string& option) {
             return std::find(more.begin(), more.end(), option) != more.end();
         };
-        const bool workstationVariable = std::any_of(environment.begin(), environment.end(), [](const std::string& each) {
-            return each.starts_with("CC_WORKSTATION=");
-        });
+        const bool workstationVariable =
+            std::any_of(environment.begin(), environment.end(),
+                        [](const std::string& each) { return each.starts_with("CC_WORKSTATION="); });
         for (const auto& [option, value] : {std::pair<std::string, std::string>{"--panels", panels().string()},
-                                            {"--config", config().string()}, {"--workstation", "3"}}) {
+                                            {"--config", config().string()},
+                                            {"--workstation", "3"}}) {
             if (!given(option) && !(option == "--workstation" && workstationVariable)) {
                 arguments.insert(arguments.end(), {option, value});
             }
@@ -116,7 +117,9 @@ public:
         input_ = input[1];
     }
 
-    void send(const std::string& text) const { ASSERT_EQ(write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+    void send(const std::string& text) const {
+        ASSERT_EQ(write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
 
     // Closes standard input and waits, at most 20 s (then it kills the host, and the
     // row fails on its status); the exit status, or 128 + the signal.

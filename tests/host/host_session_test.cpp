@@ -19,9 +19,7 @@ using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 using namespace orva::host;
 
-std::string sourceDir() {
-    return ORVA_SOURCE_ROOT;
-}
+std::string sourceDir() { return ORVA_SOURCE_ROOT; }
 
 class HostSessionTest : public ::testing::Test {
 protected:
@@ -67,8 +65,8 @@ TEST_F(HostSessionTest, ReportsEveryBreachAndGoesOn) {
                                            "[(]max 65536[)] in: IW 102 'x{192}[.]{3} [(]100000 characters[)]")));
     EXPECT_THAT(all, Contains("   0.000 host: message type 9 is not one a component sends"));
     EXPECT_THAT(all, Contains("   0.000 host: the component threw an exception: rude: thrown out of notify"));
-    EXPECT_EQ(std::count(all.begin(), all.end(), "   0.000 host: the reply to SD 'StC Studio Out' was handed back twice"),
-              2);
+    EXPECT_EQ(
+        std::count(all.begin(), all.end(), "   0.000 host: the reply to SD 'StC Studio Out' was handed back twice"), 2);
     EXPECT_THAT(all, Contains("   0.000 host: nothing is accepted after AS, in: RU 201"));
 }
 

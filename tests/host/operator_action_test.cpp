@@ -66,8 +66,8 @@ TEST_P(PerformTest, ReachesTheDeviceItNamesWithinTheLimits) {
 }
 
 const ActionCase actionCases[] = {
-    {"RouteOnTheFirstRouter", action::Route{std::nullopt, "12", "3"}, "", "destination 12 STUDIO OUT now takes source 3 CAM 3",
-     "201 12=3"},
+    {"RouteOnTheFirstRouter", action::Route{std::nullopt, "12", "3"}, "",
+     "destination 12 STUDIO OUT now takes source 3 CAM 3", "201 12=3"},
     {"RouteOnTheSecondRouter", action::Route{202, "B OUT", "B CAM 2"}, "",
      "destination 1 B OUT of router 202 now takes source 2 B CAM 2", "202 1=2"},
     {"RouteNamingAGpiDevice", action::Route{302, "1", "2"}, "device 302 is a gpi device", "", ""},

@@ -16,8 +16,8 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include "tests/host/scratch_folder.h"
-#include "tests/support/row_name.h"
 #include "tests/host/session_test_helpers.h"
+#include "tests/support/row_name.h"
 
 namespace {
 

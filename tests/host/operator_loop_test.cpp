@@ -20,9 +20,9 @@
 
 namespace {
 
+using host_test::HostProgram;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using host_test::HostProgram;
 
 constexpr std::string_view announcement = "the browser console is at http://127.0.0.1:";
 
@@ -53,13 +53,16 @@ public:
     ~Peer() { close(socket_); }
 
     bool connected() const { return connected_; }
-    void send(const std::string& text) const { ASSERT_EQ(::send(socket_, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size())); }
+    void send(const std::string& text) const {
+        ASSERT_EQ(::send(socket_, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
+    }
     // What came until `enough` says it is enough, the peer closed, or patience ran out.
     template <class Enough>
     std::string readUntil(Enough enough) {
         const auto deadline = std::chrono::steady_clock::now() + patience;
         while (!enough(received_)) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd ready{socket_, POLLIN, 0};
             if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
                 break;
@@ -85,7 +88,8 @@ std::string openWebSocket(Peer& peer, int port) {
     const std::string host = "127.0.0.1:" + std::to_string(port);
     peer.send("GET /ws HTTP/1.1\r\nHost: " + host +
               "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-              "Sec-WebSocket-Version: 13\r\nOrigin: http://" + host + "\r\n\r\n");
+              "Sec-WebSocket-Version: 13\r\nOrigin: http://" +
+              host + "\r\n\r\n");
     return peer.readUntil([](const std::string& got) { return got.find("\r\n\r\n") != std::string::npos; });
 }
 
@@ -138,9 +142,11 @@ TEST(OperatorLoop, ABrowserIsAnsweredDuringARealClockWait) {
     ASSERT_TRUE(browser.connected());
     const auto asked = std::chrono::steady_clock::now();
     browser.send("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(*port) + "\r\nConnection: close\r\n\r\n");
-    const std::string answer = browser.readUntil([](const std::string& got) { return got.find("</html>") != std::string::npos; });
+    const std::string answer =
+        browser.readUntil([](const std::string& got) { return got.find("</html>") != std::string::npos; });
     const auto answeredMs =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - asked).count() / 1000.0;
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - asked).count() /
+        1000.0;
     EXPECT_THAT(host.output(), Not(HasSubstr("after-the-wait"))) << "answered before the wait ends";
     EXPECT_THAT(answer, ::testing::StartsWith("HTTP/1.1 200 OK"));
     std::cout << "the browser's answer during the wait took " << answeredMs << " ms\n";

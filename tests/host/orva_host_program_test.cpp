@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -31,10 +30,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
-using ::testing::Not;
 using host_test::HostProgram;
 using host_test::readAll;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct BrokenStart {
     const char* name;
@@ -43,9 +42,7 @@ struct BrokenStart {
     const char* message;  // in the standard error
 };
 
-void writeFile(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+void writeFile(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
 // A FIFO that nobody writes, in place of the file at `path`.
 void makeFifo(const fs::path& path) {
@@ -54,14 +51,21 @@ void makeFifo(const fs::path& path) {
 }
 
 const BrokenStart brokenStarts[] = {
-    {"MissingPanelFolder", [](const HostProgram&, auto& args, auto&) { args = {"--panels", "/nowhere"}; },
+    {"MissingPanelFolder",
+     [](const HostProgram&, auto& args, auto&) {
+         args = {"--panels", "/nowhere"};
+     },
      "the panel folder '/nowhere' is not a folder"},
-    {"MissingConfigFolder", [](const HostProgram&, auto& args, auto&) { args = {"--config", "/nowhere"}; },
+    {"MissingConfigFolder",
+     [](const HostProgram&, auto& args, auto&) {
+         args = {"--config", "/nowhere"};
+     },
      "the configuration folder '/nowhere' is not a folder"},
     {"MalformedPanelFile",
      [](const HostProgram& host, auto&, auto&) { writeFile(host.panels() / "Multiviewer.orva_ui", "<panel"); },
      "Multiviewer.orva_ui"},
-    {"EmptyPanelFile", [](const HostProgram& host, auto&, auto&) { writeFile(host.panels() / "TX_Control.orva_ui", ""); },
+    {"EmptyPanelFile",
+     [](const HostProgram& host, auto&, auto&) { writeFile(host.panels() / "TX_Control.orva_ui", ""); },
      "TX_Control.orva_ui"},
     {"TruncatedPanelFile",
      [](const HostProgram& host, auto&, auto&) {
@@ -82,8 +86,9 @@ const BrokenStart brokenStarts[] = {
      "studio.xml:48: <device> points=\"100000000\" is out of range (1 to 65536)"},
     {"DuplicateWorkstation",
      [](const HostProgram& host, auto&, auto&) {
-         writeFile(host.config() / "workstations.xml",
-                   "<workstations>\n<workstation id=\"3\" name=\"A\"/>\n<workstation id=\"3\" name=\"B\"/>\n</workstations>");
+         writeFile(
+             host.config() / "workstations.xml",
+             "<workstations>\n<workstation id=\"3\" name=\"A\"/>\n<workstation id=\"3\" name=\"B\"/>\n</workstations>");
      },
      "workstations.xml:3: <workstation> id=\"3\" appears twice (first at line 2)"},
     {"WorkstationIdNotANumber",
@@ -97,11 +102,17 @@ const BrokenStart brokenStarts[] = {
                    "<stc_mv_layout>\n<gallery id=\"gallery\"/>\n<gallery id=\"gallery\"/>\n</stc_mv_layout>");
      },
      "stc_mv_layout.xml:3: <gallery> id=\"gallery\" appears twice (first at line 2)"},
-    {"WorkstationEmpty", [](const HostProgram&, auto& args, auto&) { args = {"--workstation", ""}; },
+    {"WorkstationEmpty",
+     [](const HostProgram&, auto& args, auto&) {
+         args = {"--workstation", ""};
+     },
      "--workstation: '' is not a whole number from 0 to 65535"},
     {"WorkstationVariableJunk", [](const HostProgram&, auto&, auto& env) { env = {"CC_WORKSTATION=junk"}; },
      "CC_WORKSTATION=\"junk\" is not a workstation number (0 to 65535)"},
-    {"ComponentEmpty", [](const HostProgram&, auto& args, auto&) { args = {"--component", ""}; },
+    {"ComponentEmpty",
+     [](const HostProgram&, auto& args, auto&) {
+         args = {"--component", ""};
+     },
      "no component library named: its path is empty"},
     {"ComponentTruncated",
      [](const HostProgram& host, auto& args, auto&) {
@@ -112,7 +123,9 @@ const BrokenStart brokenStarts[] = {
     {"TemporaryFolderMissing", [](const HostProgram&, auto&, auto& env) { env = {"TMPDIR=/nonexistent"}; },
      "in the temporary folder '/nonexistent' (TMPDIR): No such file or directory"},
     {"ScriptIsAFolder",
-     [](const HostProgram& host, auto& args, auto&) { args = {"--script", host.panels().string()}; },
+     [](const HostProgram& host, auto& args, auto&) {
+         args = {"--script", host.panels().string()};
+     },
      "is a folder, not a regular file"},
     // Special files in place of what the host reads: each refused at once, none waited on.
     {"StudioIsAFifo", [](const HostProgram& host, auto&, auto&) { makeFifo(host.config() / "studio.xml"); },
@@ -137,7 +150,10 @@ const BrokenStart brokenStarts[] = {
          args = {"--component", (host.work().path() / "c.so").string()};
      },
      "c.so' is a FIFO (named pipe), not a regular file"},
-    {"ComponentIsADevice", [](const HostProgram&, auto& args, auto&) { args = {"--component", "/dev/zero"}; },
+    {"ComponentIsADevice",
+     [](const HostProgram&, auto& args, auto&) {
+         args = {"--component", "/dev/zero"};
+     },
      "'/dev/zero' is a character device, not a regular file"},
     {"ScriptIsAFifo",
      [](const HostProgram& host, auto& args, auto&) {
@@ -145,13 +161,25 @@ const BrokenStart brokenStarts[] = {
          args = {"--script", (host.work().path() / "s.scenario").string()};
      },
      "s.scenario' is a FIFO (named pipe), not a regular file"},
-    {"ScriptMissing", [](const HostProgram&, auto& args, auto&) { args = {"--script", "/nowhere/x"}; },
+    {"ScriptMissing",
+     [](const HostProgram&, auto& args, auto&) {
+         args = {"--script", "/nowhere/x"};
+     },
      "--script: cannot open '/nowhere/x': No such file or directory"},
-    {"EmberIpv6WithoutBrackets", [](const HostProgram&, auto& args, auto&) { args = {"--ember", "::1:0"}; },
+    {"EmberIpv6WithoutBrackets",
+     [](const HostProgram&, auto& args, auto&) {
+         args = {"--ember", "::1:0"};
+     },
      "--ember '::1:0': an IPv6 address goes in brackets"},
-    {"EmberProviderNoPort", [](const HostProgram&, auto& args, auto&) { args = {"--ember-provider", "[::1]"}; },
+    {"EmberProviderNoPort",
+     [](const HostProgram&, auto& args, auto&) {
+         args = {"--ember-provider", "[::1]"};
+     },
      "--ember-provider '[::1]'"},
-    {"WebAddressNoName", [](const HostProgram&, auto& args, auto&) { args = {"--web", "a_b:0"}; },
+    {"WebAddressNoName",
+     [](const HostProgram&, auto& args, auto&) {
+         args = {"--web", "a_b:0"};
+     },
      "--web 'a_b:0': 'a_b' is no IP address or host name"},
     {"WebTokenWithoutWeb", [](const HostProgram&, auto& args, auto&) { args = {"--web-token"}; },
      "--web-token requires --web"},
@@ -198,16 +226,30 @@ const char* const key = "/\\?token=[0-9a-f]{32}\n";
 
 const ListenCase listenCases[] = {
     {"EmberOnIpv6Loopback", {"--ember", "[::1]:0"}, "ember: providing the studio at [::1]:", lineEnd, nullptr, nullptr},
-    {"EmberOnLocalhost", {"--ember", "localhost:0"}, "ember: providing the studio at 127.0.0.1:", lineEnd, nullptr,
+    {"EmberOnLocalhost",
+     {"--ember", "localhost:0"},
+     "ember: providing the studio at 127.0.0.1:",
+     lineEnd,
+     nullptr,
      nullptr},
-    {"EmberEverywhere", {"--ember", "0.0.0.0:0"}, "ember: providing the studio at 0.0.0.0:", lineEnd,
+    {"EmberEverywhere",
+     {"--ember", "0.0.0.0:0"},
+     "ember: providing the studio at 0.0.0.0:",
+     lineEnd,
      "orva-host: warning: the Ember+ provider listens at 0.0.0.0:",
      ", not on loopback: Ember+ has no authentication, so anyone who can reach it can operate the studio; use it "
      "only on a trusted network\n"},
     {"WebOnIpv6Loopback", {"--web", "[::1]:0"}, "the browser console is at http://[::1]:", noKey, nullptr, nullptr},
-    {"WebKeyAskedOnLoopback", {"--web", "127.0.0.1:0", "--web-token"}, "the browser console is at http://127.0.0.1:",
-     key, nullptr, nullptr},
-    {"WebEverywhere", {"--web", "0.0.0.0:0"}, "the browser console is at http://0.0.0.0:", key,
+    {"WebKeyAskedOnLoopback",
+     {"--web", "127.0.0.1:0", "--web-token"},
+     "the browser console is at http://127.0.0.1:",
+     key,
+     nullptr,
+     nullptr},
+    {"WebEverywhere",
+     {"--web", "0.0.0.0:0"},
+     "the browser console is at http://0.0.0.0:",
+     key,
      "orva-host: warning: the browser console listens at 0.0.0.0:",
      ", not on loopback: it asks for the key in its URL, but plain HTTP carries that unencrypted; use it only on a "
      "trusted network\n"},
@@ -283,22 +325,24 @@ TEST(HostProgram, AWholeRunLeavesTheTemporaryFolderEmpty) {
 TEST(HostProgram, AComponentThatCrashesLeavesTheTraceUpToItsLastCall) {
     HostProgram host;
     // From a file, so that no wait for input flushes the trace before the crash.
-    const std::string script = host.work().write("crash.script", "parent chatter\nwait 100\nparent crash\nparent chatter\n");
+    const std::string script =
+        host.work().write("crash.script", "parent chatter\nwait 100\nparent crash\nparent chatter\n");
     // Under AddressSanitizer the crash keeps its signal instead of becoming a report.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     host.start({"--component", ORVA_RUDE_COMPONENT, "--script", script},
                {"ASAN_OPTIONS=" + (sanitizer != nullptr ? std::string(sanitizer) + ":" : "") + "handle_segv=0"});
     EXPECT_EQ(host.finish(), 128 + SIGSEGV);
     const std::string output = host.output();
-    EXPECT_TRUE(output.ends_with("   0.000 debug rude: chatter 1\n"
-                                 "   0.000 comp>host ET 9 100\n"
-                                 "   0.000 debug rude: chatter 2\n"
-                                 "   0.000 comp>host ET 9 200\n"
-                                 "   0.000 debug rude: chatter 3\n"
-                                 "   0.000 comp>host ET 9 300\n"
-                                 "   0.000 debug rude: chatter done\n"
-                                 "   0.000 comp>host ET 9\n"
-                                 "   0.000 host>comp parent \"chatter\" -> none\n"))
+    EXPECT_TRUE(
+        output.ends_with("   0.000 debug rude: chatter 1\n"
+                         "   0.000 comp>host ET 9 100\n"
+                         "   0.000 debug rude: chatter 2\n"
+                         "   0.000 comp>host ET 9 200\n"
+                         "   0.000 debug rude: chatter 3\n"
+                         "   0.000 comp>host ET 9 300\n"
+                         "   0.000 debug rude: chatter done\n"
+                         "   0.000 comp>host ET 9\n"
+                         "   0.000 host>comp parent \"chatter\" -> none\n"))
         << output;
 }
 
@@ -325,11 +369,15 @@ struct ConfigurationWarning {
 
 const ConfigurationWarning configurationWarnings[] = {
     {"ShippedConfigurationHasNone", [](const HostProgram&, auto&, auto&) {}, ""},
-    {"UnknownWorkstation", [](const HostProgram&, auto& args, auto&) { args = {"--workstation", "99"}; },
+    {"UnknownWorkstation",
+     [](const HostProgram&, auto& args, auto&) {
+         args = {"--workstation", "99"};
+     },
      "orva-host: warning: workstation 99 is not in '$/workstations.xml' (it has 0, 1, 2, 3, 12)"},
     {"UnknownWorkstationInTheVariable", [](const HostProgram&, auto&, auto& env) { env = {"CC_WORKSTATION=7"}; },
      "orva-host: warning: workstation 7 is not in '$/workstations.xml'"},
-    {"MissingWorkstations", [](const HostProgram& host, auto&, auto&) { fs::remove(host.config() / "workstations.xml"); },
+    {"MissingWorkstations",
+     [](const HostProgram& host, auto&, auto&) { fs::remove(host.config() / "workstations.xml"); },
      "orva-host: warning: '$/workstations.xml' is missing: no workstation has a name"},
     {"WorkstationsLinkedToNowhere",
      [](const HostProgram& host, auto&, auto&) {
@@ -371,7 +419,7 @@ struct Misbehaviour {
     const char* library;
     const char* behaviour;  // ORVA_MISBEHAVE
     const char* input;
-    int stopSignal;  // sent twice once the component says it hangs; 0 for none
+    int stopSignal;    // sent twice once the component says it hangs; 0 for none
     const char* line;  // in the standard error; "$" stands for the library's path
     int status;
 };

@@ -16,9 +16,7 @@ using namespace orva::host;
 
 using ::testing::HasSubstr;
 
-std::string panelFolder() {
-    return std::string(ORVA_SOURCE_ROOT) + "/panels";
-}
+std::string panelFolder() { return std::string(ORVA_SOURCE_ROOT) + "/panels"; }
 
 TEST(PanelFile, ReportsWhatIsWrongWithAFile) {
     const auto folder = std::filesystem::temp_directory_path() / ("orva-panel-test-" + std::to_string(getpid()));

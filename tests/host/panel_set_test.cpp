@@ -15,9 +15,7 @@ using namespace orva::host;
 
 using ::testing::HasSubstr;
 
-std::string panelFolder() {
-    return std::string(ORVA_SOURCE_ROOT) + "/panels";
-}
+std::string panelFolder() { return std::string(ORVA_SOURCE_ROOT) + "/panels"; }
 
 // The checked-in panels and state sheets, prepared as a component prepares them.
 class PanelSetTest : public ::testing::Test {

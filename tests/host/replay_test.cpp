@@ -62,14 +62,14 @@ enum class Edit { Replace, Delete, Duplicate };
 struct DoctoredCase {
     const char* name;
     const char* example;
-    const char* at;           // the first line holding this is doctored
+    const char* at;  // the first line holding this is doctored
     Edit edit;
-    const char* from;         // Replace: this part of the line ...
-    const char* to;           // ... becomes this
+    const char* from;  // Replace: this part of the line ...
+    const char* to;    // ... becomes this
     int status;
-    const char* named;        // the line the report names is the first holding this after the edit,
-    std::size_t occurrence;   // its occurrence (1 the first), or with "" the doctored line itself
-    const char* says;         // in the report
+    const char* named;       // the line the report names is the first holding this after the edit,
+    std::size_t occurrence;  // its occurrence (1 the first), or with "" the doctored line itself
+    const char* says;        // in the report
 };
 
 const DoctoredCase doctoredCases[] = {
@@ -81,8 +81,8 @@ const DoctoredCase doctoredCases[] = {
      "-     40    0.000 comp>host GR 301 13 20\n"},
     {"ReplyChanged", "startup", "SD 'StC TX State' ->", Edit::Replace, "\"101 1\"", "\"105 1\"", 1,
      "comp>host IR 101 1 1", 1, "+           0.000 comp>host IR 105 1 1\n"},
-    {"ParentReplyChanged", "multiviewer_and_tx", "parent \"return=all\"", Edit::Replace, "myParam=hello",
-     "myParam=bye", 1, "", 0, "+           0.600 host>comp parent \"return=all\" -> \"myParam=hello\"\n"},
+    {"ParentReplyChanged", "multiviewer_and_tx", "parent \"return=all\"", Edit::Replace, "myParam=hello", "myParam=bye",
+     1, "", 0, "+           0.600 host>comp parent \"return=all\" -> \"myParam=hello\"\n"},
     {"TimerLeftOut", "lights_resend", "host>comp timer 4", Edit::Delete, "", "", 1, "", 0,
      "-     91    0.800 comp>host ET 4\n"},
     {"MalformedLine", "lights_resend", "host>comp revertive", Edit::Replace, "state=", "state=x", 2, "", 0,
@@ -153,8 +153,9 @@ TEST(Replay, AFaultOfTheComponentIsADifference) {
     };
     const auto read = orva::host::readTrace("   0.000 comp>host SD 'a' -> \"1 2\"\n");
     ASSERT_TRUE(std::holds_alternative<std::vector<orva::host::TraceLine>>(read));
-    const auto result = orva::host::replayTrace(std::get<std::vector<orva::host::TraceLine>>(read),
-                                                [](orva::testing::ComponentSession& s) { return s.startClass<Keeper>(); });
+    const auto result =
+        orva::host::replayTrace(std::get<std::vector<orva::host::TraceLine>>(read),
+                                [](orva::testing::ComponentSession& s) { return s.startClass<Keeper>(); });
     EXPECT_TRUE(result.started);
     EXPECT_FALSE(result.identical);
     EXPECT_EQ(result.report, "fault: the reply to \"SD 'a'\" was not handed back by the end of the factory\n");

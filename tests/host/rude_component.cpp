@@ -21,8 +21,8 @@
 #include <string>
 #include <string_view>
 
-#include "interface/orva_interface.h"
 #include "hostlib/orva_debug_output.h"
+#include "interface/orva_interface.h"
 
 namespace {
 

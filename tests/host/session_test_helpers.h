@@ -56,7 +56,8 @@ inline SessionOptions twoOfEachKind(const std::filesystem::path& folder) {
 
 // A session with its text trace, printing to `out`, as orva-host runs one.
 struct TracedSession {
-    TracedSession(SessionOptions options, bool quiet = false) : trace(out, quiet), session(std::move(options), {&trace}) {}
+    TracedSession(SessionOptions options, bool quiet = false)
+        : trace(out, quiet), session(std::move(options), {&trace}) {}
 
     std::ostringstream out;
     TextTrace trace;

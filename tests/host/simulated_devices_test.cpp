@@ -152,7 +152,8 @@ TEST_F(SimulatedDevicesTest, WriteHistoryKeepsTheNewestThousand) {
     EXPECT_EQ(info().droppedWrites(), 5u);
     std::ostringstream described;
     info().describe(described);
-    EXPECT_THAT(described.str(), HasSubstr("  5 older writes dropped, the newest 1000 kept\n  write at 0.000: slot 6 "));
+    EXPECT_THAT(described.str(),
+                HasSubstr("  5 older writes dropped, the newest 1000 kept\n  write at 0.000: slot 6 "));
 }
 
 struct SlotLimitCase {
@@ -182,12 +183,11 @@ TEST_P(SlotLimitTest, ADriverHoldsBoundedSlotsAndTexts) {
 constexpr int slotsToTheLimit = static_cast<int>(StudioLimits::maxInfoSlots) - 1;  // slot 1 is configured
 INSTANTIATE_TEST_SUITE_P(
     Table, SlotLimitTest,
-    ::testing::Values(
-        SlotLimitCase{"LongestText", 0, 1, StudioLimits::maxSlotTextBytes, ""},
-        SlotLimitCase{"TextTooLong", 0, 1, StudioLimits::maxSlotTextBytes + 1, "over the limit of 1024"},
-        SlotLimitCase{"LastSlot", slotsToTheLimit - 1, 5000, 1, ""},
-        SlotLimitCase{"OneSlotTooMany", slotsToTheLimit, 5000, 1, "it holds 1024 slots, no more"},
-        SlotLimitCase{"AKnownSlotWhenFull", slotsToTheLimit, 1, 1, ""}),
+    ::testing::Values(SlotLimitCase{"LongestText", 0, 1, StudioLimits::maxSlotTextBytes, ""},
+                      SlotLimitCase{"TextTooLong", 0, 1, StudioLimits::maxSlotTextBytes + 1, "over the limit of 1024"},
+                      SlotLimitCase{"LastSlot", slotsToTheLimit - 1, 5000, 1, ""},
+                      SlotLimitCase{"OneSlotTooMany", slotsToTheLimit, 5000, 1, "it holds 1024 slots, no more"},
+                      SlotLimitCase{"AKnownSlotWhenFull", slotsToTheLimit, 1, 1, ""}),
     rowName);
 
 TEST_F(SimulatedDevicesTest, FollowingInputTogglesAfterTheDelay) {

@@ -10,8 +10,8 @@ namespace studio_config_cases {
 // A studio file around the given devices, each line numbered as in the file: the
 // first device is on line 4.
 inline std::string studioWith(const std::string& devices, const std::string& instances = "") {
-    return "<studio>\n<instances id=\"instances\">" + instances + "</instances>\n<devices id=\"devices\">\n" +
-           devices + "</devices></studio>\n";
+    return "<studio>\n<instances id=\"instances\">" + instances + "</instances>\n<devices id=\"devices\">\n" + devices +
+           "</devices></studio>\n";
 }
 
 struct BrokenStudio {
@@ -33,10 +33,10 @@ inline const BrokenStudio brokenStudios[] = {
     {"IdMissing", studioWith("<device kind=\"info\"/>\n"), ":4: <device> needs the attribute id"},
     {"IdTwice", studioWith("<device id=\"301\" kind=\"info\"/>\n<device id=\"301\" kind=\"gpi\" points=\"8\"/>\n"),
      ":5: <device> id=\"301\" appears twice (first at line 4)"},
-    {"IdTwiceSpelledApart",
-     studioWith("<device id=\"301\" kind=\"info\"/>\n<device id=\"0301\" kind=\"info\"/>\n"),
+    {"IdTwiceSpelledApart", studioWith("<device id=\"301\" kind=\"info\"/>\n<device id=\"0301\" kind=\"info\"/>\n"),
      ":5: <device> id=\"301\" appears twice (first at line 4)"},
-    {"KindUnknown", studioWith("<device id=\"3\" kind=\"mixer\"/>\n"), ":4: <device> kind=\"mixer\" is not router, info or gpi"},
+    {"KindUnknown", studioWith("<device id=\"3\" kind=\"mixer\"/>\n"),
+     ":4: <device> kind=\"mixer\" is not router, info or gpi"},
     {"InstanceDeviceNotANumber", studioWith("", "<instance name=\"A\" device=\"x\" index=\"1\"/>"),
      ":2: <instance> device=\"x\" is not a number"},
     {"InstanceIndexNegative", studioWith("", "<instance name=\"A\" device=\"1\" index=\"-1\"/>"),
@@ -45,12 +45,14 @@ inline const BrokenStudio brokenStudios[] = {
      ":4: <device> ember-port=\"x\" is not a number"},
     {"EmberPortZero", studioWith("<device id=\"2\" kind=\"info\" ember-port=\"0\" ember-path=\"1\"/>\n"),
      ":4: <device> ember-port=\"0\" is out of range (1 to 65535)"},
-    {"EmberAddressNoName", studioWith("<device id=\"2\" kind=\"info\" ember-address=\"studio b\" ember-port=\"9000\" "
-                                      "ember-path=\"1\"/>\n"),
+    {"EmberAddressNoName",
+     studioWith("<device id=\"2\" kind=\"info\" ember-address=\"studio b\" ember-port=\"9000\" "
+                "ember-path=\"1\"/>\n"),
      ":4: <device> ember-address=\"studio b\": 'studio b' is no IP address or host name"},
     // .invalid never resolves (RFC 6761): refused now rather than retried for ever.
-    {"EmberAddressResolvesToNothing", studioWith("<device id=\"2\" kind=\"info\" ember-address=\"nosuch.invalid\" "
-                                                 "ember-port=\"9000\" ember-path=\"1\"/>\n"),
+    {"EmberAddressResolvesToNothing",
+     studioWith("<device id=\"2\" kind=\"info\" ember-address=\"nosuch.invalid\" "
+                "ember-port=\"9000\" ember-path=\"1\"/>\n"),
      ":4: <device> ember-address=\"nosuch.invalid\": cannot resolve 'nosuch.invalid': Host not found (authoritative)"},
     {"EmberPathMissing", studioWith("<device id=\"2\" kind=\"info\" ember-port=\"9000\"/>\n"),
      ":4: <device> ember-path=\"\" is not a dotted path of numbers (\"1.1\")"},
@@ -88,24 +90,26 @@ inline const BrokenStudio brokenStudios[] = {
                 "</slots></device>\n"),
      ":6: <slot> index=\"65536\" is out of range (0 to 65535)"},
     {"SlotValueNameEmpty",
-     studioWith("<device id=\"2\" kind=\"info\">\n<slots id=\"slots\">\n<slot index=\"1\" text=\"0\" values=\"off||on\"/>"
-                "</slots></device>\n"),
+     studioWith(
+         "<device id=\"2\" kind=\"info\">\n<slots id=\"slots\">\n<slot index=\"1\" text=\"0\" values=\"off||on\"/>"
+         "</slots></device>\n"),
      ":6: <slot> values=\"off||on\" has an empty name"},
     {"SlotTextTooLong",
      studioWith("<device id=\"2\" kind=\"info\">\n<slots id=\"slots\">\n<slot index=\"1\" text=\"" +
                 std::string(1025, 'x') + "\"/></slots></device>\n"),
      ":6: <slot> text of 1025 bytes is over the limit of 1024"},
     {"SlotsTooMany",
-     studioWith("<device id=\"2\" kind=\"info\">\n<slots id=\"slots\">" + [] {
-         std::string slots;
-         for (int index = 1; index <= 1025; ++index) {
-             slots += "<slot index=\"" + std::to_string(index) + "\" text=\"\"/>";
-         }
-         return slots;
-     }() + "</slots></device>\n"),
+     studioWith("<device id=\"2\" kind=\"info\">\n<slots id=\"slots\">" +
+                [] {
+                    std::string slots;
+                    for (int index = 1; index <= 1025; ++index) {
+                        slots += "<slot index=\"" + std::to_string(index) + "\" text=\"\"/>";
+                    }
+                    return slots;
+                }() +
+                "</slots></device>\n"),
      ":5: <slot> is one more than the 1024 slots a driver holds"},
-    {"ListTwice",
-     "<studio>\n<devices id=\"devices\"/>\n<devices id=\"devices\"/></studio>",
+    {"ListTwice", "<studio>\n<devices id=\"devices\"/>\n<devices id=\"devices\"/></studio>",
      ":3: <devices> id=\"devices\" appears twice (first at line 2)"},
     {"Malformed", "<studio>\n<devices id=\"devices\">\n</studio>", ":3: Start-end tags mismatch"},
     {"Empty", "", ":1: No document element found"},

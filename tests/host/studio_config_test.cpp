@@ -74,9 +74,10 @@ INSTANTIATE_TEST_SUITE_P(Files, StudioConfigRefuses, ::testing::ValuesIn(brokenS
 // What is usable is still read, so that every problem of a file is found in one run.
 TEST(StudioConfig, ReadsTheRestAndNamesEveryProblem) {
     const host_test::ScratchFolder folder("studio-config");
-    folder.write("studio.xml", studioWith("<device id=\"2\" kind=\"gpi\" points=\"8\"/>\n<device id=\"3\" kind=\"mixer\"/>\n",
-                                          "<instance name=\"A\" device=\"x\" index=\"1\"/>"
-                                          "<instance name=\"B\" device=\"2\" index=\"0\"/>"));
+    folder.write("studio.xml",
+                 studioWith("<device id=\"2\" kind=\"gpi\" points=\"8\"/>\n<device id=\"3\" kind=\"mixer\"/>\n",
+                            "<instance name=\"A\" device=\"x\" index=\"1\"/>"
+                            "<instance name=\"B\" device=\"2\" index=\"0\"/>"));
     setenv("ORVA_CONFIG_DIR", folder.path().c_str(), 1);
     const StudioConfigResult result = readStudioConfig();
     ASSERT_EQ(result.problems.size(), 2u);

@@ -8,11 +8,11 @@
 #include <iterator>
 #include <string>
 
+#include "testing/test_host.h"
 #include "tests/host/command_parser_cases.h"
 #include "tests/host/session_fuzz_input.h"
 #include "tests/host/studio_config_cases.h"
 #include "tests/support/debug_capture.h"
-#include "testing/test_host.h"
 #include "tests/support/seed_writer.h"
 
 namespace {
@@ -23,8 +23,7 @@ std::string checkedIn(const std::filesystem::path& path) {
 }
 
 void writeSessionSeeds(const std::filesystem::path& folder) {
-    for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(ORVA_SOURCE_ROOT) /
-                                                                "examples")) {
+    for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(ORVA_SOURCE_ROOT) / "examples")) {
         if (item.path().extension() == ".scenario") {
             session_fuzz::Input input;
             input.script = checkedIn(item.path());
@@ -47,8 +46,7 @@ void writeSessionSeeds(const std::filesystem::path& folder) {
 
 // The shipped traces, whole, for the replay's reader.
 void writeTraceSeeds(const std::filesystem::path& folder) {
-    for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(ORVA_SOURCE_ROOT) /
-                                                                "examples")) {
+    for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(ORVA_SOURCE_ROOT) / "examples")) {
         if (item.path().extension() == ".expected") {
             seed_writer::write(folder, "golden_" + item.path().stem().string(), checkedIn(item.path()));
         }

@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     orva_string before, after;
     const bool cut = format.split(',', before, after) >= 0;
     if ((plainValues && chained != once) || lines.toString('\n') != input.c_str() ||
-        (cut ? before + "," + after : before) != format ||
-        orva_string(format.toInt(), 0, 0, 10) != format.toInt() ||
+        (cut ? before + "," + after : before) != format || orva_string(format.toInt(), 0, 0, 10) != format.toInt() ||
         orva_string(format.firstInt(), 0, 0, 10) != format.firstInt()) {
         __builtin_trap();
     }

@@ -18,9 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void collect(const char* text, void* context) {
-    static_cast<std::vector<std::string>*>(context)->emplace_back(text);
-}
+void collect(const char* text, void* context) { static_cast<std::vector<std::string>*>(context)->emplace_back(text); }
 
 // A fresh folder root/config as the store, an empty parse cache and a captured debug
 // output for every test.
@@ -49,9 +47,7 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
     }
 
-    void writeConfig(const std::string& file, const std::string& text) {
-        write(folder / file, text);
-    }
+    void writeConfig(const std::string& file, const std::string& text) { write(folder / file, text); }
 
     static std::vector<std::string> childNames(orva_config& reader) {
         std::vector<std::string> names;
@@ -94,22 +90,21 @@ TEST_P(EntryWalk, ReadsAttributeOfEntry) {
     EXPECT_TRUE(debugLines.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EntryWalk,
-    testing::Values(EntryCase{"RootElement", "studio", "name", "Studio root"},
-                    EntryCase{"ChildById", "studio.2", "name", "Desk two"},
-                    EntryCase{"FirstMatchingChild", "studio.1", "name", "Desk one"},
-                    EntryCase{"Grandchild", "studio.1.a", "name", "Panel A"},
-                    EntryCase{"EmptySegmentNeedsEmptyId", "studio.", "name", "Desk with empty id"},
-                    EntryCase{"MissingChild", "studio.3", "name", ""},
-                    EntryCase{"MissingGrandchild", "studio.2.a", "name", ""},
-                    EntryCase{"BeyondDeepest", "studio.1.a.x", "name", ""},
-                    EntryCase{"MissingAttribute", "studio.1", "colour", ""},
-                    EntryCase{"MissingFile", "absent", "name", ""},
-                    EntryCase{"MissingFileWithChild", "absent.1", "name", ""},
-                    EntryCase{"IdIsCaseSensitive", "studio.1.A", "name", ""},
-                    EntryCase{"FileNameIsNotAnId", "studio.studio", "name", ""}),
-    rowName);
+INSTANTIATE_TEST_SUITE_P(Table, EntryWalk,
+                         testing::Values(EntryCase{"RootElement", "studio", "name", "Studio root"},
+                                         EntryCase{"ChildById", "studio.2", "name", "Desk two"},
+                                         EntryCase{"FirstMatchingChild", "studio.1", "name", "Desk one"},
+                                         EntryCase{"Grandchild", "studio.1.a", "name", "Panel A"},
+                                         EntryCase{"EmptySegmentNeedsEmptyId", "studio.", "name", "Desk with empty id"},
+                                         EntryCase{"MissingChild", "studio.3", "name", ""},
+                                         EntryCase{"MissingGrandchild", "studio.2.a", "name", ""},
+                                         EntryCase{"BeyondDeepest", "studio.1.a.x", "name", ""},
+                                         EntryCase{"MissingAttribute", "studio.1", "colour", ""},
+                                         EntryCase{"MissingFile", "absent", "name", ""},
+                                         EntryCase{"MissingFileWithChild", "absent.1", "name", ""},
+                                         EntryCase{"IdIsCaseSensitive", "studio.1.A", "name", ""},
+                                         EntryCase{"FileNameIsNotAnId", "studio.studio", "name", ""}),
+                         rowName);
 
 struct RejectedCase {
     const char* name;
@@ -130,8 +125,7 @@ TEST_P(RejectedName, IsMissingEvenWhenFileExists) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RejectedName,
                          testing::Values(RejectedCase{"ParentFolder", "../outside", ".xml"},
-                                         RejectedCase{"DotDot", "..", ".xml"},
-                                         RejectedCase{"Empty", "", ".xml"},
+                                         RejectedCase{"DotDot", "..", ".xml"}, RejectedCase{"Empty", "", ".xml"},
                                          RejectedCase{"SubFolder", "sub/inner", "sub/inner.xml"},
                                          RejectedCase{"LeadingSlash", "/x", "x.xml"},
                                          RejectedCase{"Blank", "a b", "a b.xml"},
@@ -152,8 +146,7 @@ TEST_F(ConfigStore, MalformedFileIsMissingWithOneDebugLine) {
     EXPECT_STREQ(second.attr("name"), "");
 
     ASSERT_EQ(debugLines.size(), 1U);
-    EXPECT_NE(debugLines[0].find((folder / "broken.xml").string()), std::string::npos)
-        << debugLines[0];
+    EXPECT_NE(debugLines[0].find((folder / "broken.xml").string()), std::string::npos) << debugLines[0];
     EXPECT_EQ(debugLines[0].back(), '\n');
     EXPECT_EQ(debugLines[0].find('\n'), debugLines[0].size() - 1);
 }

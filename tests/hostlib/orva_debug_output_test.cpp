@@ -18,9 +18,7 @@ std::string contentsOf(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void collect(const char* text, void* context) {
-    static_cast<std::vector<std::string>*>(context)->emplace_back(text);
-}
+void collect(const char* text, void* context) { static_cast<std::vector<std::string>*>(context)->emplace_back(text); }
 
 class DebugSink : public testing::Test {
 protected:

@@ -88,17 +88,11 @@ inline const std::vector<FillCase> multiArgCases = {
     {"InsertedSamePlaceholder", "%1", {"%1"}, "%1"},
     {"FillsFieldsInOrder", "XI '%1' '%2'", {"1", "alm_"}, "XI '1' 'alm_'"},
     {"FewerValuesThanPlaceholders", "%1 %2 %3", {"a"}, "a %2 %3"},
-    {"NineValuesFivePlaceholders",
-     "%1/%2/%3/%4/%5",
-     {"a", "b", "c", "d", "e", "f", "g", "h", "i"},
-     "a/b/c/d/e"},
+    {"NineValuesFivePlaceholders", "%1/%2/%3/%4/%5", {"a", "b", "c", "d", "e", "f", "g", "h", "i"}, "a/b/c/d/e"},
     {"GapsInNumbers", "%3 %7", {"x", "y"}, "x y"},
     {"EveryOccurrence", "%1%1%2", {"a", "b"}, "aab"},
     {"NoValues", "%1", {}, "%1"},
-    {"DiagnosticWithEmptyTail",
-     "\"%1\" \"%2\"",
-     {"colour", "text", "", "", "", "", "", "", ""},
-     "\"colour\" \"text\""},
+    {"DiagnosticWithEmptyTail", "\"%1\" \"%2\"", {"colour", "text", "", "", "", "", "", "", ""}, "\"colour\" \"text\""},
 };
 
 }  // namespace orva_string_cases

@@ -22,8 +22,7 @@ TEST_P(ToIntTest, ReadsLeadingNumber) {
     EXPECT_EQ(orva_string::toInt(std::string_view(GetParam().text)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ToIntTest, testing::ValuesIn(orva_string_cases::toIntCases),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Table, ToIntTest, testing::ValuesIn(orva_string_cases::toIntCases), rowName);
 
 class FirstIntTest : public testing::TestWithParam<NumberCase> {};
 
@@ -32,8 +31,7 @@ TEST_P(FirstIntTest, ReadsFirstDigitRun) {
     EXPECT_EQ(orva_string::firstInt(std::string_view(GetParam().text)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FirstIntTest, testing::ValuesIn(orva_string_cases::firstIntCases),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Table, FirstIntTest, testing::ValuesIn(orva_string_cases::firstIntCases), rowName);
 
 struct EqualsIntCase {
     const char* name;
@@ -50,22 +48,17 @@ TEST_P(EqualsIntTest, MatchesOnlyCanonicalDecimal) {
     EXPECT_EQ(text != GetParam().number, !GetParam().equal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EqualsIntTest,
-                         testing::Values(EqualsIntCase{"Same", "20", 20, true},
-                                         EqualsIntCase{"Negative", "-3", -3, true},
-                                         EqualsIntCase{"Zero", "0", 0, true},
-                                         EqualsIntCase{"IntMax", "2147483647", INT_MAX, true},
-                                         EqualsIntCase{"IntMin", "-2147483648", INT_MIN, true},
-                                         EqualsIntCase{"LeadingZero", "020", 20, false},
-                                         EqualsIntCase{"PlusSign", "+20", 20, false},
-                                         EqualsIntCase{"LeadingBlank", " 20", 20, false},
-                                         EqualsIntCase{"TrailingBlank", "20 ", 20, false},
-                                         EqualsIntCase{"MinusZero", "-0", 0, false},
-                                         EqualsIntCase{"EmptyIsNotZero", "", 0, false},
-                                         EqualsIntCase{"Prefix", "2", 20, false},
-                                         EqualsIntCase{"Longer", "20", 2, false},
-                                         EqualsIntCase{"Saturated", "99999999999", INT_MAX, false}),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Table, EqualsIntTest,
+    testing::Values(EqualsIntCase{"Same", "20", 20, true}, EqualsIntCase{"Negative", "-3", -3, true},
+                    EqualsIntCase{"Zero", "0", 0, true}, EqualsIntCase{"IntMax", "2147483647", INT_MAX, true},
+                    EqualsIntCase{"IntMin", "-2147483648", INT_MIN, true},
+                    EqualsIntCase{"LeadingZero", "020", 20, false}, EqualsIntCase{"PlusSign", "+20", 20, false},
+                    EqualsIntCase{"LeadingBlank", " 20", 20, false}, EqualsIntCase{"TrailingBlank", "20 ", 20, false},
+                    EqualsIntCase{"MinusZero", "-0", 0, false}, EqualsIntCase{"EmptyIsNotZero", "", 0, false},
+                    EqualsIntCase{"Prefix", "2", 20, false}, EqualsIntCase{"Longer", "20", 2, false},
+                    EqualsIntCase{"Saturated", "99999999999", INT_MAX, false}),
+    rowName);
 
 class ChainedArgTest : public testing::TestWithParam<FillCase> {};
 
@@ -77,20 +70,17 @@ TEST_P(ChainedArgTest, FillsLowestPlaceholderPerCall) {
     EXPECT_STREQ(text, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ChainedArgTest,
-                         testing::ValuesIn(orva_string_cases::chainedArgCases), rowName);
+INSTANTIATE_TEST_SUITE_P(Table, ChainedArgTest, testing::ValuesIn(orva_string_cases::chainedArgCases), rowName);
 
 class MultiArgTest : public testing::TestWithParam<FillCase> {};
 
 TEST_P(MultiArgTest, FillsInOnePass) {
     const std::vector<orva_string> values(GetParam().values.begin(), GetParam().values.end());
     const orva_string format(GetParam().format);
-    EXPECT_STREQ(format.multiArg(values.data(), static_cast<int>(values.size())),
-                 GetParam().expected);
+    EXPECT_STREQ(format.multiArg(values.data(), static_cast<int>(values.size())), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MultiArgTest, testing::ValuesIn(orva_string_cases::multiArgCases),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Table, MultiArgTest, testing::ValuesIn(orva_string_cases::multiArgCases), rowName);
 
 // For the rows whose values bring no placeholder, one multiArg pass equals chained arg calls.
 TEST(MultiArg, AgreesWithChainedArgWhenValuesHoldNoPlaceholder) {
@@ -102,9 +92,8 @@ TEST(MultiArg, AgreesWithChainedArgWhenValuesHoldNoPlaceholder) {
             plainValues = plainValues && std::string(value.c_str()).find('%') == std::string::npos;
         }
         if (plainValues) {
-            EXPECT_STREQ(
-                orva_string(row.format).multiArg(values.data(), static_cast<int>(values.size())),
-                row.expected);
+            EXPECT_STREQ(orva_string(row.format).multiArg(values.data(), static_cast<int>(values.size())),
+                         row.expected);
         }
     }
 }
@@ -135,27 +124,20 @@ TEST_P(NumberFormTest, WritesNumber) {
                  (std::string("<") + row.expected + ">").c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NumberFormTest,
-                         testing::Values(NumberFormCase{"Zero", 0, 0, 0, 10, "0"},
-                                         NumberFormCase{"Positive", 1234, 0, 0, 10, "1234"},
-                                         NumberFormCase{"Negative", -42, 0, 0, 10, "-42"},
-                                         NumberFormCase{"IntMax", INT_MAX, 0, 0, 10, "2147483647"},
-                                         NumberFormCase{"IntMin", INT_MIN, 0, 0, 10, "-2147483648"},
-                                         NumberFormCase{"ZeroFilled", 7, '0', 3, 10, "007"},
-                                         NumberFormCase{"BlankFilled", 42, ' ', 4, 10, "  42"},
-                                         NumberFormCase{"FillBeforeSign", -7, '0', 4, 10, "00-7"},
-                                         NumberFormCase{"WidthBelowLength", 12345, '0', 2, 10,
-                                                        "12345"},
-                                         NumberFormCase{"NoFillNoPadding", 42, 0, 5, 10, "42"},
-                                         NumberFormCase{"NegativeWidth", 42, '0', -5, 10, "42"},
-                                         NumberFormCase{"Hexadecimal", 255, 0, 0, 16, "ff"},
-                                         NumberFormCase{"Binary", 5, 0, 0, 2, "101"},
-                                         NumberFormCase{"Base36", 35, 0, 0, 36, "z"},
-                                         NumberFormCase{"BinaryIntMin", INT_MIN, 0, 0, 2,
-                                                        "-10000000000000000000000000000000"},
-                                         NumberFormCase{"BaseOneIsDecimal", 42, 0, 0, 1, "42"},
-                                         NumberFormCase{"Base37IsDecimal", 42, 0, 0, 37, "42"}),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Table, NumberFormTest,
+    testing::Values(
+        NumberFormCase{"Zero", 0, 0, 0, 10, "0"}, NumberFormCase{"Positive", 1234, 0, 0, 10, "1234"},
+        NumberFormCase{"Negative", -42, 0, 0, 10, "-42"}, NumberFormCase{"IntMax", INT_MAX, 0, 0, 10, "2147483647"},
+        NumberFormCase{"IntMin", INT_MIN, 0, 0, 10, "-2147483648"}, NumberFormCase{"ZeroFilled", 7, '0', 3, 10, "007"},
+        NumberFormCase{"BlankFilled", 42, ' ', 4, 10, "  42"}, NumberFormCase{"FillBeforeSign", -7, '0', 4, 10, "00-7"},
+        NumberFormCase{"WidthBelowLength", 12345, '0', 2, 10, "12345"},
+        NumberFormCase{"NoFillNoPadding", 42, 0, 5, 10, "42"}, NumberFormCase{"NegativeWidth", 42, '0', -5, 10, "42"},
+        NumberFormCase{"Hexadecimal", 255, 0, 0, 16, "ff"}, NumberFormCase{"Binary", 5, 0, 0, 2, "101"},
+        NumberFormCase{"Base36", 35, 0, 0, 36, "z"},
+        NumberFormCase{"BinaryIntMin", INT_MIN, 0, 0, 2, "-10000000000000000000000000000000"},
+        NumberFormCase{"BaseOneIsDecimal", 42, 0, 0, 1, "42"}, NumberFormCase{"Base37IsDecimal", 42, 0, 0, 37, "42"}),
+    rowName);
 
 struct SplitCase {
     const char* name;
@@ -176,8 +158,7 @@ TEST_P(SplitTest, CutsAtFirstSeparator) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SplitTest,
-                         testing::Values(SplitCase{"NameAndValue", "colour=red", "colour", "red",
-                                                   6},
+                         testing::Values(SplitCase{"NameAndValue", "colour=red", "colour", "red", 6},
                                          SplitCase{"OnlyFirstSeparator", "a=b=c", "a", "b=c", 1},
                                          SplitCase{"NoSeparator", "value", "value", "", -1},
                                          SplitCase{"Empty", "", "", "", -1},
@@ -292,9 +273,7 @@ TEST(StartsWith, Prefixes) {
     EXPECT_FALSE(orva_string().startsWith("a"));
 }
 
-TEST(Arg, NullValueFillsEmptyText) {
-    EXPECT_STREQ(orva_string("[%1]").arg(static_cast<const char*>(nullptr)), "[]");
-}
+TEST(Arg, NullValueFillsEmptyText) { EXPECT_STREQ(orva_string("[%1]").arg(static_cast<const char*>(nullptr)), "[]"); }
 
 TEST(Arg, ReturnsCopyAndLeavesOriginal) {
     const orva_string format("%1");

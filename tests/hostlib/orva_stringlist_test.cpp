@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/stringlist_items.h"
 #include "tests/support/row_name.h"
+#include "tests/support/stringlist_items.h"
 
 namespace {
 
@@ -31,17 +31,16 @@ TEST_P(SplitListTest, JoinsBackToText) {
     EXPECT_STREQ(list.toString(GetParam().separator), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SplitListTest,
-    testing::Values(SplitListCase{"TwoControls", "alm_1,alm_2", ',', {"alm_1", "alm_2"}},
-                    SplitListCase{"EmptyPieceInside", "a,,b", ',', {"a", "", "b"}},
-                    SplitListCase{"OnlySeparators", ",,", ',', {"", "", ""}},
-                    SplitListCase{"TrailingSeparator", "a,", ',', {"a", ""}},
-                    SplitListCase{"LeadingSeparator", ",a", ',', {"", "a"}},
-                    SplitListCase{"NoSeparator", "abc", ',', {"abc"}},
-                    SplitListCase{"OtherSeparator", "a,b;c", ';', {"a,b", "c"}},
-                    SplitListCase{"Empty", "", ',', {}}),
-    rowName);
+INSTANTIATE_TEST_SUITE_P(Table, SplitListTest,
+                         testing::Values(SplitListCase{"TwoControls", "alm_1,alm_2", ',', {"alm_1", "alm_2"}},
+                                         SplitListCase{"EmptyPieceInside", "a,,b", ',', {"a", "", "b"}},
+                                         SplitListCase{"OnlySeparators", ",,", ',', {"", "", ""}},
+                                         SplitListCase{"TrailingSeparator", "a,", ',', {"a", ""}},
+                                         SplitListCase{"LeadingSeparator", ",a", ',', {"", "a"}},
+                                         SplitListCase{"NoSeparator", "abc", ',', {"abc"}},
+                                         SplitListCase{"OtherSeparator", "a,b;c", ';', {"a,b", "c"}},
+                                         SplitListCase{"Empty", "", ',', {}}),
+                         rowName);
 
 TEST(StringList, NullTextGivesEmptyList) {
     const orva_stringlist list(static_cast<const char*>(nullptr), ',');

@@ -46,9 +46,7 @@ private:
     fs::path path_;
 };
 
-void write(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+void write(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
 // What the path leads to, made in the folder; gives the path to open. `between` runs
 // after the open and before the read.

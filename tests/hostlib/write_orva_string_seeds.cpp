@@ -20,10 +20,8 @@ int main(int argc, char** argv) {
             seed_writer::write(folder, prefix + row.name, row.text);
         }
     }
-    for (const auto* table :
-         {&orva_string_cases::chainedArgCases, &orva_string_cases::multiArgCases}) {
-        const std::string prefix =
-            table == &orva_string_cases::chainedArgCases ? "arg_" : "multiArg_";
+    for (const auto* table : {&orva_string_cases::chainedArgCases, &orva_string_cases::multiArgCases}) {
+        const std::string prefix = table == &orva_string_cases::chainedArgCases ? "arg_" : "multiArg_";
         for (const auto& row : *table) {
             std::string input = row.format;
             for (const char* value : row.values) {

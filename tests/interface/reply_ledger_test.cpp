@@ -7,12 +7,12 @@
 
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::HasSubstr;
-using ::testing::IsEmpty;
 using orva::interface::HandBack;
 using orva::interface::handBackFailure;
 using orva::interface::ReplyLedger;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 
 TEST(ReplyLedger, HandsOutACopyThatIsTakenBackAndOverwritten) {
     ReplyLedger ledger;

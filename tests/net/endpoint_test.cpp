@@ -12,9 +12,9 @@ namespace {
 
 using ::testing::HasSubstr;
 using namespace orva::net;
-using endpoint_cases::EndpointCase;
 using boost::asio::ip::make_address;
 using boost::asio::ip::tcp;
+using endpoint_cases::EndpointCase;
 
 class EndpointTest : public ::testing::TestWithParam<EndpointCase> {};
 
@@ -102,8 +102,7 @@ TEST(ListenAt, BindsTheResolvedAddressAndNamesAPortInUse) {
     EXPECT_NE(bound.port(), 0);
     auto second = listenAt(io, {bound.address().to_string(), bound.port()});
     ASSERT_TRUE(std::holds_alternative<std::string>(second));
-    EXPECT_THAT(std::get<std::string>(second),
-                HasSubstr("cannot listen at " + boundText(bound) + ": "));
+    EXPECT_THAT(std::get<std::string>(second), HasSubstr("cannot listen at " + boundText(bound) + ": "));
 }
 
 }  // namespace

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "interface/host_records.h"
 #include "interface/orva_interface.h"
 #include "panel/factory.h"
 #include "tests/panel/panel_fixture.h"
 #include "tests/panel/panel_steps.h"
 #include "tests/panel/studio_setup.h"
 #include "tests/support/counting_allocator.h"
-#include "interface/host_records.h"
 #include "tests/support/row_name.h"
 
 namespace panel_test {

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "panel/factory.h"
+#include "testing/component_session.h"
 #include "tests/panel/panel_steps.h"
 #include "tests/panel/studio_setup.h"
-#include "testing/component_session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     orva::testing::ComponentSession session;

@@ -70,8 +70,7 @@ TEST_P(LayoutGallery, LoadsAtStartUpAndOnReload) {
     EXPECT_THAT(takeCommands(), ElementsAreArray(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LayoutGallery, ::testing::ValuesIn(galleryCases),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Files, LayoutGallery, ::testing::ValuesIn(galleryCases), rowName);
 
 // Addresses are seen through Confirm, which writes "1" at the address plus 1000.
 class GalleryAddresses : public PanelFixture {

@@ -27,8 +27,7 @@ TEST_P(Lighting, SendsExactly) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, Lighting, ::testing::ValuesIn(lightingButtonCases), rowName);
 INSTANTIATE_TEST_SUITE_P(Lamps, Lighting, ::testing::ValuesIn(lightingLampCases), rowName);
-INSTANTIATE_TEST_SUITE_P(Revertives, Lighting, ::testing::ValuesIn(lightingRevertiveCases),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Revertives, Lighting, ::testing::ValuesIn(lightingRevertiveCases), rowName);
 INSTANTIATE_TEST_SUITE_P(Timers, Lighting, ::testing::ValuesIn(lightingTimerCases), rowName);
 
 // Every circuit keeps its own records: each output and status revertive reaches its own
@@ -38,15 +37,13 @@ class LightingCircuits : public PanelFixture {};
 TEST_F(LightingCircuits, EachOutputIsInvertedFromItsOwnReport) {
     start();
     // Statuses of 2 let every checked switch act.
-    run({gpi(13, 1), gpi(14, 0), gpi(16, 1), gpi(17, 0), gpi(18, 1), gpi(39, 2), gpi(40, 2),
-         gpi(41, 2)});
+    run({gpi(13, 1), gpi(14, 0), gpi(16, 1), gpi(17, 0), gpi(18, 1), gpi(39, 2), gpi(40, 2), gpi(41, 2)});
     takeCommands();
     run({lightsButton("StC_HL_On"), lightsButton("StC_FL_On"), lightsButton("StC_GHL_Stack"),
          lightsButton("StC_GHL_Apps"), lightsButton("StCMS_HL_On")});
     EXPECT_THAT(takeCommands(),
-                ElementsAreArray({gpiSet(13, 0), std::string("ET 2 800"), gpiSet(14, 1),
-                                  std::string("ET 4 800"), gpiSet(16, 0), gpiSet(17, 1),
-                                  gpiSet(18, 0), std::string("ET 6 800")}));
+                ElementsAreArray({gpiSet(13, 0), std::string("ET 2 800"), gpiSet(14, 1), std::string("ET 4 800"),
+                                  gpiSet(16, 0), gpiSet(17, 1), gpiSet(18, 0), std::string("ET 6 800")}));
 }
 
 TEST_F(LightingCircuits, EachSwitchChecksItsOwnStatus) {

@@ -23,8 +23,7 @@ TEST_P(Multiviewer, SendsExactly) {
     EXPECT_THAT(takeCommands(), ElementsAreArray(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, Multiviewer, ::testing::ValuesIn(multiviewerCases),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Buttons, Multiviewer, ::testing::ValuesIn(multiviewerCases), rowName);
 
 class MultiviewerTrigger : public PanelFixture {};
 

@@ -29,8 +29,7 @@ TEST_P(PageNavigation, SwitchesPages) {
     EXPECT_THAT(takeCommands(), ElementsAreArray(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, PageNavigation, ::testing::ValuesIn(menuCases),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Menu, PageNavigation, ::testing::ValuesIn(menuCases), rowName);
 
 class PageSwitch : public PanelFixture {};
 
@@ -43,10 +42,8 @@ TEST_F(PageSwitch, IgnoresThePanelAnswers) {
     press("20", "Page_1");
     EXPECT_THAT(takeCommands(),
                 ElementsAre("PR '1'", "TP 'statesheet=ZRSourceDeselected' '20' 'Page_1'",
-                            "PS '3' 'HouseLights.orva_ui'",
-                            "TP 'statesheet=ZRSourceSelected' '20' 'Page_3'", "PR '3'",
-                            "TP 'statesheet=ZRSourceDeselected' '20' 'Page_3'",
-                            "PS '1' 'Home_Page.orva_ui'",
+                            "PS '3' 'HouseLights.orva_ui'", "TP 'statesheet=ZRSourceSelected' '20' 'Page_3'", "PR '3'",
+                            "TP 'statesheet=ZRSourceDeselected' '20' 'Page_3'", "PS '1' 'Home_Page.orva_ui'",
                             "TP 'statesheet=ZRSourceSelected' '20' 'Page_1'"));
 }
 
@@ -81,8 +78,7 @@ TEST_P(DroppedButtons, SendNothing) {
     EXPECT_THAT(takeCommands(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Panels, DroppedButtons, ::testing::ValuesIn(droppedCases),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Panels, DroppedButtons, ::testing::ValuesIn(droppedCases), rowName);
 
 // Each page's buttons reach that page's handler only.
 struct RoutedCase {
@@ -98,8 +94,7 @@ const RoutedCase routedCases[] = {
     {"MultiviewerPage",
      "4",
      "Layout_1",
-     {"TP 'statesheet=ZRSourceSelected' '4' 'Layout_1'", "CE '4' 'ClearSelection'",
-      "CE '4' 'Confirm'"}},
+     {"TP 'statesheet=ZRSourceSelected' '4' 'Layout_1'", "CE '4' 'ClearSelection'", "CE '4' 'Confirm'"}},
     {"TxButtonOnLightingPage", "3", "TX", {}},
     {"LightsButtonOnTxPage", "2", "StC_GHL_Stack", {}},
     {"TxButtonOnMultiviewerPage", "4", "TX", {}},
@@ -113,8 +108,7 @@ TEST_P(RoutedButtons, ReachTheirPageOnly) {
     EXPECT_THAT(takeCommands(), ElementsAreArray(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Panels, RoutedButtons, ::testing::ValuesIn(routedCases),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Panels, RoutedButtons, ::testing::ValuesIn(routedCases), rowName);
 
 }  // namespace
 }  // namespace panel_test

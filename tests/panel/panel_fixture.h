@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "testing/google_test.h"
 #include "tests/panel/panel_steps.h"
 #include "tests/panel/studio_setup.h"
-#include "testing/google_test.h"
 
 namespace panel_test {
 

@@ -47,18 +47,18 @@ Step parentSays(const std::string& message) { return Parent{message}; }
 std::string formatSteps(const std::vector<Step>& steps) {
     std::string text;
     for (const Step& step : steps) {
-        text += std::visit(
-            Overloaded{
-                [](const Button& button) { return "P" + button.panel + "\t" + button.control; },
-                [](const Revertive& revertive) {
-                    return "R" + std::to_string(revertive.device) + "\t" + std::to_string(revertive.index) + "\t" +
-                           std::to_string(revertive.state) + "\t" + revertive.text;
-                },
-                [](const TimerExpiry& expiry) { return "T" + std::to_string(expiry.timer); },
-                [](const Parent& parent) { return "M" + parent.text; },
-                [](const Destroy&) { return std::string("D"); },
-            },
-            step);
+        text += std::visit(Overloaded{
+                               [](const Button& button) { return "P" + button.panel + "\t" + button.control; },
+                               [](const Revertive& revertive) {
+                                   return "R" + std::to_string(revertive.device) + "\t" +
+                                          std::to_string(revertive.index) + "\t" + std::to_string(revertive.state) +
+                                          "\t" + revertive.text;
+                               },
+                               [](const TimerExpiry& expiry) { return "T" + std::to_string(expiry.timer); },
+                               [](const Parent& parent) { return "M" + parent.text; },
+                               [](const Destroy&) { return std::string("D"); },
+                           },
+                           step);
         text += "\n";
     }
     return text;

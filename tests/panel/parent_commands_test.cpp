@@ -28,8 +28,7 @@ TEST_P(ParentCommands, Reply) {
     EXPECT_THAT(takeCommands(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, ParentCommands, ::testing::ValuesIn(parentCases),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Messages, ParentCommands, ::testing::ValuesIn(parentCases), rowName);
 
 }  // namespace
 }  // namespace panel_test

@@ -53,33 +53,29 @@ class StudioPanelStartUp : public PanelFixture {};
 
 // The host's answer to "PI" and "PS" is not looked at: a host that refuses every panel
 // still gets the whole sequence.
-class StudioPanelStartUpSequence : public PanelFixture,
-                                   public ::testing::WithParamInterface<intptr_t> {};
+class StudioPanelStartUpSequence : public PanelFixture, public ::testing::WithParamInterface<intptr_t> {};
 
 TEST_P(StudioPanelStartUpSequence, SendsTheWholeSequenceInOrder) {
     host.setPanelAnswer(GetParam());
     setWorkstation("3");
-    writeConfig("workstations.xml",
-                "<workstations><workstation id=\"3\" name=\"Gallery desk\"/></workstations>");
+    writeConfig("workstations.xml", "<workstations><workstation id=\"3\" name=\"Gallery desk\"/></workstations>");
     writeGallery({{"Quad split", "1"}, {"", "5"}});
     start("", true);
-    const Commands expected =
-        startUpBeforeRegistration("Workstation 3 - Gallery desk",
-                                  galleryCommands(1, "Quad split") + galleryCommands(2, "")) +
-        Commands{
-            "IR 101 1 1", "GR 104 13 20", "GR 104 39 41 'ADD'", "RR 103 7 7",
-            "IP 101 1 1", "GP 104 13 41", "RP 103 7 7",
-        } +
-        startUpLast;
+    const Commands expected = startUpBeforeRegistration("Workstation 3 - Gallery desk",
+                                                        galleryCommands(1, "Quad split") + galleryCommands(2, "")) +
+                              Commands{
+                                  "IR 101 1 1", "GR 104 13 20", "GR 104 39 41 'ADD'", "RR 103 7 7",
+                                  "IP 101 1 1", "GP 104 13 41", "RP 103 7 7",
+                              } +
+                              startUpLast;
     EXPECT_THAT(takeCommands(), ElementsAreArray(expected));
     host.verifyAllReturned();
     EXPECT_EQ(host.returnedReplies(), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(PanelAnswers, StudioPanelStartUpSequence, ::testing::Values(1, 0),
-                         [](const auto& info) {
-                             return std::string(info.param != 0 ? "PanelsShown" : "PanelsRefused");
-                         });
+INSTANTIATE_TEST_SUITE_P(PanelAnswers, StudioPanelStartUpSequence, ::testing::Values(1, 0), [](const auto& info) {
+    return std::string(info.param != 0 ? "PanelsShown" : "PanelsRefused");
+});
 
 TEST_F(StudioPanelStartUp, PanelFilesAreLoadedFromThePanelFolder) {
     start("panels", true);
@@ -104,20 +100,14 @@ const DeviceCase deviceCases[] = {
      "101 1",
      "103 7",
      "104 0",
-     {"IR 101 1 1", "GR 104 13 20", "GR 104 39 41 'ADD'", "RR 103 7 7", "IP 101 1 1",
-      "GP 104 13 41", "RP 103 7 7"},
+     {"IR 101 1 1", "GR 104 13 20", "GR 104 39 41 'ADD'", "RR 103 7 7", "IP 101 1 1", "GP 104 13 41", "RP 103 7 7"},
      {"IU 101", "GU 104", "RU 103", "AS"}},
     {"NoDeviceFound", std::nullopt, std::nullopt, std::nullopt, {}, {"AS"}},
     {"RepliesWithoutNumbers", "none", "'103' '7'", "", {}, {"AS"}},
     // A TX-state device with index 0 is never registered, but is unregistered.
     {"TxStateIndexZero", "101 0", std::nullopt, std::nullopt, {}, {"IU 101", "AS"}},
     {"TxStateDeviceZero", "0 1", std::nullopt, std::nullopt, {}, {"AS"}},
-    {"StudioOutIndexZero",
-     std::nullopt,
-     "103 0",
-     std::nullopt,
-     {"RR 103 0 0", "RP 103 0 0"},
-     {"RU 103", "AS"}},
+    {"StudioOutIndexZero", std::nullopt, "103 0", std::nullopt, {"RR 103 0 0", "RP 103 0 0"}, {"RU 103", "AS"}},
     {"NoLightsDevice",
      "101 1",
      "103 7",
@@ -140,14 +130,13 @@ TEST_P(StudioPanelDevices, RegistersPollsAndUnregistersOnlyWhatWasFound) {
     setDeviceReply(studioOutInstance, row.studioOutReply);
     setDeviceReply(lightsInstance, row.lightsReply);
     start("", true);
-    EXPECT_THAT(takeCommands(), ElementsAreArray(startUpBeforeRegistration("Workstation 0 - ", {}) +
-                                                 row.registration + startUpLast));
+    EXPECT_THAT(takeCommands(),
+                ElementsAreArray(startUpBeforeRegistration("Workstation 0 - ", {}) + row.registration + startUpLast));
     stop();
     EXPECT_THAT(takeCommands(), ElementsAreArray(row.teardown));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lookups, StudioPanelDevices, ::testing::ValuesIn(deviceCases),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Lookups, StudioPanelDevices, ::testing::ValuesIn(deviceCases), rowName);
 
 // The title is "Workstation <n> - <name>", n from CC_WORKSTATION, the name from the
 // entry "workstations.<n>".
@@ -180,12 +169,10 @@ TEST_P(StudioPanelTitle, IsWrittenToTheHomePage) {
                 "</workstations>");
     setWorkstation(GetParam().workstation);
     start("", true);
-    EXPECT_THAT(takeCommands(),
-                ::testing::Contains("TP 'text=" + std::string(GetParam().title) + "' '1' 'WS_ID'"));
+    EXPECT_THAT(takeCommands(), ::testing::Contains("TP 'text=" + std::string(GetParam().title) + "' '1' 'WS_ID'"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Workstations, StudioPanelTitle, ::testing::ValuesIn(titleCases),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Workstations, StudioPanelTitle, ::testing::ValuesIn(titleCases), rowName);
 
 }  // namespace
 }  // namespace panel_test

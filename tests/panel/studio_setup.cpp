@@ -4,8 +4,7 @@ namespace panel_test {
 
 void scriptStudioDevices(orva::testing::TestHost& host) {
     const auto lookup = [&host](const char* instance, int device, int index) {
-        host.setReply(std::string("SD '") + instance + "'",
-                      std::to_string(device) + " " + std::to_string(index));
+        host.setReply(std::string("SD '") + instance + "'", std::to_string(device) + " " + std::to_string(index));
     };
     lookup(txInstance, txDevice, txIndex);
     lookup(umdInstance, umdDevice, 0);

@@ -16,9 +16,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-std::vector<std::string> txWrite(const char* value) {
-    return {"IW 101 '" + std::string(value) + "' 1 1"};
-}
+std::vector<std::string> txWrite(const char* value) { return {"IW 101 '" + std::string(value) + "' 1 1"}; }
 
 // "Rehearse" writes by the last reported state; "TX" always writes 2.
 struct RehearseCase {
@@ -38,8 +36,7 @@ const RehearseCase rehearseCases[] = {
     {"NumberWithTrailingText", "1 (rehearse)", txWrite("0")},
 };
 
-class TransmissionButtons : public PanelFixture,
-                            public ::testing::WithParamInterface<RehearseCase> {
+class TransmissionButtons : public PanelFixture, public ::testing::WithParamInterface<RehearseCase> {
 protected:
     void SetUp() override {
         start();
@@ -66,8 +63,7 @@ TEST_P(TransmissionButtons, OtherControlsDoNothing) {
     EXPECT_THAT(takeCommands(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(States, TransmissionButtons, ::testing::ValuesIn(rehearseCases),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(States, TransmissionButtons, ::testing::ValuesIn(rehearseCases), rowName);
 
 class Transmission : public PanelFixture {};
 
@@ -116,15 +112,7 @@ const DispatchCase dispatchCases[] = {
      "Cam 2",
      {"TP 'text=Cam 2' '2' 'Video_to_Line'"},
      {"IW 101 '1' 1 1"}},
-    {"StudioOutEmptyText",
-     "101 1",
-     "104",
-     103,
-     7,
-     0,
-     "",
-     {"TP 'text=' '2' 'Video_to_Line'"},
-     {"IW 101 '1' 1 1"}},
+    {"StudioOutEmptyText", "101 1", "104", 103, 7, 0, "", {"TP 'text=' '2' 'Video_to_Line'"}, {"IW 101 '1' 1 1"}},
     {"LightingInput",
      "101 1",
      "104",
@@ -151,8 +139,7 @@ const DispatchCase dispatchCases[] = {
     {"LightingBeforeStudioOut", "101 1", "103", 103, 7, 0, "Cam 2", {}, {"IW 101 '1' 1 1"}},
 };
 
-class RevertiveDispatch : public PanelFixture,
-                          public ::testing::WithParamInterface<DispatchCase> {};
+class RevertiveDispatch : public PanelFixture, public ::testing::WithParamInterface<DispatchCase> {};
 
 TEST_P(RevertiveDispatch, ReachesTheFirstMatchingDevice) {
     const DispatchCase& row = GetParam();
@@ -165,8 +152,7 @@ TEST_P(RevertiveDispatch, ReachesTheFirstMatchingDevice) {
     EXPECT_THAT(takeCommands(), ElementsAreArray(row.rehearse));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, RevertiveDispatch, ::testing::ValuesIn(dispatchCases),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Devices, RevertiveDispatch, ::testing::ValuesIn(dispatchCases), rowName);
 
 }  // namespace
 }  // namespace panel_test

@@ -17,8 +17,7 @@ namespace {
 
 using panel_test::Step;
 
-void writeSeed(const std::filesystem::path& folder, const std::string& name,
-               const std::vector<Step>& steps) {
+void writeSeed(const std::filesystem::path& folder, const std::string& name, const std::vector<Step>& steps) {
     seed_writer::write(folder, name, panel_test::formatSteps(steps));
 }
 
@@ -31,8 +30,8 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = *output / "fuzz_panel_events";
     const std::span<const panel_test::LightingCase> lightingTables[] = {
-        panel_test::lightingButtonCases, panel_test::lightingLampCases,
-        panel_test::lightingRevertiveCases, panel_test::lightingTimerCases};
+        panel_test::lightingButtonCases, panel_test::lightingLampCases, panel_test::lightingRevertiveCases,
+        panel_test::lightingTimerCases};
     for (const auto& table : lightingTables) {
         for (const panel_test::LightingCase& row : table) {
             std::vector<Step> steps = row.before;

@@ -78,10 +78,7 @@ struct FaultCase {
 };
 
 const FaultCase faultCases[] = {
-    {"Clean",
-     [](orva_client_callback& host) { host.notify(send(host, "SD 'StC TX State'"), orva_release); },
-     {},
-     {}},
+    {"Clean", [](orva_client_callback& host) { host.notify(send(host, "SD 'StC TX State'"), orva_release); }, {}, {}},
     {"KeepsAReply",
      [](orva_client_callback& host) { send(host, "SD 'StC TX State'"); },
      {},

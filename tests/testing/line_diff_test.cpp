@@ -40,7 +40,12 @@ std::vector<std::string> numbered(const char* stem, int count) {
 const DiffCase diffCases[] = {
     {"Equal", five, five, ""},
     {"BothEmpty", {}, {}, ""},
-    {"OneChanged", five, [] { auto s = five; s[2] = "IR 101 2 2"; return s; }(),
+    {"OneChanged", five,
+     [] {
+         auto s = five;
+         s[2] = "IR 101 2 2";
+         return s;
+     }(),
      "5 commands expected, 5 sent; the first differences (- expected, + sent):\n"
      "      1  PI '1' 'a'\n"
      "      2  PS '1' 'a'\n"
@@ -58,7 +63,9 @@ const DiffCase diffCases[] = {
      "      4  IP 101 1 1\n"
      "      5  ET 1 500\n"
      "+     6  AS\n"},
-    {"NothingSent", {"AS"}, {},
+    {"NothingSent",
+     {"AS"},
+     {},
      "1 commands expected, 0 sent; the first differences (- expected, + sent):\n"
      "-     1  AS\n"},
     {"LaterDifferencesAreAnnounced", numbered("ET ", 20),

@@ -22,13 +22,15 @@ TEST(CheckCatalogue, EveryPromiseIsInTheInterfaceHeader) {
 int lineOf(std::string_view text) {
     const std::string_view header = interfaceText();
     const std::size_t at = header.find(text);
-    return at == std::string_view::npos ? 0 : 1 + static_cast<int>(std::count(header.begin(), header.begin() + at, '\n'));
+    return at == std::string_view::npos ? 0
+                                        : 1 + static_cast<int>(std::count(header.begin(), header.begin() + at, '\n'));
 }
 
 TEST(PromiseLine, FindsAPhraseWrappedOverCommentLinesAtItsFirstLine) {
     // "... a call of the host into it (the" ends one comment line; "factory, notify" starts the next.
     ASSERT_GT(lineOf("a call of the host into it (the\n"), 0);
-    EXPECT_EQ(promiseLine("a call of the host into it (the factory, notify"), lineOf("a call of the host into it (the\n"));
+    EXPECT_EQ(promiseLine("a call of the host into it (the factory, notify"),
+              lineOf("a call of the host into it (the\n"));
     EXPECT_EQ(promiseLine("no such promise in the header"), 0);
 }
 

@@ -197,26 +197,30 @@ public:
             }
         }
         switch (type) {
-            case orva_revertive: return revertive(reinterpret_cast<const orva_revertive_record*>(data));
-            case orva_button: return button(reinterpret_cast<const orva_button_record*>(data));
-            case orva_parent: return parent();
-            case orva_timer: return timer();
-            case orva_release:
-                if constexpr (fault == Fault::malloc_replies) {
-                    std::free(reinterpret_cast<char*>(data));
-                } else {
-                    delete[] reinterpret_cast<char*>(data);
+        case orva_revertive:
+            return revertive(reinterpret_cast<const orva_revertive_record*>(data));
+        case orva_button:
+            return button(reinterpret_cast<const orva_button_record*>(data));
+        case orva_parent:
+            return parent();
+        case orva_timer:
+            return timer();
+        case orva_release:
+            if constexpr (fault == Fault::malloc_replies) {
+                std::free(reinterpret_cast<char*>(data));
+            } else {
+                delete[] reinterpret_cast<char*>(data);
+            }
+            return 0;
+        case orva_message6:
+            if constexpr (fault == Fault::hangs_on_message) {
+                for (;;) {
+                    ::sleep(1);
                 }
-                return 0;
-            case orva_message6:
-                if constexpr (fault == Fault::hangs_on_message) {
-                    for (;;) {
-                        ::sleep(1);
-                    }
-                }
-                return 0;
-            default:
-                return 0;
+            }
+            return 0;
+        default:
+            return 0;
         }
     }
 
@@ -284,7 +288,8 @@ private:
             std::memcpy(reply, "pong", 5);
             return reinterpret_cast<intptr_t>(reply);
         }
-        constexpr std::size_t size = fault == Fault::overruns_parent_reply || fault == Fault::parent_reply_without_nul ? 4 : 5;
+        constexpr std::size_t size =
+            fault == Fault::overruns_parent_reply || fault == Fault::parent_reply_without_nul ? 4 : 5;
         char* reply = new char[size];
         // volatile: the fault is the point, the compiler need not prove it
         const volatile std::size_t copied = fault == Fault::parent_reply_without_nul ? 4 : 5;
@@ -353,6 +358,4 @@ extern "C" __attribute__((visibility("default"))) orva_client_callback* load_orv
 }
 
 // Exported only where the version script says so (second_export.map).
-extern "C" __attribute__((visibility("default"))) int orva_second_symbol() {
-    return 1;
-}
+extern "C" __attribute__((visibility("default"))) int orva_second_symbol() { return 1; }

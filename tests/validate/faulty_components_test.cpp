@@ -69,9 +69,7 @@ ValidatorRun validate(const std::string& library, const std::string& report, con
     for (const pugi::xpath_node& node : document.select_nodes("//testcase")) {
         const pugi::xml_node testcase = node.node();
         const std::string name = testcase.attribute("name").value();
-        run.outcomes[name] = testcase.child("failure")   ? "failed"
-                             : testcase.child("skipped") ? "skipped"
-                                                         : "passed";
+        run.outcomes[name] = testcase.child("failure") ? "failed" : testcase.child("skipped") ? "skipped" : "passed";
         run.checks[name] = testcase.child("failure").text().get();
     }
     return run;
@@ -118,7 +116,8 @@ const FaultRow faultRows[] = {
     {"sends_unterminated", "calls", "has no NUL inside its 12-byte heap block", "construction", "heap-buffer-overflow"},
     {"calls_from_thread", "calls", "called from another thread than the one that called the component"},
     {"keeps_static_host", "lifetime", "reached the host of instance 2 during a call into instance 1"},
-    {"as_from_first_only", "lifetime", "nothing was sent while instance 2 was destroyed; the last command must be \"AS\""},
+    {"as_from_first_only", "lifetime",
+     "nothing was sent while instance 2 was destroyed; the last command must be \"AS\""},
     {"crashes_with_null_host", "lifetime", "during the null-host instance: button"},
     {"calls_at_unload", "lifetime", "command \"AS\" while the library was unloaded (from a static destructor)"},
     {"overruns_parent_reply", "parent-replies", "was written 1 byte past its 4-byte allocation", "message-types",
@@ -129,8 +128,10 @@ const FaultRow faultRows[] = {
      "message-types", "heap-buffer-overflow"},
     {"writes_before_revertive", "memory", "the revertive record was written 1 byte before its start by revertive 101 1",
      "message-types", "heap-buffer-overflow"},
-    {"overruns_own_block", "memory", "a heap block of 8 bytes was written 1 byte past its end (found when it was freed) "
-     "during button '1' 'Btn'", "message-types", "heap-buffer-overflow"},
+    {"overruns_own_block", "memory",
+     "a heap block of 8 bytes was written 1 byte past its end (found when it was freed) "
+     "during button '1' 'Btn'",
+     "message-types", "heap-buffer-overflow"},
     {"keeps_record_pointer", "memory", "carries text read from a record after its call returned", "calls",
      "heap-use-after-free"},
 };
@@ -148,7 +149,8 @@ TEST_P(FaultyComponentTest, FailsExactlyItsOwnCheck) {
     EXPECT_THAT(run.failed(), testing::ElementsAre(check)) << run.output;
     EXPECT_THAT(run.checks[check], testing::HasSubstr(says)) << run.output;
     for (const std::string& skipped : run.with("skipped")) {
-        EXPECT_THAT(run.output, testing::HasSubstr("SKIP " + skipped + ": repeats the failure of " + check)) << run.output;
+        EXPECT_THAT(run.output, testing::HasSubstr("SKIP " + skipped + ": repeats the failure of " + check))
+            << run.output;
     }
 }
 
@@ -171,20 +173,21 @@ TEST_P(SoundComponentTest, PassesEveryCheckAtLevelTen) {
     for (const std::string& check : warned) {
         EXPECT_THAT(run.output, testing::HasSubstr("WARN " + check)) << run.output;
     }
-    EXPECT_THAT(run.output, testing::HasSubstr(" passed, " + std::to_string(warned.size()) + " warned, 0 skipped, 0 failed"))
+    EXPECT_THAT(run.output,
+                testing::HasSubstr(" passed, " + std::to_string(warned.size()) + " warned, 0 skipped, 0 failed"))
         << run.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SoundComponentTest,
-                         testing::Values(SoundRow{"StudioPanel", ORVA_PANEL_LIBRARY, {}},
-                                         SoundRow{"FaultlessSmallComponent", faultyLibrary("none"), {}},
-                                         SoundRow{"MallocReplies", faultyLibrary("malloc_replies"), {}},
-                                         SoundRow{"CommandsInCallbacks", faultyLibrary("commands_in_callbacks"), {}},
-                                         SoundRow{"SlowFactory", faultyLibrary("slow_factory"), {}},
-                                         SoundRow{"EveryCommand", faultyLibrary("every_command"), {}},
-                                         SoundRow{"OnlyTeardown", faultyLibrary("only_teardown"),
-                                                  {"query-replies", "parent-replies"}}),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Table, SoundComponentTest,
+    testing::Values(SoundRow{"StudioPanel", ORVA_PANEL_LIBRARY, {}},
+                    SoundRow{"FaultlessSmallComponent", faultyLibrary("none"), {}},
+                    SoundRow{"MallocReplies", faultyLibrary("malloc_replies"), {}},
+                    SoundRow{"CommandsInCallbacks", faultyLibrary("commands_in_callbacks"), {}},
+                    SoundRow{"SlowFactory", faultyLibrary("slow_factory"), {}},
+                    SoundRow{"EveryCommand", faultyLibrary("every_command"), {}},
+                    SoundRow{"OnlyTeardown", faultyLibrary("only_teardown"), {"query-replies", "parent-replies"}}),
+    rowName);
 
 // A random-session failure names its seed and the shortest failing event list; the
 // seed replays it.
@@ -243,7 +246,8 @@ TEST(ValidatorCommand, UnloadableLibraryIsOneError) {
 TEST(ValidatorCommand, CheckAndSkipChooseTheChecks) {
     ValidatorRun run = validate(faultyLibrary("none"), "chosen", "--check random-sessions --check calls --skip calls");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_THAT(run.outcomes, testing::ElementsAre(testing::Pair("calls", "skipped"), testing::Pair("random-sessions", "passed")));
+    EXPECT_THAT(run.outcomes,
+                testing::ElementsAre(testing::Pair("calls", "skipped"), testing::Pair("random-sessions", "passed")));
     EXPECT_THAT(run.output, testing::HasSubstr("SKIP calls: skipped by --skip"));
     EXPECT_THAT(run.output, testing::HasSubstr("1 passed, 0 warned, 1 skipped, 0 failed"));
 }
@@ -292,8 +296,8 @@ TEST(ValidatorCommand, RandomiseOrdersByTheSeed) {
 TEST(ValidatorCommand, OutputDirHoldsEveryChecksChildren) {
     const std::string folder = std::string(ORVA_WORK_FOLDER) + "/children";
     std::filesystem::remove_all(folder);
-    const ValidatorRun run = runValidator("--check leaks --check calls --output-dir '" + folder + "' '" +
-                                          faultyLibrary("none") + "'");
+    const ValidatorRun run =
+        runValidator("--check leaks --check calls --output-dir '" + folder + "' '" + faultyLibrary("none") + "'");
     EXPECT_EQ(run.status, 0) << run.output;
     for (const char* check : {"leaks", "calls"}) {
         std::ifstream log(folder + "/" + check + ".log");

@@ -33,8 +33,8 @@ inline const std::vector<WireRow>& wireCases() {
     static const std::vector<WireRow> rows{
         {"Passed", result(orva::validate::Outcome::Pass, {}, "")},
         {"FailedWithColonsAndDigits", result(orva::validate::Outcome::Fail, {"12:34 5:", "RR 101 1"}, "1:2:3")},
-        {"BytesNotUtf8AndNul", result(orva::validate::Outcome::Fail, {std::string("TP '\xfe\0\xa5'", 8)},
-                                      std::string("\0\xff\n", 3))},
+        {"BytesNotUtf8AndNul",
+         result(orva::validate::Outcome::Fail, {std::string("TP '\xfe\0\xa5'", 8)}, std::string("\0\xff\n", 3))},
         {"Skipped", result(orva::validate::Outcome::Skip, {}, "", "skipped by --skip")},
     };
     return rows;

@@ -45,11 +45,41 @@ struct RefusedRow {
 };
 
 const RefusedRow refusedRows[] = {
-    {"OutcomeOutOfRange", "1:9" "1:0" "0:" "1:0" "1:0" "1:0" "1:0" "0:" "0:"},
-    {"LengthPastTheEnd", "1:3" "1:0" "99:x"},
-    {"ListCountTooLarge", "1:3" "1:0" "0:" "8:99999999"},
-    {"NegativeCount", "1:3" "1:0" "0:" "2:-1"},
-    {"TrailingBytes", "1:3" "1:0" "0:" "1:0" "1:0" "1:0" "1:0" "0:" "0:" "x"},
+    {"OutcomeOutOfRange",
+     "1:9"
+     "1:0"
+     "0:"
+     "1:0"
+     "1:0"
+     "1:0"
+     "1:0"
+     "0:"
+     "0:"},
+    {"LengthPastTheEnd",
+     "1:3"
+     "1:0"
+     "99:x"},
+    {"ListCountTooLarge",
+     "1:3"
+     "1:0"
+     "0:"
+     "8:99999999"},
+    {"NegativeCount",
+     "1:3"
+     "1:0"
+     "0:"
+     "2:-1"},
+    {"TrailingBytes",
+     "1:3"
+     "1:0"
+     "0:"
+     "1:0"
+     "1:0"
+     "1:0"
+     "1:0"
+     "0:"
+     "0:"
+     "x"},
     {"NoColon", "13"},
 };
 
@@ -65,7 +95,17 @@ INSTANTIATE_TEST_SUITE_P(Table, ResultWireRefusalTest, testing::ValuesIn(refused
 // The well-formed form of the refusal rows: the table above refuses for its one fault.
 TEST(ResultWire, EmptyResultIsTaken) {
     CheckResult back;
-    EXPECT_TRUE(deserialise("1:3" "1:0" "0:" "1:0" "1:0" "1:0" "1:0" "0:" "0:", back));
+    EXPECT_TRUE(
+        deserialise("1:3"
+                    "1:0"
+                    "0:"
+                    "1:0"
+                    "1:0"
+                    "1:0"
+                    "1:0"
+                    "0:"
+                    "0:",
+                    back));
     EXPECT_EQ(back.outcome, Outcome::Fail);
 }
 

@@ -10,8 +10,8 @@ using testing::ElementsAre;
 using testing::Pair;
 
 TEST(LearnVocabulary, TakesSlotsControlsTimersAndTextsFromCommands) {
-    const Vocabulary vocabulary = learnVocabulary({"RR 101 1 2", "GP 301 39 39", "CE '20' 'Page_1'", "ET 4 800",
-                                                   "ET 5", "TP 'text=Cam 1' '2' 'Src'", "RR x", "AS"});
+    const Vocabulary vocabulary = learnVocabulary({"RR 101 1 2", "GP 301 39 39", "CE '20' 'Page_1'", "ET 4 800", "ET 5",
+                                                   "TP 'text=Cam 1' '2' 'Src'", "RR x", "AS"});
     EXPECT_THAT(vocabulary.slots, ElementsAre(Pair(101, 1), Pair(101, 2), Pair(301, 39)));
     EXPECT_THAT(vocabulary.controls, ElementsAre(Pair("20", "Page_1"), Pair("2", "Src")));
     EXPECT_THAT(vocabulary.timers, ElementsAre(4));  // "ET 5" stops a timer, starts none

@@ -22,8 +22,9 @@ TEST(AccessKey, IsAFreshRandom128BitsInHex) {
     const AccessKey first = madeKey();
     const AccessKey second = madeKey();
     EXPECT_EQ(first.text().size(), 2 * AccessKey::randomBytes);
-    EXPECT_TRUE(std::ranges::all_of(first.text(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
-        << first.text();
+    EXPECT_TRUE(std::ranges::all_of(first.text(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    })) << first.text();
     EXPECT_NE(first.text(), second.text());
 }
 

@@ -23,12 +23,12 @@
 
 namespace {
 
+using nlohmann::json;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
-using nlohmann::json;
 using namespace orva::web;
 using orva::host::HostSession;
 using orva::host::SessionOptions;
@@ -78,9 +78,7 @@ protected:
     const json& view(WebConsole::ClientId client) const { return views.at(client).state; }
     // The whole state a client connecting now would get.
     json newcomersState() { return newcomersStateOf(console); }
-    static std::vector<json> take(WebConsole& from, WebConsole::ClientId client) {
-        return takeMessages(from, client);
-    }
+    static std::vector<json> take(WebConsole& from, WebConsole::ClientId client) { return takeMessages(from, client); }
     // The client's request, carried out, and the turn ended; the client's messages.
     std::vector<json> request(WebConsole::ClientId client, const std::string& text) {
         console.receive(client, text);
@@ -210,17 +208,21 @@ TEST_P(StudioRequestTest, ChangesTheStudioAsTheStateShows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StudioRequestTest,
-    ::testing::Values(
-        StudioRequestCase{"RouteByNames", R"({"type":"route","destination":"STUDIO OUT","source":"CAM 2"})",
-                          "/router/destinations/5/source"_json_pointer, 2},
-        StudioRequestCase{"GpiOutput", R"({"type":"gpi","point":16,"state":true})",
-                          "/gpi/points/15"_json_pointer, {{"point", 16}, {"state", 1}}},
-        StudioRequestCase{"FaultAlternate", R"({"type":"fault","input":39,"fault":"alternate"})",
-                          "/gpi/follows/0/fault"_json_pointer, "alternate"},
-        StudioRequestCase{"SlotWrite", R"({"type":"slot","device":101,"index":1,"text":"2"})",
-                          "/info/0/slots/0/text"_json_pointer, "2"},
-        StudioRequestCase{"UmdWriteNewestFirst", R"({"type":"slot","device":102,"index":1007,"text":"1"})",
-                          "/info/1/writes/0"_json_pointer, {{"time", 0}, {"index", 1007}, {"text", "1"}}}),
+    ::testing::Values(StudioRequestCase{"RouteByNames",
+                                        R"({"type":"route","destination":"STUDIO OUT","source":"CAM 2"})",
+                                        "/router/destinations/5/source"_json_pointer, 2},
+                      StudioRequestCase{"GpiOutput",
+                                        R"({"type":"gpi","point":16,"state":true})",
+                                        "/gpi/points/15"_json_pointer,
+                                        {{"point", 16}, {"state", 1}}},
+                      StudioRequestCase{"FaultAlternate", R"({"type":"fault","input":39,"fault":"alternate"})",
+                                        "/gpi/follows/0/fault"_json_pointer, "alternate"},
+                      StudioRequestCase{"SlotWrite", R"({"type":"slot","device":101,"index":1,"text":"2"})",
+                                        "/info/0/slots/0/text"_json_pointer, "2"},
+                      StudioRequestCase{"UmdWriteNewestFirst",
+                                        R"({"type":"slot","device":102,"index":1007,"text":"1"})",
+                                        "/info/1/writes/0"_json_pointer,
+                                        {{"time", 0}, {"index", 1007}, {"text", "1"}}}),
     rowName);
 
 TEST_F(WebConsoleTest, AParentMessageIsAnsweredWithTheComponentsReply) {
@@ -248,7 +250,8 @@ TEST_P(RefusedTest, GetsAnErrorBackAndTheSessionGoesOn) {
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.front(), GetParam().error);
     if (GetParam().diagnostic) {
-        EXPECT_THAT(diagnostics.str(), HasSubstr("orva-host: web: client 1: " + GetParam().error["text"].get<std::string>()));
+        EXPECT_THAT(diagnostics.str(),
+                    HasSubstr("orva-host: web: client 1: " + GetParam().error["text"].get<std::string>()));
         EXPECT_THAT(logTexts(messages), Contains("web client 1: " + GetParam().error["text"].get<std::string>()));
     } else {
         EXPECT_EQ(diagnostics.str(), "");
@@ -260,22 +263,40 @@ TEST_P(RefusedTest, GetsAnErrorBackAndTheSessionGoesOn) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedTest,
     ::testing::Values(
-        RefusedCase{"PanelNotShown", R"({"type":"press","panel":"3","control":"StC_FL_On","id":4})",
-                    {{"type", "error"}, {"id", 4}, {"text", "press: panel '3' is not shown (shown: 1, 20)"}}, false},
-        RefusedCase{"NoButton", R"({"type":"press","panel":"1","control":"WS_ID"})",
-                    {{"type", "error"}, {"id", nullptr},
-                     {"text", "press: control 'WS_ID' on panel '1' is a label, not a button"}}, false},
-        RefusedCase{"UnknownSource", R"({"type":"route","destination":"12","source":"CAM 9"})",
-                    {{"type", "error"}, {"id", nullptr}, {"text", "route: router 201 has no source 'CAM 9'; its sources are 1 CAM 1, 2 CAM 2, 3 CAM 3, "
-                                           "4 CAM 4, 5 CAM 5, 6 VT 1, 7 VT 2, 8 GFX 1, 9 GFX 2, 10 PGM, 11 PVW, 12 BARS"}}, false},
-        RefusedCase{"FaultOfAnOutput", R"({"type":"fault","input":14,"fault":"stuck"})",
-                    {{"type", "error"}, {"id", nullptr}, {"text", "fault: no GPI input 14 follows an output"}}, false},
-        RefusedCase{"Malformed", R"({"type":"press")",
-                    {{"type", "error"}, {"id", nullptr}, {"text", "malformed JSON at byte 16"}}, true},
-        RefusedCase{"UnknownType", R"({"type":"shutdown","id":8})",
-                    {{"type", "error"}, {"id", 8},
-                     {"text", "unknown request type 'shutdown' (known: press, parent, route, gpi, fault, slot, "
-                              "advance)"}}, true}),
+        RefusedCase{"PanelNotShown",
+                    R"({"type":"press","panel":"3","control":"StC_FL_On","id":4})",
+                    {{"type", "error"}, {"id", 4}, {"text", "press: panel '3' is not shown (shown: 1, 20)"}},
+                    false},
+        RefusedCase{"NoButton",
+                    R"({"type":"press","panel":"1","control":"WS_ID"})",
+                    {{"type", "error"},
+                     {"id", nullptr},
+                     {"text", "press: control 'WS_ID' on panel '1' is a label, not a button"}},
+                    false},
+        RefusedCase{"UnknownSource",
+                    R"({"type":"route","destination":"12","source":"CAM 9"})",
+                    {{"type", "error"},
+                     {"id", nullptr},
+                     {"text",
+                      "route: router 201 has no source 'CAM 9'; its sources are 1 CAM 1, 2 CAM 2, 3 CAM 3, "
+                      "4 CAM 4, 5 CAM 5, 6 VT 1, 7 VT 2, 8 GFX 1, 9 GFX 2, 10 PGM, 11 PVW, 12 BARS"}},
+                    false},
+        RefusedCase{"FaultOfAnOutput",
+                    R"({"type":"fault","input":14,"fault":"stuck"})",
+                    {{"type", "error"}, {"id", nullptr}, {"text", "fault: no GPI input 14 follows an output"}},
+                    false},
+        RefusedCase{"Malformed",
+                    R"({"type":"press")",
+                    {{"type", "error"}, {"id", nullptr}, {"text", "malformed JSON at byte 16"}},
+                    true},
+        RefusedCase{"UnknownType",
+                    R"({"type":"shutdown","id":8})",
+                    {{"type", "error"},
+                     {"id", 8},
+                     {"text",
+                      "unknown request type 'shutdown' (known: press, parent, route, gpi, fault, slot, "
+                      "advance)"}},
+                    true}),
     rowName);
 
 TEST(WebConsoleRealClock, RefusesToAdvanceTheClock) {
@@ -375,18 +396,25 @@ INSTANTIATE_TEST_SUITE_P(
         ChangesCase{"Route", {}, R"({"type":"route","destination":"STUDIO OUT","source":"CAM 2"})", {"routes"}},
         ChangesCase{"SlotText", {}, R"({"type":"slot","device":101,"index":1,"text":"2"})", {"slots"}},
         ChangesCase{"NewSlot", {}, R"({"type":"slot","device":101,"index":99,"text":"new"})", {"slots"}},
-        ChangesCase{"RecordedWrite", {R"({"type":"slot","device":102,"index":1007,"text":"1"})"},
-                    R"({"type":"slot","device":102,"index":1008,"text":"2"})", {"slots", "writes"}},
-        ChangesCase{"PageShown", {}, R"({"type":"press","panel":"20","control":"Page_3"})",
+        ChangesCase{"RecordedWrite",
+                    {R"({"type":"slot","device":102,"index":1007,"text":"1"})"},
+                    R"({"type":"slot","device":102,"index":1008,"text":"2"})",
+                    {"slots", "writes"}},
+        ChangesCase{
+            "PageShown", {}, R"({"type":"press","panel":"20","control":"Page_3"})", {"shown", "panels", "controls"}},
+        ChangesCase{"PageShownAgain",
+                    {R"({"type":"press","panel":"20","control":"Page_3"})"},
+                    R"({"type":"press","panel":"20","control":"Page_1"})",
                     {"shown", "panels", "controls"}},
-        ChangesCase{"PageShownAgain", {R"({"type":"press","panel":"20","control":"Page_3"})"},
-                    R"({"type":"press","panel":"20","control":"Page_1"})", {"shown", "panels", "controls"}},
-        ChangesCase{"LightingSwitch", {R"({"type":"press","panel":"20","control":"Page_3"})"},
-                    R"({"type":"press","panel":"3","control":"StC_FL_On"})", {"points"}},
+        ChangesCase{"LightingSwitch",
+                    {R"({"type":"press","panel":"20","control":"Page_3"})"},
+                    R"({"type":"press","panel":"3","control":"StC_FL_On"})",
+                    {"points"}},
         ChangesCase{"LampFollowsItsSwitch",
                     {R"({"type":"press","panel":"20","control":"Page_3"})",
                      R"({"type":"press","panel":"3","control":"StC_FL_On"})"},
-                    R"({"type":"advance","ms":200})", {"now", "points", "controls"}},
+                    R"({"type":"advance","ms":200})",
+                    {"now", "points", "controls"}},
         ChangesCase{"ClockOnly", {}, R"({"type":"advance","ms":5})", {"now"}}),
     rowName);
 
@@ -495,8 +523,8 @@ TEST_F(WebConsoleTest, RepeatedDiagnosticsAreCountedInOneLine) {
     console.report("another");
     console.endTurn();
     EXPECT_THAT(logTexts(take(client)),
-                ElementsAre("web refused a connection: 64 are open", "web 62 more times: refused a connection: 64 are open",
-                            "web another"));
+                ElementsAre("web refused a connection: 64 are open",
+                            "web 62 more times: refused a connection: 64 are open", "web another"));
 }
 
 struct HistoryCase {
@@ -530,12 +558,10 @@ TEST_P(HistoryTest, KeepsTheNewestLinesWithinItsLimits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HistoryTest,
-    ::testing::Values(
-        HistoryCase{"ByLines", {.logHistory = 5}, 5, 100000, std::string(100, 'n')},
-        HistoryCase{"ByBytes", {.historyBytes = 1000}, 100, 1000, std::string(100, 'n')},
-        HistoryCase{"ALongLineCut", {.lineText = 20}, 2000, 40 * 130, "\xe2\x80\xa6 (131 bytes in all)"}),
+    ::testing::Values(HistoryCase{"ByLines", {.logHistory = 5}, 5, 100000, std::string(100, 'n')},
+                      HistoryCase{"ByBytes", {.historyBytes = 1000}, 100, 1000, std::string(100, 'n')},
+                      HistoryCase{"ALongLineCut", {.lineText = 20}, 2000, 40 * 130, "\xe2\x80\xa6 (131 bytes in all)"}),
     rowName);
-
 
 // The component's home page edited on disk while it runs, on a copy of the panels.
 class PanelReloadTest : public ::testing::Test {

@@ -33,7 +33,6 @@ using namespace orva::web;
 using orva::host::HostSession;
 using orva::host::SessionOptions;
 
-
 // A TCP client with a 5 s limit on every read.
 class Client {
 public:
@@ -152,7 +151,8 @@ public:
                 length = (length << 8) | static_cast<unsigned char>(byte);
             }
         }
-        return {static_cast<unsigned char>(head[0]) & 0x0f, read(length), (static_cast<unsigned char>(head[0]) & 0x80) != 0};
+        return {static_cast<unsigned char>(head[0]) & 0x0f, read(length),
+                (static_cast<unsigned char>(head[0]) & 0x80) != 0};
     }
 
 private:
@@ -163,8 +163,7 @@ private:
 std::string upgradeRequest(std::uint16_t port, const std::string& origin) {
     const std::string host = "127.0.0.1:" + std::to_string(port);
     return "GET /ws HTTP/1.1\r\nHost: " + host + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n" +
-           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nOrigin: " + origin +
-           "\r\n\r\n";
+           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nOrigin: " + origin + "\r\n\r\n";
 }
 
 class WebServerTest : public ::testing::Test {
@@ -236,32 +235,33 @@ TEST_P(WebServerHttpTest, AnswersOnlyWithTheBuiltInPage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WebServerHttpTest,
-    ::testing::Values(
-        HttpCase{"Page", "GET / HTTP/1.1\r\nHost: %HOST%\r\nConnection: close\r\n\r\n", "HTTP/1.1 200 OK",
-                 "<title>Studio C console</title>"},
-        HttpCase{"Script", "GET /console.js?v=1 HTTP/1.0\r\nHost: %HOST%\r\n\r\n", "HTTP/1.0 200 OK",
-                 "Content-Type: text/javascript"},
-        HttpCase{"HeadHasNoBody", "HEAD /console.css HTTP/1.0\r\nHost: %HOST%\r\n\r\n", "HTTP/1.0 200 OK",
-                 "Content-Length: "},
-        HttpCase{"Favicon", "GET /favicon.ico HTTP/1.0\r\nHost: %HOST%\r\n\r\n", "HTTP/1.0 200 OK",
-                 "Content-Type: image/svg+xml"},
-        HttpCase{"NoSuchFile", "GET /../CMakeLists.txt HTTP/1.0\r\nHost: %HOST%\r\n\r\n", "HTTP/1.0 404 Not Found",
-                 "Not found."},
-        HttpCase{"OnlyGet", "POST / HTTP/1.0\r\nHost: %HOST%\r\nContent-Length: 0\r\n\r\n",
-                 "HTTP/1.0 405 Method Not Allowed", "Allow: GET, HEAD"},
-        HttpCase{"OnlyGetEvenWithABody",
-                 "POST / HTTP/1.1\r\nHost: %HOST%\r\nContent-Length: 5\r\n\r\nhello",
-                 "HTTP/1.1 405 Method Not Allowed", "Only GET and HEAD."},
-        HttpCase{"OtherHost", "GET / HTTP/1.0\r\nHost: studio.example\r\n\r\n", "HTTP/1.0 403 Forbidden",
-                 "reached by its address"},
-        HttpCase{"NoWebSocketThere", "GET /other HTTP/1.1\r\nHost: %HOST%\r\nUpgrade: websocket\r\n"
-                                     "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                                     "Sec-WebSocket-Version: 13\r\nOrigin: http://%HOST%\r\n\r\n",
-                 "HTTP/1.1 404 Not Found", "No such WebSocket."},
-        HttpCase{"CrossOriginWebSocket", "GET /ws HTTP/1.1\r\nHost: %HOST%\r\nUpgrade: websocket\r\n"
-                                         "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                                         "Sec-WebSocket-Version: 13\r\nOrigin: http://evil.example\r\n\r\n",
-                 "HTTP/1.1 403 Forbidden", "Cross-origin WebSocket refused."}),
+    ::testing::Values(HttpCase{"Page", "GET / HTTP/1.1\r\nHost: %HOST%\r\nConnection: close\r\n\r\n", "HTTP/1.1 200 OK",
+                               "<title>Studio C console</title>"},
+                      HttpCase{"Script", "GET /console.js?v=1 HTTP/1.0\r\nHost: %HOST%\r\n\r\n", "HTTP/1.0 200 OK",
+                               "Content-Type: text/javascript"},
+                      HttpCase{"HeadHasNoBody", "HEAD /console.css HTTP/1.0\r\nHost: %HOST%\r\n\r\n", "HTTP/1.0 200 OK",
+                               "Content-Length: "},
+                      HttpCase{"Favicon", "GET /favicon.ico HTTP/1.0\r\nHost: %HOST%\r\n\r\n", "HTTP/1.0 200 OK",
+                               "Content-Type: image/svg+xml"},
+                      HttpCase{"NoSuchFile", "GET /../CMakeLists.txt HTTP/1.0\r\nHost: %HOST%\r\n\r\n",
+                               "HTTP/1.0 404 Not Found", "Not found."},
+                      HttpCase{"OnlyGet", "POST / HTTP/1.0\r\nHost: %HOST%\r\nContent-Length: 0\r\n\r\n",
+                               "HTTP/1.0 405 Method Not Allowed", "Allow: GET, HEAD"},
+                      HttpCase{"OnlyGetEvenWithABody",
+                               "POST / HTTP/1.1\r\nHost: %HOST%\r\nContent-Length: 5\r\n\r\nhello",
+                               "HTTP/1.1 405 Method Not Allowed", "Only GET and HEAD."},
+                      HttpCase{"OtherHost", "GET / HTTP/1.0\r\nHost: studio.example\r\n\r\n", "HTTP/1.0 403 Forbidden",
+                               "reached by its address"},
+                      HttpCase{"NoWebSocketThere",
+                               "GET /other HTTP/1.1\r\nHost: %HOST%\r\nUpgrade: websocket\r\n"
+                               "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                               "Sec-WebSocket-Version: 13\r\nOrigin: http://%HOST%\r\n\r\n",
+                               "HTTP/1.1 404 Not Found", "No such WebSocket."},
+                      HttpCase{"CrossOriginWebSocket",
+                               "GET /ws HTTP/1.1\r\nHost: %HOST%\r\nUpgrade: websocket\r\n"
+                               "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                               "Sec-WebSocket-Version: 13\r\nOrigin: http://evil.example\r\n\r\n",
+                               "HTTP/1.1 403 Forbidden", "Cross-origin WebSocket refused."}),
     rowName);
 
 TEST_F(WebServerTest, HeadersOverTheLimitEndTheConnection) {
@@ -348,8 +348,8 @@ TEST_F(WebServerTest, AClientThatStopsReadingIsClosedOnceItsSendLimitIsReached) 
     // Every change sends the client what changed, here a slot's long text; the kernel's
     // buffers fill first.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int turn = 0; diagnostics.str().find("stopped reading") == std::string::npos &&
-                       std::chrono::steady_clock::now() < deadline;
+    for (int turn = 0;
+         diagnostics.str().find("stopped reading") == std::string::npos && std::chrono::steady_clock::now() < deadline;
          ++turn) {
         for (int change = 0; change < 100; ++change) {
             ASSERT_FALSE(session.slot(101, 1, std::string(1000, change % 2 == 0 ? 'a' : 'b')));
@@ -390,13 +390,13 @@ TEST_P(WebServerDeadlineTest, ClosesAConnectionThatTakesTooLong) {
     EXPECT_TRUE(closed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, WebServerDeadlineTest,
-    ::testing::Values(DeadlineCase{"SaysNothing", false, ""},
-                      DeadlineCase{"HeaderNeverEnds", false, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n"},
-                      DeadlineCase{"IdleAfterAnAnswer", true, ""},
-                      DeadlineCase{"NextHeaderNeverEnds", true, "GET / HTTP/1.1\r\n"}),
-    rowName);
+INSTANTIATE_TEST_SUITE_P(Table, WebServerDeadlineTest,
+                         ::testing::Values(DeadlineCase{"SaysNothing", false, ""},
+                                           DeadlineCase{"HeaderNeverEnds", false,
+                                                        "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n"},
+                                           DeadlineCase{"IdleAfterAnAnswer", true, ""},
+                                           DeadlineCase{"NextHeaderNeverEnds", true, "GET / HTTP/1.1\r\n"}),
+                         rowName);
 
 struct CrowdCase {
     const char* name;
@@ -481,8 +481,8 @@ class WebServerKeyTest : public WebServerTest {
 protected:
     void SetUp() override {
         ASSERT_FALSE(session.start());
-        auto listening = WebServer::listen(io, orva::net::Endpoint{"127.0.0.1", 0}, console, timeouts,
-                                           WebServer::Key::Always);
+        auto listening =
+            WebServer::listen(io, orva::net::Endpoint{"127.0.0.1", 0}, console, timeouts, WebServer::Key::Always);
         ASSERT_TRUE(std::holds_alternative<std::unique_ptr<WebServer>>(listening)) << std::get<std::string>(listening);
         server = std::move(std::get<std::unique_ptr<WebServer>>(listening));
         port = server->port();
@@ -519,47 +519,78 @@ protected:
 
 struct KeyCase {
     const char* name;
-    std::string request;                  // %HOST%, %PORT%, %KEY% filled in
+    std::string request;  // %HOST%, %PORT%, %KEY% filled in
     std::string statusLine;
     std::vector<std::string> inResponse;  // filled in likewise
     const char* diagnostic;               // null: none
 };
 
-const std::string upgradeHeaders = "Upgrade: websocket\r\nConnection: Upgrade\r\n"
-                                   "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
-                                   "Origin: http://%HOST%\r\n";
+const std::string upgradeHeaders =
+    "Upgrade: websocket\r\nConnection: Upgrade\r\n"
+    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
+    "Origin: http://%HOST%\r\n";
 const char* const noKey = "refused a request without the console's key: open the URL orva-host gave at start";
 
 const KeyCase keyCases[] = {
-    {"PageWithoutKey", "GET / HTTP/1.1\r\nHost: %HOST%\r\n\r\n", "HTTP/1.1 403 Forbidden",
-     {"This console asks for its key"}, noKey},
+    {"PageWithoutKey",
+     "GET / HTTP/1.1\r\nHost: %HOST%\r\n\r\n",
+     "HTTP/1.1 403 Forbidden",
+     {"This console asks for its key"},
+     noKey},
     {"ScriptWithoutKey", "GET /console.js HTTP/1.1\r\nHost: %HOST%\r\n\r\n", "HTTP/1.1 403 Forbidden", {}, noKey},
-    {"WrongKeyInQuery", "GET /?token=00000000000000000000000000000000 HTTP/1.1\r\nHost: %HOST%\r\n\r\n",
-     "HTTP/1.1 403 Forbidden", {"This is not the console's key."}, "refused a request with a wrong key"},
-    {"KeyInQuerySetsTheCookie", "GET /?token=%KEY% HTTP/1.1\r\nHost: %HOST%\r\n\r\n", "HTTP/1.1 303 See Other",
+    {"WrongKeyInQuery",
+     "GET /?token=00000000000000000000000000000000 HTTP/1.1\r\nHost: %HOST%\r\n\r\n",
+     "HTTP/1.1 403 Forbidden",
+     {"This is not the console's key."},
+     "refused a request with a wrong key"},
+    {"KeyInQuerySetsTheCookie",
+     "GET /?token=%KEY% HTTP/1.1\r\nHost: %HOST%\r\n\r\n",
+     "HTTP/1.1 303 See Other",
      {"\r\nSet-Cookie: orva_key_%PORT%=%KEY%; Path=/; HttpOnly; SameSite=Strict\r\n", "\r\nLocation: /\r\n",
       "\r\nReferrer-Policy: no-referrer\r\n"},
      nullptr},
-    {"KeyInQueryOfAPageFile", "GET /console.css?token=%KEY% HTTP/1.1\r\nHost: %HOST%\r\n\r\n",
-     "HTTP/1.1 303 See Other", {"\r\nLocation: /console.css\r\n"}, nullptr},
+    {"KeyInQueryOfAPageFile",
+     "GET /console.css?token=%KEY% HTTP/1.1\r\nHost: %HOST%\r\n\r\n",
+     "HTTP/1.1 303 See Other",
+     {"\r\nLocation: /console.css\r\n"},
+     nullptr},
     // "//elsewhere.example/" as a Location would lead to another site.
-    {"KeyInQueryOfAnotherPath", "GET //elsewhere.example/?token=%KEY% HTTP/1.1\r\nHost: %HOST%\r\n\r\n",
-     "HTTP/1.1 303 See Other", {"\r\nLocation: /\r\n"}, nullptr},
-    {"KeyInCookie", "GET / HTTP/1.1\r\nHost: %HOST%\r\nCookie: theme=dark; orva_key_%PORT%=%KEY%\r\n\r\n",
-     "HTTP/1.1 200 OK", {"<title>Studio C console</title>"}, nullptr},
-    {"KeyInCookieOfAnotherPort", "GET / HTTP/1.1\r\nHost: %HOST%\r\nCookie: orva_key_1=%KEY%\r\n\r\n",
-     "HTTP/1.1 403 Forbidden", {}, noKey},
+    {"KeyInQueryOfAnotherPath",
+     "GET //elsewhere.example/?token=%KEY% HTTP/1.1\r\nHost: %HOST%\r\n\r\n",
+     "HTTP/1.1 303 See Other",
+     {"\r\nLocation: /\r\n"},
+     nullptr},
+    {"KeyInCookie",
+     "GET / HTTP/1.1\r\nHost: %HOST%\r\nCookie: theme=dark; orva_key_%PORT%=%KEY%\r\n\r\n",
+     "HTTP/1.1 200 OK",
+     {"<title>Studio C console</title>"},
+     nullptr},
+    {"KeyInCookieOfAnotherPort",
+     "GET / HTTP/1.1\r\nHost: %HOST%\r\nCookie: orva_key_1=%KEY%\r\n\r\n",
+     "HTTP/1.1 403 Forbidden",
+     {},
+     noKey},
     {"WrongKeyInCookie",
      "GET / HTTP/1.1\r\nHost: %HOST%\r\nCookie: orva_key_%PORT%=00000000000000000000000000000000\r\n\r\n",
-     "HTTP/1.1 403 Forbidden", {}, noKey},
-    {"WebSocketWithoutKey", "GET /ws HTTP/1.1\r\nHost: %HOST%\r\n" + upgradeHeaders + "\r\n",
-     "HTTP/1.1 403 Forbidden", {}, noKey},
+     "HTTP/1.1 403 Forbidden",
+     {},
+     noKey},
+    {"WebSocketWithoutKey",
+     "GET /ws HTTP/1.1\r\nHost: %HOST%\r\n" + upgradeHeaders + "\r\n",
+     "HTTP/1.1 403 Forbidden",
+     {},
+     noKey},
     // The query is for the first page load only; a WebSocket shows its cookie.
-    {"WebSocketWithKeyInQuery", "GET /ws?token=%KEY% HTTP/1.1\r\nHost: %HOST%\r\n" + upgradeHeaders + "\r\n",
-     "HTTP/1.1 403 Forbidden", {}, noKey},
+    {"WebSocketWithKeyInQuery",
+     "GET /ws?token=%KEY% HTTP/1.1\r\nHost: %HOST%\r\n" + upgradeHeaders + "\r\n",
+     "HTTP/1.1 403 Forbidden",
+     {},
+     noKey},
     {"WebSocketWithKeyInCookie",
      "GET /ws HTTP/1.1\r\nHost: %HOST%\r\nCookie: orva_key_%PORT%=%KEY%\r\n" + upgradeHeaders + "\r\n",
-     "HTTP/1.1 101 Switching Protocols", {}, nullptr},
+     "HTTP/1.1 101 Switching Protocols",
+     {},
+     nullptr},
 };
 
 class WebServerKeyCaseTest : public WebServerKeyTest, public ::testing::WithParamInterface<KeyCase> {};
@@ -599,8 +630,8 @@ TEST_F(WebServerKeyTest, RefusalsInATurnAreOneDiagnostic) {
     }
     talk.get();
     serveFor(std::chrono::milliseconds(10));
-    EXPECT_EQ(diagnostics.str(), "orva-host: web: " + std::string(noKey) + "\norva-host: web: 2 more times: " +
-                                     noKey + "\n");
+    EXPECT_EQ(diagnostics.str(),
+              "orva-host: web: " + std::string(noKey) + "\norva-host: web: 2 more times: " + noKey + "\n");
 }
 
 struct KeyPolicyCase {
@@ -622,13 +653,12 @@ TEST_P(WebServerKeyPolicyTest, AsksForAKeyOffLoopbackOrWhenTold) {
     EXPECT_EQ(std::get<std::unique_ptr<WebServer>>(listening)->key() != nullptr, GetParam().asked);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WebServerKeyPolicyTest,
-                         ::testing::Values(KeyPolicyCase{"Loopback", "127.0.0.1", WebServer::Key::OffLoopback, false},
-                                           KeyPolicyCase{"EveryInterface", "0.0.0.0", WebServer::Key::OffLoopback,
-                                                         true},
-                                           KeyPolicyCase{"LoopbackWhenTold", "127.0.0.1", WebServer::Key::Always,
-                                                         true}),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Table, WebServerKeyPolicyTest,
+    ::testing::Values(KeyPolicyCase{"Loopback", "127.0.0.1", WebServer::Key::OffLoopback, false},
+                      KeyPolicyCase{"EveryInterface", "0.0.0.0", WebServer::Key::OffLoopback, true},
+                      KeyPolicyCase{"LoopbackWhenTold", "127.0.0.1", WebServer::Key::Always, true}),
+    rowName);
 
 TEST(WebServerListen, NamesTheAddressItCannotListenAt) {
     boost::asio::io_context io{1};

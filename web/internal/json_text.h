@@ -11,8 +11,6 @@ namespace orva::web::detail {
 
 using Json = nlohmann::ordered_json;
 
-inline std::string jsonText(const Json& value) {
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+inline std::string jsonText(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace orva::web::detail

@@ -25,15 +25,13 @@ Json keys(const Json& list, const char* key) {
     return found;
 }
 
-void add(Json& changes, const char* member, Json element) {
-    changes[member].push_back(std::move(element));
-}
+void add(Json& changes, const char* member, Json element) { changes[member].push_back(std::move(element)); }
 
 // A panel's layout: all but the controls' enabled state and properties.
 bool sameLayout(const Json& before, const Json& after) {
     if (before.at("file") != after.at("file") || before.at("error") != after.at("error") ||
-        before.at("width") != after.at("width") ||
-        before.at("height") != after.at("height") || before.at("controls").size() != after.at("controls").size()) {
+        before.at("width") != after.at("width") || before.at("height") != after.at("height") ||
+        before.at("controls").size() != after.at("controls").size()) {
         return false;
     }
     for (std::size_t at = 0; at < after.at("controls").size(); ++at) {

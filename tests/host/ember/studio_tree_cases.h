@@ -43,16 +43,12 @@ inline StudioConfig smallStudio() {
     return StudioConfig{{{"TX State", 101, 1}}, {router, tx, umd, gpi}};
 }
 
-inline TreeIdentity smallIdentity() {
-    return TreeIdentity{"orva-host", "1.2.3", "3", "Desk"};
-}
+inline TreeIdentity smallIdentity() { return TreeIdentity{"orva-host", "1.2.3", "3", "Desk"}; }
 
 inline glow::Command getDirectoryCommand() {
     return glow::Command{glow::CommandType::GetDirectory, std::nullopt, std::nullopt};
 }
-inline glow::Root rootOf(glow::Element element) {
-    return glow::Root{glow::RootElements{{std::move(element)}}};
-}
+inline glow::Root rootOf(glow::Element element) { return glow::Root{glow::RootElements{{std::move(element)}}}; }
 // GetDirectory inside the qualified element (an empty path: on the root).
 inline glow::Root listing(const glow::Path& path) {
     if (path.empty()) {
@@ -69,8 +65,8 @@ inline glow::Root nestedListing(const glow::Path& path) {
     return rootOf(std::move(inner));
 }
 inline glow::Root command(const glow::Path& path, glow::CommandType type) {
-    return rootOf(glow::Node{path, std::nullopt,
-                             glow::ElementCollection{glow::Command{type, std::nullopt, std::nullopt}}});
+    return rootOf(
+        glow::Node{path, std::nullopt, glow::ElementCollection{glow::Command{type, std::nullopt, std::nullopt}}});
 }
 inline glow::Root setValue(const glow::Path& path, glow::Value value, bool echoListing = false) {
     glow::ParameterContents contents;
@@ -173,126 +169,201 @@ inline glow::Root invoke(const glow::Path& path, std::int32_t id) {
 
 inline const std::vector<StudioTreeCase>& studioTreeCases() {
     static const std::vector<StudioTreeCase> cases = {
-    {"RootListsOneNodePerDeviceAndTheIdentity", {{1, listing({})}}, {},
-     {"1: elements[Node 1 {identifier=\"router201\" description=\"Router\" isOnline=true} Node 2 "
-      "{identifier=\"info101\" description=\"TX\" isOnline=true} Node 3 {identifier=\"info102\" description=\"UMD\" "
-      "isOnline=true} Node 4 {identifier=\"gpi301\" description=\"GPI\" isOnline=true} Node 5 "
-      "{identifier=\"identity\" description=\"what provides this tree\" isOnline=true}]"}},
-    {"IdentityListing", {{1, listing({5})}}, {},
-     {"1: elements[Node 5 {identifier=\"identity\" description=\"what provides this tree\" isOnline=true} "
-      "children[Parameter 1 {identifier=\"product\" description=\"the program that provides this tree\" "
-      "value=\"orva-host\" access=1 type=3} Parameter 2 {identifier=\"version\" description=\"the version of that "
-      "program\" value=\"1.2.3\" access=1 type=3} Parameter 3 {identifier=\"workstation\" description=\"the "
-      "workstation it runs as (CC_WORKSTATION); empty when none is set\" value=\"3\" access=1 type=3} Parameter 4 "
-      "{identifier=\"workstationName\" description=\"that workstation's name in workstations.xml\" value=\"Desk\" "
-      "access=1 type=3}]]"}},
-    {"QualifiedNodeListing", {{1, listing({4})}}, {}, {gpiListing}},
-    {"NestedNodeListing", {{1, nestedListing({4})}}, {}, {gpiListing}},
-    {"MatrixListsExactlyTheConfiguredSignals", {{1, listing({1, 1})}}, {},
-     {"1: elements[Matrix 1.1 {identifier=\"matrix\" description=\"routes of Router\" type=0 addressingMode=1 "
-      "targetCount=2 sourceCount=3 maximumConnectsPerTarget=1 labels=[1.2 \"names\"]} children[] targets[1 12] "
-      "sources[1 2 3] connections[1<-1 12<-3]]"}},
-    {"TargetLabels", {{1, nestedListing({1, 2, 1})}}, {},
-     {"1: elements[Node 1.2.1 {identifier=\"targets\" description=\"names of the destinations\" isOnline=true} "
-      "children[Parameter 1 {identifier=\"t1\" description=\"name of destination 1\" value=\"MV 1\" access=1 type=3} "
-      "Parameter 12 {identifier=\"t12\" description=\"name of destination 12\" value=\"STUDIO OUT\" access=1 "
-      "type=3}]]"}},
-    {"InfoNodeListsItsSlotsAndTheirTexts", {{1, listing({2})}}, {},
-     {"1: elements[Node 2 {identifier=\"info101\" description=\"TX\" isOnline=true} children[Parameter 1 {" + txState +
-      " value=0 access=3 enumeration=\"off\\nrehearse\\non air\" type=6} Parameter 7 {identifier=\"slot7\" "
-      "description=\"slot 7 of info driver 101 \\\"TX\\\"\" value=\"free\" access=3 type=3} Node 65536 "
-      "{identifier=\"texts\" description=\"the enumerated slots as their texts\" isOnline=true}]]"}},
-    {"EnumeratedSlotAsText", {{1, listing({2, 65536})}}, {},
-     {"1: elements[Node 2.65536 {identifier=\"texts\" description=\"the enumerated slots as their texts\" "
-      "isOnline=true} children[Parameter 1 {identifier=\"slot1\" description=\"the text of state: slot 1 of info "
-      "driver 101 \\\"TX\\\", instance \\\"TX State\\\"\" value=\"0\" access=3 type=3}]]"}},
-    {"RecordingDriverListsItsConfiguredEntries", {{1, listing({3})}}, {},
-     {"1: elements[Node 3 {identifier=\"info102\" description=\"UMD\" isOnline=true} children[Parameter 1 "
-      "{identifier=\"entry1\" description=\"Quad split: slot 1001 of info driver 102 \\\"UMD\\\" (the latest text "
-      "written)\" value=\"\" access=1 type=3}]]"}},
-    {"AValueForAMatrixIsAnsweredWithTheMatrix", {{1, setValue({1, 1}, std::string("1"))}}, {},
-     {"1: elements[Matrix 1.1 {identifier=\"matrix\" description=\"routes of Router\" type=0 addressingMode=1 "
-      "targetCount=2 sourceCount=3 maximumConnectsPerTarget=1 labels=[1.2 \"names\"]}]"},
-     {"consumer 1: set 1.1 to \"1\" refused: it has no value; answered with the element"}},
-    {"AValueForTheRootIsAnsweredEmpty", {{1, setValue({}, true)}}, {}, {"1: elements[]"},
-     {"consumer 1: set the root to true refused: it has no value; answered with an empty root"}},
-    {"UnknownListingIsAnsweredEmpty", {{1, listing({9, 1})}}, {}, {"1: elements[]"},
-     {"consumer 1: getDirectory at 9.1: no such element; answered with an empty root"}},
-    {"UnknownWriteIsAnsweredEmpty", {{1, setValue({3, 1001}, std::string("x"))}}, {}, {"1: elements[]"},
-     {"consumer 1: setValue at 3.1001: no such element; answered with an empty root"}},
-    {"InvokeFails", {{1, invoke({4}, 7)}}, {}, {"1: invocationResult {invocationId=7 success=false}"},
-     {"consumer 1: invoke at 4 refused: the tree has no functions"}},
-    {"OutputSetGoesToTheStudioAndIsAnswered", {{1, setValue({4, 1}, true)}}, {"gpi 301 1 1"},
-     {"1: elements[Parameter 4.1 {value=true}]"}, {"consumer 1 set 4.1 \"output1\": false -> true"}},
-    {"OutputSetAsIntegerToo", {{1, setValue({4, 2}, std::int64_t{1})}}, {"gpi 301 2 1"},
-     {"1: elements[Parameter 4.2 {value=true}]"}, {"consumer 1 set 4.2 \"output2\": false -> true"}},
-    {"InputIsReadOnly", {{1, setValue({4, 3}, true)}}, {},
-     {"1: elements[Parameter 4.3 {identifier=\"input3\" description=\"input 3: follows output 1 after 150 ms\" "
-      "value=false access=1 type=4}]"},
-     {"consumer 1: set 4.3 \"input3\" to true refused (read-only); stays false"}},
-    {"OutputRefusesAString", {{1, setValue({4, 1}, std::string("on"))}}, {},
-     {"1: elements[Parameter 4.1 {identifier=\"output1\" description=\"output 1: input 3 follows it after 150 ms\" "
-      "value=false access=3 type=4}]"},
-     {"consumer 1: set 4.1 \"output1\" to \"on\" refused (wrong type: \"on\" for a boolean); stays false"}},
-    {"LabelIsReadOnly", {{1, setValue({1, 2, 1, 12}, std::string("HACKED"))}}, {},
-     {"1: elements[Parameter 1.2.1.12 {identifier=\"t12\" description=\"name of destination 12\" value=\"STUDIO "
-      "OUT\" access=1 type=3}]"},
-     {"consumer 1: set 1.2.1.12 \"t12\" to \"HACKED\" refused (read-only); stays \"STUDIO OUT\""}},
-    {"IdentityIsReadOnly", {{1, setValue({5, 1}, std::string("x"))}}, {},
-     {"1: elements[Parameter 5.1 {identifier=\"product\" description=\"the program that provides this tree\" "
-      "value=\"orva-host\" access=1 type=3}]"},
-     {"consumer 1: set 5.1 \"product\" to \"x\" refused (read-only); stays \"orva-host\""}},
-    {"RecordedEntryIsReadOnly", {{1, setValue({3, 1}, std::string("x"))}}, {},
-     {"1: elements[Parameter 3.1 {identifier=\"entry1\" description=\"Quad split: slot 1001 of info driver 102 "
-      "\\\"UMD\\\" (the latest text written)\" value=\"\" access=1 type=3}]"},
-     {"consumer 1: set 3.1 \"entry1\" to \"x\" refused (read-only); stays \"\""}},
-    {"SlotWrite", {{1, setValue({2, 7}, std::string("2"))}}, {"slot 101 7 2"},
-     {"1: elements[Parameter 2.7 {value=\"2\"}]"}, {"consumer 1 set 2.7 \"slot7\": \"free\" -> \"2\""}},
-    {"EnumerationWrittenByNumber", {{1, setValue({2, 1}, std::int64_t{2})}}, {"slot 101 1 2"},
-     {"1: elements[Parameter 2.1 {value=2}]", "1: elements[Parameter 2.65536.1 {value=\"2\"}]"},
-     {"consumer 1 set 2.1 \"slot1\": 0 -> 2"}},
-    {"EnumerationWrittenByName", {{1, setValue({2, 1}, std::string("rehearse"))}}, {"slot 101 1 1"},
-     {"1: elements[Parameter 2.1 {value=1}]", "1: elements[Parameter 2.65536.1 {value=\"1\"}]"},
-     {"consumer 1 set 2.1 \"slot1\": 0 -> 1"}},
-    {"EnumerationRefusesAValueItHasNot", {{1, setValue({2, 1}, std::int64_t{3})}}, {},
-     {"1: elements[Parameter 2.1 {" + txState + " value=0 access=3 enumeration=\"off\\nrehearse\\non air\" type=6}]"},
-     {"consumer 1: set 2.1 \"slot1\" to 3 refused (3 is none of the 3 values); stays 0"}},
-    {"EnumeratedSlotWrittenAsText", {{1, setValue({2, 65536, 1}, std::string("2"))}}, {"slot 101 1 2"},
-     {"1: elements[Parameter 2.1 {value=2}]", "1: elements[Parameter 2.65536.1 {value=\"2\"}]"},
-     {"consumer 1 set 2.65536.1 \"slot1\": \"0\" -> \"2\""}},
-    {"EchoedValueWithAListingIsNoWrite", {{1, setValue({4, 1}, true, true)}}, {},
-     {"1: elements[Parameter 4.1 {identifier=\"output1\" description=\"output 1: input 3 follows it after 150 ms\" "
-      "value=false access=3 type=4}]"}},
-    {"AbsoluteConnectionRoutes", {{1, connect({1, 1}, 12, {2})}}, {"route 201 12 2"},
-     {"1: elements[Matrix 1.1 connections[12<-2]]"},
-     {"consumer 1 took 1.1 target 12 \"STUDIO OUT\": source 3 \"CAM 3\" -> source 2 \"CAM 2\""}},
-    {"ConnectOfOneSourceRoutes", {{1, connect({1, 1}, 1, {3}, glow::ConnectionOperation::Connect)}},
-     {"route 201 1 3"}, {"1: elements[Matrix 1.1 connections[1<-3]]"},
-     {"consumer 1 took 1.1 target 1 \"MV 1\": source 1 \"CAM 1\" -> source 3 \"CAM 3\""}},
-    {"TwoSourcesAreRefusedWithTheCurrentState", {{1, connect({1, 1}, 1, {2, 3}, glow::ConnectionOperation::Connect)}},
-     {}, {"1: elements[Matrix 1.1 connections[1<-1 disposition=3]]"},
-     {"consumer 1: take 1.1 target 1 \"MV 1\" <- 2,3 refused (at most 1 source per target); stays source 1 \"CAM "
-      "1\""}},
-    {"RouteTheRouterRefusesIsLocked", {{1, connect({1, 1}, 12, {9})}}, {"route 201 12 9"},
-     {"1: elements[Matrix 1.1 connections[12<-3 disposition=3]]"},
-     {"consumer 1: take 1.1 target 12 \"STUDIO OUT\" <- 9 refused (router 201 has no source '9'); stays source 3 "
-      "\"CAM 3\""}},
-    {"DisconnectIsRefused", {{1, connect({1, 1}, 12, {3}, glow::ConnectionOperation::Disconnect)}}, {},
-     {"1: elements[Matrix 1.1 connections[12<-3 disposition=3]]"},
-     {"consumer 1: take 1.1 target 12 \"STUDIO OUT\" <- 3 refused (a one-to-N target always has a source); stays "
-      "source 3 \"CAM 3\""}},
-    {"ListenersOfTheParentGetTheChange", {{2, listing({4})}, {3, listing({})}, {1, setValue({4, 1}, true)}},
-     {"gpi 301 1 1"}, {"2: elements[Parameter 4.1 {value=true}]", "1: elements[Parameter 4.1 {value=true}]"},
-     {"consumer 1 set 4.1 \"output1\": false -> true"}},
-    {"SubscribersOfTheElementGetTheChange",
-     {{2, command({1, 1}, glow::CommandType::Subscribe)}, {1, connect({1, 1}, 1, {2})}}, {"route 201 1 2"},
-     {"2: elements[Matrix 1.1 connections[1<-2]]", "1: elements[Matrix 1.1 connections[1<-2]]"},
-     {"consumer 1 took 1.1 target 1 \"MV 1\": source 1 \"CAM 1\" -> source 2 \"CAM 2\""}},
-    {"UnsubscribedGetNothing",
-     {{2, listing({1, 1})}, {2, command({1, 1}, glow::CommandType::Unsubscribe)}, {1, connect({1, 1}, 1, {2})}},
-     {"route 201 1 2"}, {"1: elements[Matrix 1.1 connections[1<-2]]"},
-     {"consumer 1 took 1.1 target 1 \"MV 1\": source 1 \"CAM 1\" -> source 2 \"CAM 2\""}},
-};
+        {"RootListsOneNodePerDeviceAndTheIdentity",
+         {{1, listing({})}},
+         {},
+         {"1: elements[Node 1 {identifier=\"router201\" description=\"Router\" isOnline=true} Node 2 "
+          "{identifier=\"info101\" description=\"TX\" isOnline=true} Node 3 {identifier=\"info102\" "
+          "description=\"UMD\" "
+          "isOnline=true} Node 4 {identifier=\"gpi301\" description=\"GPI\" isOnline=true} Node 5 "
+          "{identifier=\"identity\" description=\"what provides this tree\" isOnline=true}]"}},
+        {"IdentityListing",
+         {{1, listing({5})}},
+         {},
+         {"1: elements[Node 5 {identifier=\"identity\" description=\"what provides this tree\" isOnline=true} "
+          "children[Parameter 1 {identifier=\"product\" description=\"the program that provides this tree\" "
+          "value=\"orva-host\" access=1 type=3} Parameter 2 {identifier=\"version\" description=\"the version of that "
+          "program\" value=\"1.2.3\" access=1 type=3} Parameter 3 {identifier=\"workstation\" description=\"the "
+          "workstation it runs as (CC_WORKSTATION); empty when none is set\" value=\"3\" access=1 type=3} Parameter 4 "
+          "{identifier=\"workstationName\" description=\"that workstation's name in workstations.xml\" value=\"Desk\" "
+          "access=1 type=3}]]"}},
+        {"QualifiedNodeListing", {{1, listing({4})}}, {}, {gpiListing}},
+        {"NestedNodeListing", {{1, nestedListing({4})}}, {}, {gpiListing}},
+        {"MatrixListsExactlyTheConfiguredSignals",
+         {{1, listing({1, 1})}},
+         {},
+         {"1: elements[Matrix 1.1 {identifier=\"matrix\" description=\"routes of Router\" type=0 addressingMode=1 "
+          "targetCount=2 sourceCount=3 maximumConnectsPerTarget=1 labels=[1.2 \"names\"]} children[] targets[1 12] "
+          "sources[1 2 3] connections[1<-1 12<-3]]"}},
+        {"TargetLabels",
+         {{1, nestedListing({1, 2, 1})}},
+         {},
+         {"1: elements[Node 1.2.1 {identifier=\"targets\" description=\"names of the destinations\" isOnline=true} "
+          "children[Parameter 1 {identifier=\"t1\" description=\"name of destination 1\" value=\"MV 1\" access=1 "
+          "type=3} "
+          "Parameter 12 {identifier=\"t12\" description=\"name of destination 12\" value=\"STUDIO OUT\" access=1 "
+          "type=3}]]"}},
+        {"InfoNodeListsItsSlotsAndTheirTexts",
+         {{1, listing({2})}},
+         {},
+         {"1: elements[Node 2 {identifier=\"info101\" description=\"TX\" isOnline=true} children[Parameter 1 {" +
+          txState +
+          " value=0 access=3 enumeration=\"off\\nrehearse\\non air\" type=6} Parameter 7 {identifier=\"slot7\" "
+          "description=\"slot 7 of info driver 101 \\\"TX\\\"\" value=\"free\" access=3 type=3} Node 65536 "
+          "{identifier=\"texts\" description=\"the enumerated slots as their texts\" isOnline=true}]]"}},
+        {"EnumeratedSlotAsText",
+         {{1, listing({2, 65536})}},
+         {},
+         {"1: elements[Node 2.65536 {identifier=\"texts\" description=\"the enumerated slots as their texts\" "
+          "isOnline=true} children[Parameter 1 {identifier=\"slot1\" description=\"the text of state: slot 1 of info "
+          "driver 101 \\\"TX\\\", instance \\\"TX State\\\"\" value=\"0\" access=3 type=3}]]"}},
+        {"RecordingDriverListsItsConfiguredEntries",
+         {{1, listing({3})}},
+         {},
+         {"1: elements[Node 3 {identifier=\"info102\" description=\"UMD\" isOnline=true} children[Parameter 1 "
+          "{identifier=\"entry1\" description=\"Quad split: slot 1001 of info driver 102 \\\"UMD\\\" (the latest text "
+          "written)\" value=\"\" access=1 type=3}]]"}},
+        {"AValueForAMatrixIsAnsweredWithTheMatrix",
+         {{1, setValue({1, 1}, std::string("1"))}},
+         {},
+         {"1: elements[Matrix 1.1 {identifier=\"matrix\" description=\"routes of Router\" type=0 addressingMode=1 "
+          "targetCount=2 sourceCount=3 maximumConnectsPerTarget=1 labels=[1.2 \"names\"]}]"},
+         {"consumer 1: set 1.1 to \"1\" refused: it has no value; answered with the element"}},
+        {"AValueForTheRootIsAnsweredEmpty",
+         {{1, setValue({}, true)}},
+         {},
+         {"1: elements[]"},
+         {"consumer 1: set the root to true refused: it has no value; answered with an empty root"}},
+        {"UnknownListingIsAnsweredEmpty",
+         {{1, listing({9, 1})}},
+         {},
+         {"1: elements[]"},
+         {"consumer 1: getDirectory at 9.1: no such element; answered with an empty root"}},
+        {"UnknownWriteIsAnsweredEmpty",
+         {{1, setValue({3, 1001}, std::string("x"))}},
+         {},
+         {"1: elements[]"},
+         {"consumer 1: setValue at 3.1001: no such element; answered with an empty root"}},
+        {"InvokeFails",
+         {{1, invoke({4}, 7)}},
+         {},
+         {"1: invocationResult {invocationId=7 success=false}"},
+         {"consumer 1: invoke at 4 refused: the tree has no functions"}},
+        {"OutputSetGoesToTheStudioAndIsAnswered",
+         {{1, setValue({4, 1}, true)}},
+         {"gpi 301 1 1"},
+         {"1: elements[Parameter 4.1 {value=true}]"},
+         {"consumer 1 set 4.1 \"output1\": false -> true"}},
+        {"OutputSetAsIntegerToo",
+         {{1, setValue({4, 2}, std::int64_t{1})}},
+         {"gpi 301 2 1"},
+         {"1: elements[Parameter 4.2 {value=true}]"},
+         {"consumer 1 set 4.2 \"output2\": false -> true"}},
+        {"InputIsReadOnly",
+         {{1, setValue({4, 3}, true)}},
+         {},
+         {"1: elements[Parameter 4.3 {identifier=\"input3\" description=\"input 3: follows output 1 after 150 ms\" "
+          "value=false access=1 type=4}]"},
+         {"consumer 1: set 4.3 \"input3\" to true refused (read-only); stays false"}},
+        {"OutputRefusesAString",
+         {{1, setValue({4, 1}, std::string("on"))}},
+         {},
+         {"1: elements[Parameter 4.1 {identifier=\"output1\" description=\"output 1: input 3 follows it after 150 ms\" "
+          "value=false access=3 type=4}]"},
+         {"consumer 1: set 4.1 \"output1\" to \"on\" refused (wrong type: \"on\" for a boolean); stays false"}},
+        {"LabelIsReadOnly",
+         {{1, setValue({1, 2, 1, 12}, std::string("HACKED"))}},
+         {},
+         {"1: elements[Parameter 1.2.1.12 {identifier=\"t12\" description=\"name of destination 12\" value=\"STUDIO "
+          "OUT\" access=1 type=3}]"},
+         {"consumer 1: set 1.2.1.12 \"t12\" to \"HACKED\" refused (read-only); stays \"STUDIO OUT\""}},
+        {"IdentityIsReadOnly",
+         {{1, setValue({5, 1}, std::string("x"))}},
+         {},
+         {"1: elements[Parameter 5.1 {identifier=\"product\" description=\"the program that provides this tree\" "
+          "value=\"orva-host\" access=1 type=3}]"},
+         {"consumer 1: set 5.1 \"product\" to \"x\" refused (read-only); stays \"orva-host\""}},
+        {"RecordedEntryIsReadOnly",
+         {{1, setValue({3, 1}, std::string("x"))}},
+         {},
+         {"1: elements[Parameter 3.1 {identifier=\"entry1\" description=\"Quad split: slot 1001 of info driver 102 "
+          "\\\"UMD\\\" (the latest text written)\" value=\"\" access=1 type=3}]"},
+         {"consumer 1: set 3.1 \"entry1\" to \"x\" refused (read-only); stays \"\""}},
+        {"SlotWrite",
+         {{1, setValue({2, 7}, std::string("2"))}},
+         {"slot 101 7 2"},
+         {"1: elements[Parameter 2.7 {value=\"2\"}]"},
+         {"consumer 1 set 2.7 \"slot7\": \"free\" -> \"2\""}},
+        {"EnumerationWrittenByNumber",
+         {{1, setValue({2, 1}, std::int64_t{2})}},
+         {"slot 101 1 2"},
+         {"1: elements[Parameter 2.1 {value=2}]", "1: elements[Parameter 2.65536.1 {value=\"2\"}]"},
+         {"consumer 1 set 2.1 \"slot1\": 0 -> 2"}},
+        {"EnumerationWrittenByName",
+         {{1, setValue({2, 1}, std::string("rehearse"))}},
+         {"slot 101 1 1"},
+         {"1: elements[Parameter 2.1 {value=1}]", "1: elements[Parameter 2.65536.1 {value=\"1\"}]"},
+         {"consumer 1 set 2.1 \"slot1\": 0 -> 1"}},
+        {"EnumerationRefusesAValueItHasNot",
+         {{1, setValue({2, 1}, std::int64_t{3})}},
+         {},
+         {"1: elements[Parameter 2.1 {" + txState +
+          " value=0 access=3 enumeration=\"off\\nrehearse\\non air\" type=6}]"},
+         {"consumer 1: set 2.1 \"slot1\" to 3 refused (3 is none of the 3 values); stays 0"}},
+        {"EnumeratedSlotWrittenAsText",
+         {{1, setValue({2, 65536, 1}, std::string("2"))}},
+         {"slot 101 1 2"},
+         {"1: elements[Parameter 2.1 {value=2}]", "1: elements[Parameter 2.65536.1 {value=\"2\"}]"},
+         {"consumer 1 set 2.65536.1 \"slot1\": \"0\" -> \"2\""}},
+        {"EchoedValueWithAListingIsNoWrite",
+         {{1, setValue({4, 1}, true, true)}},
+         {},
+         {"1: elements[Parameter 4.1 {identifier=\"output1\" description=\"output 1: input 3 follows it after 150 ms\" "
+          "value=false access=3 type=4}]"}},
+        {"AbsoluteConnectionRoutes",
+         {{1, connect({1, 1}, 12, {2})}},
+         {"route 201 12 2"},
+         {"1: elements[Matrix 1.1 connections[12<-2]]"},
+         {"consumer 1 took 1.1 target 12 \"STUDIO OUT\": source 3 \"CAM 3\" -> source 2 \"CAM 2\""}},
+        {"ConnectOfOneSourceRoutes",
+         {{1, connect({1, 1}, 1, {3}, glow::ConnectionOperation::Connect)}},
+         {"route 201 1 3"},
+         {"1: elements[Matrix 1.1 connections[1<-3]]"},
+         {"consumer 1 took 1.1 target 1 \"MV 1\": source 1 \"CAM 1\" -> source 3 \"CAM 3\""}},
+        {"TwoSourcesAreRefusedWithTheCurrentState",
+         {{1, connect({1, 1}, 1, {2, 3}, glow::ConnectionOperation::Connect)}},
+         {},
+         {"1: elements[Matrix 1.1 connections[1<-1 disposition=3]]"},
+         {"consumer 1: take 1.1 target 1 \"MV 1\" <- 2,3 refused (at most 1 source per target); stays source 1 \"CAM "
+          "1\""}},
+        {"RouteTheRouterRefusesIsLocked",
+         {{1, connect({1, 1}, 12, {9})}},
+         {"route 201 12 9"},
+         {"1: elements[Matrix 1.1 connections[12<-3 disposition=3]]"},
+         {"consumer 1: take 1.1 target 12 \"STUDIO OUT\" <- 9 refused (router 201 has no source '9'); stays source 3 "
+          "\"CAM 3\""}},
+        {"DisconnectIsRefused",
+         {{1, connect({1, 1}, 12, {3}, glow::ConnectionOperation::Disconnect)}},
+         {},
+         {"1: elements[Matrix 1.1 connections[12<-3 disposition=3]]"},
+         {"consumer 1: take 1.1 target 12 \"STUDIO OUT\" <- 3 refused (a one-to-N target always has a source); stays "
+          "source 3 \"CAM 3\""}},
+        {"ListenersOfTheParentGetTheChange",
+         {{2, listing({4})}, {3, listing({})}, {1, setValue({4, 1}, true)}},
+         {"gpi 301 1 1"},
+         {"2: elements[Parameter 4.1 {value=true}]", "1: elements[Parameter 4.1 {value=true}]"},
+         {"consumer 1 set 4.1 \"output1\": false -> true"}},
+        {"SubscribersOfTheElementGetTheChange",
+         {{2, command({1, 1}, glow::CommandType::Subscribe)}, {1, connect({1, 1}, 1, {2})}},
+         {"route 201 1 2"},
+         {"2: elements[Matrix 1.1 connections[1<-2]]", "1: elements[Matrix 1.1 connections[1<-2]]"},
+         {"consumer 1 took 1.1 target 1 \"MV 1\": source 1 \"CAM 1\" -> source 2 \"CAM 2\""}},
+        {"UnsubscribedGetNothing",
+         {{2, listing({1, 1})}, {2, command({1, 1}, glow::CommandType::Unsubscribe)}, {1, connect({1, 1}, 1, {2})}},
+         {"route 201 1 2"},
+         {"1: elements[Matrix 1.1 connections[1<-2]]"},
+         {"consumer 1 took 1.1 target 1 \"MV 1\": source 1 \"CAM 1\" -> source 2 \"CAM 2\""}},
+    };
     return cases;
 }
 

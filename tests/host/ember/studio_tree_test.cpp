@@ -11,9 +11,7 @@ namespace {
 
 using glow::Path;
 
-std::vector<std::string> texts(const TreeOutput& out) {
-    return messageTexts(out);
-}
+std::vector<std::string> texts(const TreeOutput& out) { return messageTexts(out); }
 
 class StudioTreeTest : public testing::TestWithParam<StudioTreeCase> {};
 
