@@ -1,13 +1,13 @@
 #include "host/replay.h"
 
-#include <deque>
-#include <memory>
-
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "host/overloaded.h"
 #include "host/text_trace.h"
 #include "testing/line_diff.h"
 
@@ -17,12 +17,7 @@ namespace {
 
 namespace kit = orva::testing;
 
-template <class... Visits>
-struct Overloaded : Visits... {
-    using Visits::operator()...;
-};
-template <class... Visits>
-Overloaded(Visits...) -> Overloaded<Visits...>;
+using orva::Overloaded;
 
 // What the component sent, as the trace shows it, with its time.
 struct Output {

@@ -4,17 +4,13 @@
 #include <cstring>
 
 #include "host/clock.h"
+#include "host/overloaded.h"
 
 namespace orva::host {
 
 namespace {
 
-template <class... Visits>
-struct Overloaded : Visits... {
-    using Visits::operator()...;
-};
-template <class... Visits>
-Overloaded(Visits...) -> Overloaded<Visits...>;
+using orva::Overloaded;
 
 constexpr std::string_view toHost = "comp>host ";
 constexpr std::string_view toComponent = "host>comp ";

@@ -2,18 +2,14 @@
 
 #include <utility>
 
+#include "host/overloaded.h"
 #include "interface/host_records.h"
 
 namespace orva::testing {
 
 namespace {
 
-template <class... Visits>
-struct Overloaded : Visits... {
-    using Visits::operator()...;
-};
-template <class... Visits>
-Overloaded(Visits...) -> Overloaded<Visits...>;
+using orva::Overloaded;
 
 }  // namespace
 

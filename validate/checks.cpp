@@ -101,6 +101,18 @@ void deliverSampleEvents(Session& session, ChildChannel& channel) {
     }
 }
 
+// A session that got the sample events and was deleted, for a check to look at what its
+// host saw; nothing when it could not start (the channel says why).
+std::unique_ptr<Session> sampleSession(const Options& options, ChildChannel& channel) {
+    std::unique_ptr<Session> session = startSession(options, channel);
+    if (session != nullptr) {
+        deliverSampleEvents(*session, channel);
+        channel.step("delete");
+        session->destroy();
+    }
+    return session;
+}
+
 void libraryCheck(const Options& options, ChildChannel& channel) {
     channel.step("reading '" + options.library + "'");
     const LibraryFile file = readLibraryFile(options.library);
@@ -240,14 +252,11 @@ void messageTypesCheck(const Options& options, ChildChannel& channel) {
 
 // Each breach list of a host belongs to one check; the others leave it alone.
 void callsCheck(const Options& options, ChildChannel& channel) {
-    const std::unique_ptr<Session> started = startSession(options, channel);
+    const std::unique_ptr<Session> started = sampleSession(options, channel);
     if (started == nullptr) {
         return;
     }
     Session& session = *started;
-    deliverSampleEvents(session, channel);
-    channel.step("delete");
-    session.destroy();
     channel.note(std::to_string(session.host().commands().size()) + " commands parsed");
     if (session.host().commands().empty()) {
         channel.warn("the component sent no command: nothing to parse");
@@ -256,14 +265,11 @@ void callsCheck(const Options& options, ChildChannel& channel) {
 }
 
 void queryRepliesCheck(const Options& options, ChildChannel& channel) {
-    const std::unique_ptr<Session> started = startSession(options, channel);
+    const std::unique_ptr<Session> started = sampleSession(options, channel);
     if (started == nullptr) {
         return;
     }
     Session& session = *started;
-    deliverSampleEvents(session, channel);
-    channel.step("delete");
-    session.destroy();
     channel.note(std::to_string(session.host().repliesHandedBack()) + " query replies handed back");
     if (session.host().repliesHandedOut() == 0) {
         channel.warn("the component sent no query (SD, XI, TG): no reply to check");

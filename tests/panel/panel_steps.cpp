@@ -2,18 +2,15 @@
 
 #include <charconv>
 
+#include "host/overloaded.h"
+
 namespace panel_test {
 
 namespace {
 
 using namespace orva::testing;
 
-template <class... Visits>
-struct Overloaded : Visits... {
-    using Visits::operator()...;
-};
-template <class... Visits>
-Overloaded(Visits...) -> Overloaded<Visits...>;
+using orva::Overloaded;
 
 // Cuts `line` at the first tab: the part before it is returned, `line` keeps the rest.
 std::string_view nextField(std::string_view& line) {
