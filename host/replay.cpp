@@ -28,24 +28,17 @@ struct Output {
     std::shared_ptr<const std::deque<std::string>> texts = nullptr;
 };
 
-// A replay's own output: its event's texts kept with it.
-Output keptOutput(std::int64_t time, std::string_view text, bool query, const std::optional<std::string>& reply) {
+// A replay's own output, a command or a parent message that `make` builds from its text
+// and reply, with both kept beside it.
+template <class Make>
+Output keptOutput(std::int64_t time, std::string_view text, const std::optional<std::string>& reply, Make make) {
     auto texts = std::make_shared<std::deque<std::string>>();
-    const std::string_view command = texts->emplace_back(text);
+    const std::string_view kept = texts->emplace_back(text);
     std::optional<std::string_view> answer;
     if (reply) {
         answer = texts->emplace_back(*reply);
     }
-    return {time, ComponentCommand{command, query, answer}, 0, std::move(texts)};
-}
-Output keptParent(std::int64_t time, std::string_view text, const std::optional<std::string>& reply) {
-    auto texts = std::make_shared<std::deque<std::string>>();
-    const std::string_view sentText = texts->emplace_back(text);
-    std::optional<std::string_view> answer;
-    if (reply) {
-        answer = texts->emplace_back(*reply);
-    }
-    return {time, ParentSent{sentText, answer}, 0, std::move(texts)};
+    return {time, make(kept, answer), 0, std::move(texts)};
 }
 
 // The trace's text of an output, without its time: what is compared.
@@ -92,7 +85,9 @@ bool isOutput(const ObservedEvent& event) {
 // Moves what the component sent since the last call from the host to `outputs`.
 void collect(kit::ComponentSession& session, std::vector<Output>& outputs) {
     for (const kit::SentCommand& sent : session.host().sent()) {
-        outputs.push_back(keptOutput(session.now(), sent.text, sent.query, sent.reply));
+        outputs.push_back(keptOutput(session.now(), sent.text, sent.reply, [&sent](auto text, auto reply) {
+            return ComponentCommand{text, sent.query, reply};
+        }));
     }
     session.host().clearCommands();
 }
@@ -206,7 +201,9 @@ ReplayResult replayTrace(const std::vector<TraceLine>& trace,
         const std::optional<std::string> reply = session.deliver(*event);
         collect(session, sent);
         if (const auto* parent = std::get_if<ParentSent>(&line.event)) {
-            sent.push_back(keptParent(session.now(), parent->text, reply));
+            sent.push_back(keptOutput(session.now(), parent->text, reply, [](auto text, auto answer) {
+                return ParentSent{text, answer};
+            }));
         }
     }
     if (session.alive()) {

@@ -60,7 +60,6 @@ public:
           deadline_(socket_.get_executor()),
           books_(books),
           console_(books.console),
-          port_(books.port),
           wake_(std::move(wake)) {}
 
     void start() { readRequest(books_.timeouts.header); }
@@ -161,7 +160,7 @@ private:
     void onRequest() {
         const http::request<http::empty_body>& request = parser_->get();
         const std::string host(request[http::field::host]);
-        if (!servedHost(host, port_)) {
+        if (!servedHost(host, books_.port)) {
             console_.report("refused a request for host '" + detail::quotedPrefix(host) +
                             "': the console is served by address or as localhost");
             respond(http::status::forbidden, "text/plain; charset=utf-8", "This server is reached by its address.\n");
@@ -321,8 +320,7 @@ private:
     std::optional<websocket::stream<tcp::socket>> ws_;
     net::steady_timer deadline_;
     Bookkeeping& books_;
-    WebConsole& console_;
-    std::uint16_t port_;
+    WebConsole& console_;  // books_.console
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::empty_body>> parser_;
     http::response<http::string_body> response_;

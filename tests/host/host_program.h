@@ -143,26 +143,10 @@ public:
     }
 
     // Waits (bounded) until the output holds `text`.
-    bool waitForOutput(const std::string& text) const {
-        for (int tries = 0; tries < 500; ++tries) {
-            if (output().find(text) != std::string::npos) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
+    bool waitForOutput(const std::string& text) const { return waitFor(work_.path() / "out.txt", text); }
 
     // Waits (bounded) until the standard error holds `text`.
-    bool waitForErrors(const std::string& text) const {
-        for (int tries = 0; tries < 500; ++tries) {
-            if (errors().find(text) != std::string::npos) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
+    bool waitForErrors(const std::string& text) const { return waitFor(work_.path() / "err.txt", text); }
 
     // Whether it still runs (it is left to finish() to collect).
     bool running() const {
@@ -176,6 +160,17 @@ public:
     bool temporaryFolderEmpty() const { return fs::is_empty(temporary()); }
 
 private:
+    // Waits (at most 5 s) until the file holds `text`.
+    static bool waitFor(const fs::path& file, const std::string& text) {
+        for (int tries = 0; tries < 500; ++tries) {
+            if (readAll(file).find(text) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
     ScratchFolder work_{"host-program"};
     bool virtualTime_;
     pid_t pid_ = -1;

@@ -156,21 +156,31 @@ TEST(OperatorLoop, ABrowserIsAnsweredDuringARealClockWait) {
     EXPECT_EQ(host.finish(), 0) << host.errors();
 }
 
+// orva-host on the real clock with the browser console, and a browser's WebSocket open
+// on it.
+class OperatorLoopWithABrowser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.start({"--web", "127.0.0.1:0"});
+        const std::optional<int> port = consolePort(host);
+        ASSERT_TRUE(port) << host.errors();
+        browser.emplace(*port);
+        ASSERT_TRUE(browser->connected());
+        ASSERT_THAT(openWebSocket(*browser, *port), ::testing::StartsWith("HTTP/1.1 101"));
+    }
+
+    HostProgram host{false};
+    std::optional<Peer> browser;
+};
+
 // A browser's parent message during a real-clock wait reaches the component then, and
 // the browser gets the component's reply with its answer, before the wait ends.
-TEST(OperatorLoop, ABrowsersParentMessageIsRepliedToDuringAWait) {
-    HostProgram host(false);
-    host.start({"--web", "127.0.0.1:0"});
-    const std::optional<int> port = consolePort(host);
-    ASSERT_TRUE(port) << host.errors();
-    Peer browser(*port);
-    ASSERT_TRUE(browser.connected());
-    ASSERT_THAT(openWebSocket(browser, *port), ::testing::StartsWith("HTTP/1.1 101"));
+TEST_F(OperatorLoopWithABrowser, AParentMessageIsRepliedToDuringAWait) {
     host.send("parent before-the-wait\nwait 3000\nparent after-the-wait\n");
     ASSERT_TRUE(host.waitForOutput("before-the-wait"));
-    browser.send(clientFrame(R"({"type":"parent","text":"_events","id":7})"));
+    browser->send(clientFrame(R"({"type":"parent","text":"_events","id":7})"));
     const std::string answer = R"({"type":"answer","id":7,"reply":"notify=*"})";
-    EXPECT_THAT(browser.readUntil([&](const std::string& got) { return got.find(answer) != std::string::npos; }),
+    EXPECT_THAT(browser->readUntil([&](const std::string& got) { return got.find(answer) != std::string::npos; }),
                 HasSubstr(answer));
     EXPECT_THAT(host.output(), Not(HasSubstr("after-the-wait"))) << "answered before the wait ends";
     ASSERT_TRUE(host.waitForOutput("after-the-wait"));
@@ -180,14 +190,7 @@ TEST(OperatorLoop, ABrowsersParentMessageIsRepliedToDuringAWait) {
 
 // Ctrl-C in a script's day-long wait, with a browser attached: the component is torn
 // down, the browser told the server is going away, and the status is 128 + SIGINT.
-TEST(OperatorLoop, AnInterruptedWaitWithABrowserAttachedTearsDown) {
-    HostProgram host(false);
-    host.start({"--web", "127.0.0.1:0"});
-    const std::optional<int> port = consolePort(host);
-    ASSERT_TRUE(port) << host.errors();
-    Peer browser(*port);
-    ASSERT_TRUE(browser.connected());
-    EXPECT_THAT(openWebSocket(browser, *port), ::testing::StartsWith("HTTP/1.1 101"));
+TEST_F(OperatorLoopWithABrowser, AnInterruptedWaitTearsDown) {
     host.send("parent before-the-wait\nwait 86400000\n");
     ASSERT_TRUE(host.waitForOutput("before-the-wait"));
     host.kill(SIGINT);
@@ -195,7 +198,7 @@ TEST(OperatorLoop, AnInterruptedWaitWithABrowserAttachedTearsDown) {
     for (const char* teardown : {"host>comp destroy", "comp>host AS"}) {
         EXPECT_THAT(host.output(), HasSubstr(teardown));
     }
-    const std::string frames = browser.readUntil([](const std::string& got) { return closeCode(got).has_value(); });
+    const std::string frames = browser->readUntil([](const std::string& got) { return closeCode(got).has_value(); });
     EXPECT_EQ(closeCode(frames), 1001) << "going away";
 }
 
