@@ -24,7 +24,7 @@ lines=$(wc -l < "$work/long.script")
 instructions() {
   local script=$1 trace=$2
   shift 2
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$build/host/orva-host" --virtual-time \
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$build/app/orva-host/orva-host" --virtual-time \
     --workstation 3 --panels "$root/panels" --config "$root/config" --script "$script" "$@" \
     > "$trace" 2> "$work/callgrind.txt"
   sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/callgrind.txt"
