@@ -58,16 +58,6 @@ bool EventLoop::runNextPosted() {
     return true;
 }
 
-template <class Run>
-void EventLoop::act(Run&& run) {
-    struct Acting {
-        explicit Acting(bool& running) : flag(running) { flag = true; }
-        ~Acting() { flag = false; }
-        bool& flag;
-    } acting(acting_);
-    run();
-}
-
 void EventLoop::dropStale() {
     while (!scheduled_.empty() && isStale(scheduled_.begin()->second)) {
         scheduled_.erase(scheduled_.begin());

@@ -48,6 +48,17 @@ public:
     std::int64_t now() const { return clock_.now(); }
 
     void post(Action action);
+    // Runs `run` at once, as an action, when no action runs and nothing is posted before
+    // it, so that it needs no queue; posts it otherwise. Either way it runs where a
+    // post would have run it.
+    template <class Run>
+    void runOrPost(Run&& run) {
+        if (!acting_ && posted_.empty()) {
+            act(run);
+        } else {
+            post(Action(std::forward<Run>(run)));
+        }
+    }
     void schedule(std::int64_t delayMs, Action action);
 
     void setTimerHandler(TimerHandler handler) { timerHandler_ = std::move(handler); }
@@ -81,7 +92,16 @@ private:
     bool runNextPosted();
     // Runs an action; the loop does not run inside it.
     template <class Run>
-    void act(Run&& run);
+    void act(Run&& run) {
+        struct Acting {
+            explicit Acting(bool& running) : flag(running) { flag = true; }
+            Acting(const Acting&) = delete;
+            Acting& operator=(const Acting&) = delete;
+            ~Acting() { flag = false; }
+            bool& flag;
+        } acting(acting_);
+        run();
+    }
     void dropStale();
     void runFirstScheduled();
 

@@ -136,7 +136,21 @@ void armComponentCrashReport() {
 }
 
 ComponentStep::ComponentStep(std::string_view library, std::initializer_list<std::string_view> parts) noexcept
-    : outer_(current.load()) {
+    : library_(library), outer_(current.load()) {
+    for (const std::string_view part : parts) {
+        if (partCount_ == maxParts) {
+            moreParts_ = true;
+            break;
+        }
+        parts_[partCount_++] = part;
+    }
+    current.store(this);
+}
+
+void ComponentStep::compose() const noexcept {
+    if (composed_) {
+        return;
+    }
     // Every end below leaves room for the cut's "...": after a cut nothing more is added.
     constexpr std::string_view cut = "...";
     constexpr std::size_t last = capacity - cut.size();
@@ -155,16 +169,28 @@ ComponentStep::ComponentStep(std::string_view library, std::initializer_list<std
     };
     // The library takes at most half of the room.
     add("'", last);
-    add(library, capacity / 2);
+    add(library_, capacity / 2);
     add("'", last);
     wordsAt_ = used;
-    for (const std::string_view part : parts) {
-        if (!add(part, last)) {
-            break;
-        }
+    bool whole = true;
+    for (std::size_t part = 0; part < partCount_ && whole; ++part) {
+        whole = add(parts_[part], last);
+    }
+    if (whole && moreParts_) {
+        add(cut, last);
     }
     length_ = used;
-    current.store(this);
+    composed_ = true;
+}
+
+std::string_view ComponentStep::library() const noexcept {
+    compose();
+    return {text_, wordsAt_};
+}
+
+std::string_view ComponentStep::words() const noexcept {
+    compose();
+    return {text_ + wordsAt_, length_ - wordsAt_};
 }
 
 ComponentStep::~ComponentStep() { current.store(outer_); }

@@ -9,9 +9,11 @@
 // and the signal's default action then ends the process, so the exit status (128 + N
 // in a shell) and the core dump are the usual ones. A crash outside every step is left
 // to the disposition that was there before (the default, or a sanitizer's report).
-// The line is formatted when the step begins, into the step's own buffer, so that the
-// handler only copies and writes (async-signal-safe). A step is its parts put
-// together as they are, cut to fit the line with "..." at the cut.
+// A step keeps views of its parts, which must live as long as it does (the arguments of
+// the full expression that makes it, as below); the handler puts them together into the
+// step's own buffer, copying only, and writes (async-signal-safe). A step is its parts
+// put together as they are, cut to fit the line with "..." at the cut. Making one copies
+// nothing, so that every call into the component can have its step.
 //
 //   armComponentCrashReport();
 //   {
@@ -26,6 +28,7 @@
 // endAtOnce, which a signal handler calls.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>
@@ -43,17 +46,27 @@ public:
     ComponentStep& operator=(const ComponentStep&) = delete;
     ~ComponentStep();
 
-    // What a step keeps: the library (at most half of it) and the words together.
+    // What a step shows: the library (at most half of it) and the words together.
     static constexpr std::size_t capacity = 640;
+    // The parts a step keeps; further ones are shown as the cut's "...".
+    static constexpr std::size_t maxParts = 12;
 
     // For the handlers: "'LIBRARY'" and the step's words, cut to fit.
-    std::string_view library() const noexcept { return {text_, wordsAt_}; }
-    std::string_view words() const noexcept { return {text_ + wordsAt_, length_ - wordsAt_}; }
+    std::string_view library() const noexcept;
+    std::string_view words() const noexcept;
 
 private:
-    char text_[capacity];
-    std::size_t wordsAt_ = 0;
-    std::size_t length_ = 0;
+    void compose() const noexcept;
+
+    std::string_view library_;
+    std::array<std::string_view, maxParts> parts_{};
+    std::size_t partCount_ = 0;
+    bool moreParts_ = false;
+    // Put together by compose(), on the first look.
+    mutable char text_[capacity];
+    mutable std::size_t wordsAt_ = 0;
+    mutable std::size_t length_ = 0;
+    mutable bool composed_ = false;
     const ComponentStep* outer_;
 };
 

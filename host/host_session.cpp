@@ -165,15 +165,18 @@ Failure HostSession::start() {
 }
 
 void HostSession::revertive(const Revertive& revertive) {
-    loop_.post([this, revertive] {
+    // Kept beside the loop, so that the queued call holds only the session.
+    revertives_.push_back(revertive);
+    loop_.post([this] {
+        const Revertive next = std::move(revertives_.front());
+        revertives_.pop_front();
         if (component_ == nullptr) {
             return;
         }
-        publisher_.publish<RevertiveSent>(revertive);
-        const orva::interface::RevertiveRecord record(revertive.device, revertive.index, revertive.state,
-                                                      revertive.text);
-        callComponent({"revertive ", StepNumber(revertive.device), " ", StepNumber(revertive.index),
-                       " state=", StepNumber(revertive.state), " text=\"", revertive.text, "\""},
+        publisher_.publish<RevertiveSent>(next);
+        const orva::interface::RevertiveRecord record(next.device, next.index, next.state, next.text);
+        callComponent({"revertive ", StepNumber(next.device), " ", StepNumber(next.index),
+                       " state=", StepNumber(next.state), " text=\"", next.text, "\""},
                       [&] { component_->notify(record.data(), orva_revertive); });
     });
 }
@@ -217,7 +220,7 @@ Failure HostSession::whileAlive(Action&& action) {
     if (component_ == nullptr) {
         return std::string("no component is running");
     }
-    loop_.post([this, action = std::forward<Action>(action)] {
+    loop_.runOrPost([this, action = std::forward<Action>(action)] {
         if (component_ != nullptr) {
             action();
         }
@@ -335,7 +338,7 @@ void HostSession::awaitCommands(const Interruption* interruption) {
 
 void HostSession::serveWhile(const std::function<bool()>& pending, const Interruption* interruption) {
     boost::asio::io_context* const loop = options_.loop;
-    if (loop == nullptr || loop->get_executor().running_in_this_thread()) {
+    if (loop == nullptr || !pending() || loop->get_executor().running_in_this_thread()) {
         return;
     }
     if (loop->stopped()) {

@@ -35,6 +35,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -213,6 +214,7 @@ private:
     std::unique_ptr<Clock> clock_;
     Publisher publisher_;
     EventLoop loop_;
+    std::deque<Revertive> revertives_;  // posted to the component, in the order posted
     Studio studio_;
     PanelSet panels_;
     orva::interface::ReplyLedger replies_;

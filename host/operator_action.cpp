@@ -12,16 +12,6 @@ std::string ofDevice(const std::optional<int>& device, const char* kind) {
     return device ? " of " + std::string(kind) + " " + std::to_string(*device) : std::string();
 }
 
-ActionResult changed(Failure failure, std::string acknowledgement) {
-    ActionResult result;
-    if (failure) {
-        result.failure = std::move(failure);
-    } else {
-        result.acknowledgement = std::move(acknowledgement);
-    }
-    return result;
-}
-
 ActionResult refused(std::string why) {
     ActionResult result;
     result.failure = std::move(why);
@@ -54,6 +44,19 @@ std::string sourceText(const RouterDevice* router, const std::string& given) {
 struct Performer {
     HostSession& session;
     const Interruption* interruption;
+    Acknowledge acknowledge;
+
+    // The failure, or what changed as `acknowledgement()` words it, if it is wanted.
+    template <class Words>
+    ActionResult changed(Failure failure, Words acknowledgement) const {
+        ActionResult result;
+        if (failure) {
+            result.failure = std::move(failure);
+        } else if (acknowledge == Acknowledge::Yes) {
+            result.acknowledgement = acknowledgement();
+        }
+        return result;
+    }
 
     ActionResult operator()(const action::Press& press) const {
         return {session.press(press.panel, press.control, press.key, press.value), {}, {}, false};
@@ -65,31 +68,35 @@ struct Performer {
     }
     ActionResult operator()(const action::Route& route) const {
         Failure failure = session.route(route.destination, route.source, route.device);
-        const RouterDevice* router = failure ? nullptr : session.router(route.device);
-        return changed(std::move(failure), "destination " + destinationText(router, route.destination) +
-                                               ofDevice(route.device, "router") + " now takes source " +
-                                               sourceText(router, route.source));
+        return changed(std::move(failure), [&] {
+            const RouterDevice* router = session.router(route.device);
+            return "destination " + destinationText(router, route.destination) + ofDevice(route.device, "router") +
+                   " now takes source " + sourceText(router, route.source);
+        });
     }
     ActionResult operator()(const action::SetGpi& gpi) const {
         if (Failure failure = pointFailure("GPI point", gpi.point)) {
             return refused(std::move(*failure));
         }
-        return changed(session.gpi(gpi.point, gpi.state, gpi.device), "GPI point " + std::to_string(gpi.point) +
-                                                                          ofDevice(gpi.device, "device") + " is now " +
-                                                                          (gpi.state ? "1" : "0"));
+        return changed(session.gpi(gpi.point, gpi.state, gpi.device), [&] {
+            return "GPI point " + std::to_string(gpi.point) + ofDevice(gpi.device, "device") + " is now " +
+                   (gpi.state ? "1" : "0");
+        });
     }
     ActionResult operator()(const action::SetFault& fault) const {
         if (Failure failure = pointFailure("GPI input", fault.input)) {
             return refused(std::move(*failure));
         }
-        return changed(session.fault(fault.input, fault.fault, fault.device),
-                       "GPI input " + std::to_string(fault.input) + ofDevice(fault.device, "device") +
-                           " now follows its output with fault " + std::string(faultName(fault.fault)));
+        return changed(session.fault(fault.input, fault.fault, fault.device), [&] {
+            return "GPI input " + std::to_string(fault.input) + ofDevice(fault.device, "device") +
+                   " now follows its output with fault " + std::string(faultName(fault.fault));
+        });
     }
     ActionResult operator()(const action::WriteSlot& slot) const {
-        return changed(session.slot(slot.device, slot.index, slot.text),
-                       "slot " + std::to_string(slot.index) + " of device " + std::to_string(slot.device) +
-                           " now holds " + TextTrace::quote(slot.text));
+        return changed(session.slot(slot.device, slot.index, slot.text), [&] {
+            return "slot " + std::to_string(slot.index) + " of device " + std::to_string(slot.device) + " now holds " +
+                   TextTrace::quote(slot.text);
+        });
     }
     ActionResult operator()(const action::Wait& wait) const {
         if (wait.ms < 0 || wait.ms > HostSession::longestWaitMs) {
@@ -108,13 +115,14 @@ std::string waitRefusal(std::string_view given) {
            std::to_string(HostSession::longestWaitMs);
 }
 
-ActionResult perform(HostSession& session, const OperatorAction& action, const Interruption* interruption) {
+ActionResult perform(HostSession& session, const OperatorAction& action, const Interruption* interruption,
+                     Acknowledge acknowledge) {
     // A wait on the virtual clock jumps it: the first readings of the devices still
     // connecting come in before, at the same time in every run.
     if (!std::holds_alternative<action::Wait>(action) || session.virtualTime()) {
         session.awaitConnections(interruption);
     }
-    ActionResult result = std::visit(Performer{session, interruption}, action);
+    ActionResult result = std::visit(Performer{session, interruption, acknowledge}, action);
     // On the virtual clock the provider's confirmations come in before the next line, so
     // that they take the same place in the trace every run.
     if (session.virtualTime()) {

@@ -93,12 +93,17 @@ struct ActionResult {
 // milliseconds from 0 to 86400000".
 std::string waitRefusal(std::string_view given);
 
+// Whether perform() says in words what an action changed (ActionResult::acknowledgement):
+// a front end that shows none of it, a script, asks for none to be put together.
+enum class Acknowledge { Yes, No };
+
 // Carries the action out. A wait ends early once `interruption` (if given) is raised.
 // Any action but a wait first waits (bounded, on the real clock) for the devices still
 // making their first connection; on the virtual clock a wait does too, and every action
 // then waits for the confirmations of the commands it sent (HostSession::awaitCommands),
 // so that a scripted run traces the same every time. From inside one of the loop's
 // handlers (a browser's or an Ember+ consumer's request) nothing is waited for.
-ActionResult perform(HostSession& session, const OperatorAction& action, const Interruption* interruption = nullptr);
+ActionResult perform(HostSession& session, const OperatorAction& action, const Interruption* interruption = nullptr,
+                     Acknowledge acknowledge = Acknowledge::Yes);
 
 }  // namespace orva::host

@@ -126,7 +126,7 @@ void flushBeforeRead(std::istream& in, TextTrace& trace) {
 }  // namespace
 
 int runScript(std::istream& in, HostSession& session, TextTrace& trace, const Interruption* interruption) {
-    ScriptInterpreter interpreter(session, interruption);
+    ScriptInterpreter interpreter(session, interruption, Acknowledge::No);
     const auto stopped = [&] { return (interruption != nullptr && interruption->raised()) || trace.outputFailed(); };
     int failures = 0;
     int number = 0;
@@ -141,7 +141,7 @@ int runScript(std::istream& in, HostSession& session, TextTrace& trace, const In
 }
 
 int serveScript(const OperatorLoop& loop, int descriptor, const AfterInput& afterInput) {
-    ScriptInterpreter interpreter(loop.session, &loop.interruption);
+    ScriptInterpreter interpreter(loop.session, &loop.interruption, Acknowledge::No);
     ScriptReader reader(loop, descriptor);
     serveOperator(loop, interpreter, reader, afterInput);
     return reader.failures();

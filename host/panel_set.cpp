@@ -8,6 +8,13 @@ namespace orva::host {
 
 namespace {
 
+// Notes that the component set the property; a name noted before costs no allocation.
+void markSet(ControlState& state, std::string_view property) {
+    if (!state.propertiesSet.contains(property)) {
+        state.propertiesSet.emplace(property);
+    }
+}
+
 std::string quotedName(std::string_view text) {
     std::string quoted = "'";
     quoted += text;
@@ -41,7 +48,7 @@ Failure PanelSet::reload(std::string_view panel) {
         reloaded.reloadError = *error;
         return *error;
     }
-    std::map<std::string, ControlState, std::less<>> before = std::move(reloaded.controls);
+    auto before = std::move(reloaded.controls);
     reloaded.file = std::move(std::get<PanelFile>(loaded));
     reloaded.controls.clear();
     reloaded.reloadError.clear();
@@ -118,10 +125,10 @@ Failure PanelSet::setProperty(std::string_view panel, std::string_view control, 
         }
         for (const auto& [name, sheetValue] : sheet->second) {
             state->properties[name] = sheetValue;
-            state->propertiesSet.emplace(name);
+            markSet(*state, name);
         }
     }
-    state->propertiesSet.emplace(property);
+    markSet(*state, property);
     if (const auto set = state->properties.find(property); set != state->properties.end()) {
         set->second = value;
     } else {

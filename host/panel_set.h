@@ -13,9 +13,11 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/failure.h"
+#include "host/internal/text_hash.h"
 #include "host/panel_file.h"
 
 namespace orva::host {
@@ -89,7 +91,7 @@ private:
     struct Panel {
         std::string path;
         PanelFile file;
-        std::map<std::string, ControlState, std::less<>> controls;
+        std::unordered_map<std::string, ControlState, detail::TextHash, std::equal_to<>> controls;
         bool shown = false;
         std::string reloadError;
     };
@@ -99,7 +101,7 @@ private:
     std::string missing(std::string_view panel, std::string_view control) const;
 
     StateSheets sheets_;
-    std::map<std::string, Panel, std::less<>> panels_;
+    std::unordered_map<std::string, Panel, detail::TextHash, std::equal_to<>> panels_;
 };
 
 }  // namespace orva::host

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include "host/internal/near_names.h"
 #include "host/operator_action.h"
@@ -15,9 +16,9 @@ namespace orva::host {
 
 namespace {
 
-using Words = std::vector<std::string>;
+using Words = std::vector<std::string_view>;
 
-std::optional<long long> number(const std::string& word, long long least, long long most) {
+std::optional<long long> number(std::string_view word, long long least, long long most) {
     long long value = 0;
     const auto [stop, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (word.empty() || error != std::errc() || stop != word.data() + word.size() || value < least || value > most) {
@@ -44,6 +45,7 @@ Handled wrongUsage() { return {true, {}}; }
 struct Context {
     HostSession& session;
     const Interruption* interruption;
+    Acknowledge acknowledge;
 };
 
 struct OperatorCommand {
@@ -59,7 +61,7 @@ struct OperatorCommand {
 
 // Carries the action out (operator_action.h) and says what it did.
 Handled performed(Context& context, const OperatorAction& action) {
-    ActionResult result = perform(context.session, action, context.interruption);
+    ActionResult result = perform(context.session, action, context.interruption, context.acknowledge);
     Handled handled = done(std::move(result.failure));
     handled.result.acknowledgement = std::move(result.acknowledgement);
     handled.result.interrupted = result.interrupted;
@@ -70,15 +72,15 @@ Handled performed(Context& context, const OperatorAction& action) {
 // if the line has one word more than `arguments`. Nothing when the count fits neither.
 struct DeviceWords {
     std::optional<int> device;
-    Words rest;
+    std::span<const std::string_view> rest;
 };
 std::optional<DeviceWords> deviceWords(const Words& words, std::size_t arguments) {
     if (words.size() == arguments + 1) {
-        return DeviceWords{std::nullopt, Words(words.begin() + 1, words.end())};
+        return DeviceWords{std::nullopt, std::span(words).subspan(1)};
     }
     if (words.size() == arguments + 2) {
         if (const auto device = number(words[1], 0, int32Most)) {
-            return DeviceWords{static_cast<int>(*device), Words(words.begin() + 2, words.end())};
+            return DeviceWords{static_cast<int>(*device), std::span(words).subspan(2)};
         }
     }
     return std::nullopt;
@@ -88,25 +90,27 @@ Handled press(Context& context, const Words& words) {
     if (words.size() != 3 && words.size() != 4) {
         return wrongUsage();
     }
-    action::Press press{words[1], words[2], {}, {}};
+    action::Press press{std::string(words[1]), std::string(words[2]), {}, {}};
     if (words.size() == 4) {
         const std::size_t equals = words[3].find('=');
         if (equals == std::string::npos || equals == 0) {
             return wrongUsage();
         }
-        press.key = words[3].substr(0, equals);
-        press.value = words[3].substr(equals + 1);
+        press.key = std::string(words[3].substr(0, equals));
+        press.value = std::string(words[3].substr(equals + 1));
     }
     return performed(context, press);
 }
 
 Handled parent(Context& context, const Words& words) {
-    return words.size() == 2 ? performed(context, action::Parent{words[1]}) : wrongUsage();
+    return words.size() == 2 ? performed(context, action::Parent{std::string(words[1])}) : wrongUsage();
 }
 
 Handled route(Context& context, const Words& words) {
     const auto given = deviceWords(words, 2);
-    return given ? performed(context, action::Route{given->device, given->rest[0], given->rest[1]}) : wrongUsage();
+    return given ? performed(context,
+                             action::Route{given->device, std::string(given->rest[0]), std::string(given->rest[1])})
+                 : wrongUsage();
 }
 
 Handled gpi(Context& context, const Words& words) {
@@ -128,9 +132,9 @@ Handled fault(Context& context, const Words& words) {
 Handled slot(Context& context, const Words& words) {
     const auto device = words.size() == 4 ? number(words[1], int32Least, int32Most) : std::nullopt;
     const auto index = words.size() == 4 ? number(words[2], int32Least, int32Most) : std::nullopt;
-    return device && index
-               ? performed(context, action::WriteSlot{static_cast<int>(*device), static_cast<int>(*index), words[3]})
-               : wrongUsage();
+    return device && index ? performed(context, action::WriteSlot{static_cast<int>(*device), static_cast<int>(*index),
+                                                                  std::string(words[3])})
+                           : wrongUsage();
 }
 
 Handled wait(Context& context, const Words& words) {
@@ -150,7 +154,7 @@ Handled show(Context& context, const Words& words) {
         return wrongUsage();
     }
     std::string text;
-    if (Failure failure = context.session.show(words.size() == 2 ? words[1] : "", text)) {
+    if (Failure failure = context.session.show(words.size() == 2 ? std::string(words[1]) : std::string(), text)) {
         return done(std::move(failure));
     }
     return shown(std::move(text));
@@ -194,7 +198,7 @@ std::string usageOf(const OperatorCommand& command) {
 
 }  // namespace
 
-Failure splitWords(std::string_view line, std::vector<std::string>& words) {
+Failure splitWords(std::string_view line, std::vector<std::string_view>& words) {
     words.clear();
     std::size_t pos = 0;
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -208,7 +212,7 @@ Failure splitWords(std::string_view line, std::vector<std::string>& words) {
             if (close == std::string_view::npos) {
                 return std::string("unterminated double quote");
             }
-            words.emplace_back(line.substr(pos + 1, close - pos - 1));
+            words.push_back(line.substr(pos + 1, close - pos - 1));
             pos = close + 1;
             continue;
         }
@@ -216,7 +220,7 @@ Failure splitWords(std::string_view line, std::vector<std::string>& words) {
         while (end < line.size() && !blank(line[end]) && line[end] != '"') {
             ++end;
         }
-        words.emplace_back(line.substr(pos, end - pos));
+        words.push_back(line.substr(pos, end - pos));
         pos = end;
     }
     return std::nullopt;
@@ -248,7 +252,20 @@ LineResult ScriptInterpreter::execute(std::string_view line) {
         return {
             false, "the line holds a NUL character at column " + std::to_string(nul + 1) + "; nothing was run", {}, {}};
     }
-    std::vector<std::string> words;
+    // The words take the room kept from the line before (none for a line run inside
+    // another one's wait), and give it back after.
+    struct KeptRoom {
+        explicit KeptRoom(Words& room) : kept(room), words(std::move(room)) {}
+        KeptRoom(const KeptRoom&) = delete;
+        KeptRoom& operator=(const KeptRoom&) = delete;
+        ~KeptRoom() {
+            words.clear();
+            kept = std::move(words);
+        }
+        Words& kept;
+        Words words;
+    } room(words_);
+    Words& words = room.words;
     if (Failure failure = splitWords(line, words)) {
         return {false, std::move(failure), {}, {}};
     }
@@ -258,8 +275,8 @@ LineResult ScriptInterpreter::execute(std::string_view line) {
     if (words.empty() || words[0].starts_with('#')) {
         return {};
     }
-    const std::string& name = words[0];
-    Context context{session_, interruption_};
+    const std::string_view name = words[0];
+    Context context{session_, interruption_, acknowledge_};
     for (const OperatorCommand& command : commands) {
         if (command.name != name) {
             continue;
@@ -267,14 +284,16 @@ LineResult ScriptInterpreter::execute(std::string_view line) {
         // A command without arguments takes none: "destroy now please" is no destroy.
         Handled handled = command.arguments.empty() && words.size() > 1 ? wrongUsage() : command.handle(context, words);
         if (handled.usage) {
-            handled.result.failure = name + ": usage: " + usageOf(command);
+            handled.result.failure = std::string(name) + ": usage: " + usageOf(command);
         } else if (handled.result.failure) {
-            handled.result.failure = name + ": " + *handled.result.failure;
+            handled.result.failure = std::string(name) + ": " + *handled.result.failure;
         }
         return std::move(handled.result);
     }
-    return {
-        false, "unknown command '" + name + "' (help lists them)" + detail::didYouMean(name, commandNames()), {}, {}};
+    return {false,
+            "unknown command '" + std::string(name) + "' (help lists them)" + detail::didYouMean(name, commandNames()),
+            {},
+            {}};
 }
 
 std::vector<std::string> ScriptInterpreter::commandNames() {
@@ -287,7 +306,7 @@ std::vector<std::string> ScriptInterpreter::commandNames() {
 }
 
 std::vector<std::string> ScriptInterpreter::completions(std::string_view before) const {
-    std::vector<std::string> words;
+    Words words;
     // A word just closed by its quote is whole: nothing to add to it.
     if (before.ends_with('"') && !splitWords(before, words)) {
         return {};
@@ -299,7 +318,7 @@ std::vector<std::string> ScriptInterpreter::completions(std::string_view before)
         splitWords(before.substr(0, quote), words);
         typed = before.substr(quote);
     } else if (!words.empty() && before.back() != ' ' && before.back() != '\t' && before.back() != '\r') {
-        typed = words.back();
+        typed = std::string(words.back());
         words.pop_back();
     }
     std::vector<std::string> choices;
@@ -308,7 +327,7 @@ std::vector<std::string> ScriptInterpreter::completions(std::string_view before)
     } else {
         const auto command = std::find_if(commands.begin(), commands.end(),
                                           [&](const OperatorCommand& c) { return c.name == words[0]; });
-        std::vector<std::string> kinds;
+        Words kinds;
         if (command == commands.end() || splitWords(command->arguments, kinds) || words.size() > kinds.size()) {
             return {};
         }
@@ -347,8 +366,8 @@ void addSignals(std::vector<std::string>& choices, const std::vector<Named>& nam
 
 }  // namespace
 
-std::vector<std::string> ScriptInterpreter::choicesFor(DeviceKind deviceKind, const std::vector<std::string>& kinds,
-                                                       const std::vector<std::string>& words) const {
+std::vector<std::string> ScriptInterpreter::choicesFor(DeviceKind deviceKind, const Words& kinds,
+                                                       const Words& words) const {
     // words: the command and the arguments before the one being typed.
     const std::size_t typing = words.size();  // the argument being typed, from 1
     const bool deviceFirst = kinds.front() == "[DEVICE]";
@@ -389,8 +408,7 @@ std::vector<std::string> ScriptInterpreter::choicesFor(DeviceKind deviceKind, co
 }
 
 std::vector<std::string> ScriptInterpreter::argumentChoices(std::string_view kind, const std::vector<int>& devices,
-                                                            std::optional<int> device,
-                                                            const std::vector<std::string>& words) const {
+                                                            std::optional<int> device, const Words& words) const {
     std::vector<std::string> choices;
     if (kind == "DEVICE") {
         addNumbers(choices, devices);

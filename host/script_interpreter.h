@@ -24,6 +24,7 @@
 #include "host/failure.h"
 #include "host/host_session.h"
 #include "host/interruption.h"
+#include "host/operator_action.h"
 
 namespace orva::host {
 
@@ -41,8 +42,11 @@ class ScriptInterpreter {
 public:
     // A wait ends early once `interruption` (if given; it must outlive the interpreter)
     // is raised.
-    explicit ScriptInterpreter(HostSession& session, const Interruption* interruption = nullptr)
-        : session_(session), interruption_(interruption) {}
+    // A script's interpreter puts no acknowledgements together (Acknowledge::No), since it
+    // shows none.
+    explicit ScriptInterpreter(HostSession& session, const Interruption* interruption = nullptr,
+                               Acknowledge acknowledge = Acknowledge::Yes)
+        : session_(session), interruption_(interruption), acknowledge_(acknowledge) {}
 
     LineResult execute(std::string_view line);
 
@@ -64,20 +68,23 @@ public:
 private:
     // The choices for the argument after `words` of a command whose DEVICE is of
     // `deviceKind` and whose arguments are `kinds`.
-    std::vector<std::string> choicesFor(DeviceKind deviceKind, const std::vector<std::string>& kinds,
-                                        const std::vector<std::string>& words) const;
+    std::vector<std::string> choicesFor(DeviceKind deviceKind, const std::vector<std::string_view>& kinds,
+                                        const std::vector<std::string_view>& words) const;
     // The choices for one argument of a kind ("SOURCE", "0|1") on `device` (the first of
     // its kind without one); `devices` are the numbers DEVICE takes.
     std::vector<std::string> argumentChoices(std::string_view kind, const std::vector<int>& devices,
-                                             std::optional<int> device, const std::vector<std::string>& words) const;
+                                             std::optional<int> device,
+                                             const std::vector<std::string_view>& words) const;
 
     HostSession& session_;
     bool firstLine_ = true;
+    std::vector<std::string_view> words_;  // the words of the line being run, kept for its room
     const Interruption* interruption_;
+    Acknowledge acknowledge_;
 };
 
 // The words of a line: blanks separate, double quotes group. "route 12 \"CAM 1\"" gives
-// route, 12, CAM 1. An unterminated quote gives a Failure.
-Failure splitWords(std::string_view line, std::vector<std::string>& words);
+// route, 12, CAM 1, as views of the line. An unterminated quote gives a Failure.
+Failure splitWords(std::string_view line, std::vector<std::string_view>& words);
 
 }  // namespace orva::host

@@ -2,7 +2,7 @@
 
 namespace orva::host {
 
-Failure checkScriptLimits(std::string_view line, const std::vector<std::string>& words) {
+Failure checkScriptLimits(std::string_view line, const std::vector<std::string_view>& words) {
     if (line.size() > maxScriptLine) {
         return "the line has " + std::to_string(line.size()) + " bytes, more than the " +
                std::to_string(maxScriptLine) + " a line may have; nothing was run";

@@ -21,6 +21,6 @@ inline constexpr std::size_t maxScriptLine = 65536;
 inline constexpr std::size_t maxScriptWord = 4096;
 
 // The line as read and its words as split.
-Failure checkScriptLimits(std::string_view line, const std::vector<std::string>& words);
+Failure checkScriptLimits(std::string_view line, const std::vector<std::string_view>& words);
 
 }  // namespace orva::host

@@ -6,10 +6,11 @@ namespace orva::host {
 
 Failure Studio::add(std::unique_ptr<Device> device) {
     const int number = device->number();
+    Device* const added = device.get();
     if (!devices_.emplace(number, std::move(device)).second) {
         return "device " + std::to_string(number) + " appears twice";
     }
-    order_.push_back(number);
+    order_.push_back(added);
     return std::nullopt;
 }
 
@@ -31,49 +32,53 @@ const InstanceEntry* Studio::findInstance(std::string_view name) const {
 }
 
 std::variant<Device*, std::string> Studio::findDevice(int number, DeviceKind kind) const {
-    const std::string label = "device " + std::to_string(number);
+    const auto label = [number] { return "device " + std::to_string(number); };
     const auto found = devices_.find(number);
     if (found == devices_.end()) {
-        return "unknown " + label;
+        return "unknown " + label();
     }
     if (found->second->kind() != kind) {
-        return label + " is a " + std::string(kindName(found->second->kind())) + " device, not a " +
+        return label() + " is a " + std::string(kindName(found->second->kind())) + " device, not a " +
                std::string(kindName(kind)) + " device";
     }
     if (const auto gone = gone_.find(number); gone != gone_.end()) {
-        return label + " has gone away: " + gone->second;
+        return label() + " has gone away: " + gone->second;
     }
     return found->second.get();
 }
 
 int Studio::connecting() const {
-    for (const int number : order_) {
-        if (devices_.at(number)->connecting()) {
-            return number;
+    for (const Device* device : order_) {
+        if (device->connecting()) {
+            return device->number();
         }
     }
     return 0;
 }
 
 int Studio::settling() const {
-    for (const int number : order_) {
-        if (devices_.at(number)->settling()) {
-            return number;
+    for (const Device* device : order_) {
+        if (device->settling()) {
+            return device->number();
         }
     }
     return 0;
 }
 
 int Studio::firstOfKind(DeviceKind kind) const {
-    const std::vector<int> all = numbersOfKind(kind);
-    return all.empty() ? 0 : all.front();
+    for (const Device* device : order_) {
+        if (device->kind() == kind) {
+            return device->number();
+        }
+    }
+    return 0;
 }
 
 std::vector<int> Studio::numbersOfKind(DeviceKind kind) const {
     std::vector<int> numbers;
-    for (const int number : order_) {
-        if (devices_.at(number)->kind() == kind) {
-            numbers.push_back(number);
+    for (const Device* device : order_) {
+        if (device->kind() == kind) {
+            numbers.push_back(device->number());
         }
     }
     return numbers;
@@ -98,8 +103,8 @@ std::string Studio::describe() const {
         out << "instance \"" << instance.name << "\" = device " << instance.device << " index " << instance.index
             << '\n';
     }
-    for (const int number : order_) {
-        devices_.at(number)->describe(out);
+    for (const Device* device : order_) {
+        device->describe(out);
     }
     return out.str();
 }

@@ -100,7 +100,7 @@ private:
 
     std::vector<InstanceEntry> instances_;
     std::map<int, std::unique_ptr<Device>> devices_;
-    std::vector<int> order_;           // device numbers in the order added
+    std::vector<Device*> order_;       // the devices in the order added
     std::map<int, std::string> gone_;  // device -> why it went away
 };
 

@@ -24,7 +24,7 @@ struct WordsCase {
 class SplitWords : public ::testing::TestWithParam<WordsCase> {};
 
 TEST_P(SplitWords, CutsAtBlanksAndKeepsQuotedWordsWhole) {
-    std::vector<std::string> words;
+    std::vector<std::string_view> words;
     ASSERT_FALSE(splitWords(GetParam().line, words));
     EXPECT_THAT(words, ElementsAreArray(GetParam().words));
 }
@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
     rowName);
 
 TEST(SplitWordsRefuses, AnUnterminatedQuote) {
-    std::vector<std::string> words;
+    std::vector<std::string_view> words;
     EXPECT_TRUE(splitWords("route \"STUDIO OUT", words));
 }
 
