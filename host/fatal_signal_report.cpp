@@ -135,9 +135,9 @@ void armComponentCrashReport() {
     }
 }
 
-ComponentStep::ComponentStep(std::string_view library, std::initializer_list<std::string_view> parts) noexcept
+ComponentStep::ComponentStep(std::string_view library, std::initializer_list<StepPart> parts) noexcept
     : library_(library), outer_(current.load()) {
-    for (const std::string_view part : parts) {
+    for (const StepPart& part : parts) {
         if (partCount_ == maxParts) {
             moreParts_ = true;
             break;
@@ -174,7 +174,14 @@ void ComponentStep::compose() const noexcept {
     wordsAt_ = used;
     bool whole = true;
     for (std::size_t part = 0; part < partCount_ && whole; ++part) {
-        whole = add(parts_[part], last);
+        const StepPart& each = parts_[part];
+        char digits[24];
+        whole = add(
+            each.isNumber
+                ? std::string_view(digits, static_cast<std::size_t>(
+                                               std::to_chars(digits, digits + sizeof digits, each.number).ptr - digits))
+                : std::string_view(each.data, each.size),
+            last);
     }
     if (whole && moreParts_) {
         add(cut, last);
@@ -194,10 +201,6 @@ std::string_view ComponentStep::words() const noexcept {
 }
 
 ComponentStep::~ComponentStep() { current.store(outer_); }
-
-StepNumber::StepNumber(long long value) noexcept {
-    size_ = static_cast<std::size_t>(std::to_chars(text_, text_ + sizeof text_, value).ptr - text_);
-}
 
 void endAtOnce(int signal) noexcept {
     Line line;

@@ -31,6 +31,7 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace orva::host {
@@ -39,9 +40,36 @@ namespace orva::host {
 // stack overflow is reported too), once per process; later calls do nothing.
 void armComponentCrashReport();
 
+// A number as a part of a step, written out only when the step is shown:
+// {"timer ", StepNumber(4)}.
+class StepNumber {
+public:
+    explicit StepNumber(long long value) noexcept : value_(value) {}
+    long long value() const noexcept { return value_; }
+
+private:
+    long long value_;
+};
+
+// One part of a step: a text, seen where it is, or a number. Plain data, so that a step
+// costs no more than the copy of what it is given.
+struct StepPart {
+    StepPart() noexcept = default;             // left unset: a step sets every part it keeps
+    StepPart(std::string_view given) noexcept  // NOLINT: parts are given as they are
+        : data(given.data()), size(given.size()), number(0), isNumber(false) {}
+    StepPart(const char* given) noexcept : StepPart(std::string_view(given)) {}         // NOLINT
+    StepPart(const std::string& given) noexcept : StepPart(std::string_view(given)) {}  // NOLINT
+    StepPart(StepNumber given) noexcept                                                 // NOLINT
+        : data(nullptr), size(0), number(given.value()), isNumber(true) {}
+    const char* data;
+    std::size_t size;
+    long long number;
+    bool isNumber;
+};
+
 class ComponentStep {
 public:
-    ComponentStep(std::string_view library, std::initializer_list<std::string_view> parts) noexcept;
+    ComponentStep(std::string_view library, std::initializer_list<StepPart> parts) noexcept;
     ComponentStep(const ComponentStep&) = delete;
     ComponentStep& operator=(const ComponentStep&) = delete;
     ~ComponentStep();
@@ -59,7 +87,7 @@ private:
     void compose() const noexcept;
 
     std::string_view library_;
-    std::array<std::string_view, maxParts> parts_{};
+    StepPart parts_[maxParts];  // NOLINT: only the first partCount_ are set
     std::size_t partCount_ = 0;
     bool moreParts_ = false;
     // Put together by compose(), on the first look.
@@ -68,17 +96,6 @@ private:
     mutable std::size_t length_ = 0;
     mutable bool composed_ = false;
     const ComponentStep* outer_;
-};
-
-// A number as a part of a step, without allocating: {"timer ", StepNumber(4)}.
-class StepNumber {
-public:
-    explicit StepNumber(long long value) noexcept;
-    operator std::string_view() const noexcept { return {text_, size_}; }
-
-private:
-    char text_[24];
-    std::size_t size_;
 };
 
 // For a stop-signal handler that sees its second SIGINT or SIGTERM: writes

@@ -110,7 +110,7 @@ void HostSession::hostDebugOutput(const char* text, void* session) {
 }
 
 template <typename Call>
-void HostSession::callComponent(std::initializer_list<std::string_view> step, Call&& call) {
+void HostSession::callComponent(std::initializer_list<StepPart> step, Call&& call) {
     publisher_.flushPending();
     // A component must not throw; one that does is reported and the host goes on.
     try {

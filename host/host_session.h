@@ -51,6 +51,7 @@
 #include "host/device_provider.h"
 #include "host/event_loop.h"
 #include "host/failure.h"
+#include "host/fatal_signal_report.h"
 #include "host/host_callback.h"
 #include "host/interruption.h"
 #include "host/observation.h"
@@ -201,7 +202,7 @@ private:
     // replies it kept. An exception out of the call is reported, not passed on; a crash
     // names `step` (fatal_signal_report.h).
     template <typename Call>
-    void callComponent(std::initializer_list<std::string_view> step, Call&& call);
+    void callComponent(std::initializer_list<StepPart> step, Call&& call);
     // Publishes what the component wrote to its debug output since the last call.
     void followDebugOutput();
     void deliverTimer(int timer);

@@ -10,8 +10,8 @@ namespace {
 
 // Notes that the component set the property; a name noted before costs no allocation.
 void markSet(ControlState& state, std::string_view property) {
-    if (!state.propertiesSet.contains(property)) {
-        state.propertiesSet.emplace(property);
+    if (std::find(state.propertiesSet.begin(), state.propertiesSet.end(), property) == state.propertiesSet.end()) {
+        state.propertiesSet.emplace_back(property);
     }
 }
 
@@ -96,13 +96,26 @@ Failure PanelSet::remove(std::string_view panel) {
     return std::nullopt;
 }
 
-ControlState* PanelSet::editable(std::string_view panel, std::string_view control) {
+PanelSet::Panel* PanelSet::findPanel(std::string_view panel) {
+    if (lastPanel_ != nullptr && panel == lastPanelNumber_) {
+        return lastPanel_;
+    }
     const auto where = panels_.find(panel);
     if (where == panels_.end()) {
         return nullptr;
     }
-    const auto state = where->second.controls.find(control);
-    return state == where->second.controls.end() ? nullptr : &state->second;
+    lastPanelNumber_ = panel;
+    lastPanel_ = &where->second;
+    return lastPanel_;
+}
+
+ControlState* PanelSet::editable(std::string_view panel, std::string_view control) {
+    Panel* const where = findPanel(panel);
+    if (where == nullptr) {
+        return nullptr;
+    }
+    const auto state = where->controls.find(control);
+    return state == where->controls.end() ? nullptr : &state->second;
 }
 
 std::string PanelSet::missing(std::string_view panel, std::string_view control) const {
@@ -153,8 +166,9 @@ const ControlState* PanelSet::control(std::string_view panel, std::string_view i
 }
 
 bool PanelSet::isShown(std::string_view panel) const {
-    const auto where = panels_.find(panel);
-    return where != panels_.end() && where->second.shown;
+    // findPanel() changes only what it keeps of its last find.
+    const Panel* where = const_cast<PanelSet*>(this)->findPanel(panel);
+    return where != nullptr && where->shown;
 }
 
 Failure PanelSet::propertyReply(std::string_view panel, std::string_view control, std::string_view property,

@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,7 +27,8 @@ struct ControlState {
     bool enabled = true;
     // What the component set since the panel was prepared (a state sheet's values
     // included), which a reload keeps.
-    std::set<std::string, std::less<>> propertiesSet;
+    // A few names at most, told apart mostly by their length: a scan beats a tree.
+    std::vector<std::string> propertiesSet;
     bool enabledSet = false;
 };
 
@@ -97,11 +97,17 @@ private:
     };
 
     ControlState* editable(std::string_view panel, std::string_view control);
+    // The panel of that number, or null; the last one found is kept, since a
+    // component's commands come in runs for one panel.
+    Panel* findPanel(std::string_view panel);
     // Why control() finds nothing for these names.
     std::string missing(std::string_view panel, std::string_view control) const;
 
     StateSheets sheets_;
+    // Never erased from, so that a pointer to a panel stays good.
     std::unordered_map<std::string, Panel, detail::TextHash, std::equal_to<>> panels_;
+    std::string lastPanelNumber_;
+    Panel* lastPanel_ = nullptr;
 };
 
 }  // namespace orva::host

@@ -199,29 +199,36 @@ std::string usageOf(const OperatorCommand& command) {
 }  // namespace
 
 Failure splitWords(std::string_view line, std::vector<std::string_view>& words) {
+    // What each byte is to the splitter: a blank, a quote, or part of a word.
+    enum Kind : unsigned char { Word, Blank, Quote };
+    static constexpr auto kinds = [] {
+        std::array<Kind, 256> table{};
+        table[' '] = table['\t'] = table['\r'] = Blank;
+        table['"'] = Quote;
+        return table;
+    }();
+    const auto kindOf = [&](std::size_t at) { return kinds[static_cast<unsigned char>(line[at])]; };
     words.clear();
     std::size_t pos = 0;
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     while (pos < line.size()) {
-        if (blank(line[pos])) {
+        const Kind kind = kindOf(pos);
+        if (kind == Blank) {
             ++pos;
-            continue;
-        }
-        if (line[pos] == '"') {
+        } else if (kind == Quote) {
             const std::size_t close = line.find('"', pos + 1);
             if (close == std::string_view::npos) {
                 return std::string("unterminated double quote");
             }
             words.push_back(line.substr(pos + 1, close - pos - 1));
             pos = close + 1;
-            continue;
+        } else {
+            std::size_t end = pos + 1;
+            while (end < line.size() && kindOf(end) == Word) {
+                ++end;
+            }
+            words.push_back(line.substr(pos, end - pos));
+            pos = end;
         }
-        std::size_t end = pos;
-        while (end < line.size() && !blank(line[end]) && line[end] != '"') {
-            ++end;
-        }
-        words.push_back(line.substr(pos, end - pos));
-        pos = end;
     }
     return std::nullopt;
 }

@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, ComponentStepText, ::testing::ValuesIn(stepCases
 
 TEST(ComponentStepParts, PastTheLastKeptPartTheWordsEndInTheCut) {
     const StepNumber number(42);
-    const ComponentStep step("lib/libx.so", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", number, "left out"});
+    const ComponentStep step("lib/libx.so",
+                             {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", number, "left out"});
     EXPECT_EQ(std::string(step.words()), "abcdefghijk42...");
 }
 
