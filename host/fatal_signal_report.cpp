@@ -32,6 +32,27 @@ constexpr int crashSignals = 5;
 struct sigaction earlier[crashSignals];
 std::atomic<const ComponentStep*> current{nullptr};
 static_assert(std::atomic<const ComponentStep*>::is_always_lock_free, "read by a signal handler");
+std::atomic<const HeldOutput*> heldOutput{nullptr};
+
+// Writes what is held back, whole (a write cut short goes on; an address gone bad makes
+// write fail, not the handler).
+void writeHeld() noexcept {
+    const HeldOutput* held = heldOutput.load();
+    if (held == nullptr || held->descriptor < 0) {
+        return;
+    }
+    std::size_t done = 0;
+    while (done < held->size) {
+        const ssize_t wrote = ::write(held->descriptor, held->data + done, held->size - done);
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            return;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+}
 
 // A stack for the handlers, so that a component that overflows its stack is reported too.
 alignas(16) char handlerStack[1 << 16];
@@ -104,6 +125,7 @@ void crashed(int signal, siginfo_t* info, void*) {
         }
         return;
     }
+    writeHeld();
     Line line;
     line << program_invocation_short_name << ": the component " << step->library() << " crashed with " << nameOf(signal)
          << " in: " << step->words();
@@ -202,7 +224,10 @@ std::string_view ComponentStep::words() const noexcept {
 
 ComponentStep::~ComponentStep() { current.store(outer_); }
 
+void holdForCrash(const HeldOutput* held) noexcept { heldOutput.store(held); }
+
 void endAtOnce(int signal) noexcept {
+    writeHeld();
     Line line;
     line << program_invocation_short_name << ": " << nameOf(signal) << " again while stopping: ending at once";
     if (const ComponentStep* step = current.load()) {

@@ -98,6 +98,18 @@ private:
     const ComponentStep* outer_;
 };
 
+// Output that a crash would otherwise lose: bytes held back for a descriptor (the
+// trace's lines not written yet). The crash report, and endAtOnce, write them there with
+// write(2) before their own line, so that holding them costs nothing until then. The
+// holder keeps what `held` says current and hands in null before it goes; one holder at
+// a time. Host thread only.
+struct HeldOutput {
+    int descriptor = -1;
+    const char* data = nullptr;
+    std::size_t size = 0;
+};
+void holdForCrash(const HeldOutput* held) noexcept;
+
 // For a stop-signal handler that sees its second SIGINT or SIGTERM: writes
 //   orva-host: SIGTERM again while stopping: ending at once (the component '/opt/libx.so' is in: factory)
 // (the part in brackets only while a ComponentStep lives), then ends the process by the

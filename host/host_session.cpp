@@ -111,7 +111,7 @@ void HostSession::hostDebugOutput(const char* text, void* session) {
 
 template <typename Call>
 void HostSession::callComponent(std::initializer_list<StepPart> step, Call&& call) {
-    publisher_.flushPending();
+    publisher_.beforeComponentCall();
     // A component must not throw; one that does is reported and the host goes on.
     try {
         const ComponentStep crashNames(loader_.path(), step);

@@ -12,8 +12,9 @@
 //   given at construction and those subscribed later, in that order: the component's
 //   traffic both ways, diagnostics, its debug output (where it was written: before
 //   each message it sends and after each call into it), panel and control changes and
-//   device changes. Before each call into the component and before a wait on the real
-//   clock the observers are asked to put out what they hold back (flushPending()).
+//   device changes. Before each call into the component the observers are asked to make
+//   sure a crash in it loses nothing (beforeComponentCall()), and before a wait on the
+//   real clock to put out what they hold back (flushPending()).
 // - The studio's devices are reached only through their interfaces (devices.h), and
 //   added by the DeviceProvider of the options (device_provider.h); a device that has
 //   gone away is reported (a Diagnostic and a DeviceAvailability), never a crash.

@@ -116,6 +116,9 @@ public:
     // real clock: an observer that holds output back (a buffered trace) puts it out now,
     // so that neither a crash inside the call nor a long wait keeps it from its reader.
     virtual void flushPending() {}
+    // Called before each call into the component. What a crash inside the call would
+    // lose must be out by its end: by default everything held is put out now.
+    virtual void beforeComponentCall() { flushPending(); }
 
 protected:
     ~Observer() = default;

@@ -56,6 +56,12 @@ public:
             observer->flushPending();
         }
     }
+    // Observer::beforeComponentCall() of every observer.
+    void beforeComponentCall() {
+        for (Observer* observer : observers_) {
+            observer->beforeComponentCall();
+        }
+    }
 
 private:
     const Clock& clock_;

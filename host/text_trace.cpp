@@ -191,6 +191,8 @@ void TextTrace::finish(std::size_t from) {
     lines_ += '\n';
     if (flushing_ == Flushing::EachLine || lines_.size() >= holdAtMost) {
         flushPending();
+    } else if (holding_) {
+        noteHeld();
     }
 }
 
@@ -224,6 +226,36 @@ void TextTrace::putOutHeld() {
         out_.write(lines_.data(), static_cast<std::streamsize>(lines_.size()));
         lines_.clear();
         written_ = true;
+        noteHeld();
+    }
+}
+
+TextTrace::~TextTrace() {
+    if (holding_) {
+        holdForCrash(nullptr);
+    }
+    flushPending();
+}
+
+void TextTrace::holdThroughCrashes(int descriptor) {
+    if (flushing_ != Flushing::WhenAsked) {
+        return;
+    }
+    held_.descriptor = descriptor;
+    holding_ = true;
+    noteHeld();
+    holdForCrash(&held_);
+}
+
+void TextTrace::beforeComponentCall() {
+    if (!holding_) {
+        flushPending();
+        return;
+    }
+    // What the stream holds would be lost in a crash; the lines held here are not.
+    if (written_) {
+        written_ = false;
+        out_.flush();
     }
 }
 

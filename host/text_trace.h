@@ -15,10 +15,13 @@
 // Each line is formatted into the one buffer the trace keeps. Flushing::EachLine writes
 // and flushes it after every line (for a terminal, where the reader watches);
 // Flushing::WhenAsked holds the lines there (at most holdAtMost bytes) and writes and
-// flushes them at flushPending(), which the session calls before every call into the component
-// and before it waits on the real clock, and the front end before it waits for input,
-// and when the trace is destroyed. So a component that crashes leaves the whole trace
-// up to the call it crashed in, and a reader never waits for a line already made.
+// flushes them at flushPending(), which the session calls before it waits on the real
+// clock, the front end before it waits for input, and the trace when it is destroyed, so
+// that a reader never waits for a line already made. Before each call into the
+// component the held lines are put out too, so that a crash in it loses none; or, once
+// holdThroughCrashes(descriptor) has said where the stream's bytes go, they stay held
+// and a crash report writes them there (fatal_signal_report.h): a component that
+// crashes leaves the whole trace up to the crash either way.
 //
 // The stream must outlive the trace. Host thread only.
 #pragma once
@@ -29,6 +32,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/fatal_signal_report.h"
 #include "host/observation.h"
 
 namespace orva::host {
@@ -53,14 +57,19 @@ public:
         : out_(out), quiet_(quiet), flushing_(flushing) {}
     TextTrace(const TextTrace&) = delete;
     TextTrace& operator=(const TextTrace&) = delete;
-    ~TextTrace() { flushPending(); }
+    ~TextTrace();
 
     unsigned interest() const override { return (quiet_ ? 0u : unsigned{Traffic}) | Diagnostics | Debugging; }
     void observe(const Observation& observation) override;
     // Writes the lines held and flushes the stream, if anything was written since the
     // last flush.
     void flushPending() override;
+    void beforeComponentCall() override;
     static constexpr std::size_t holdAtMost = 64 * 1024;
+    // The stream writes to `descriptor` once flushed (std::cout and standard output):
+    // with Flushing::WhenAsked, the lines stay held over calls into the component, for a
+    // crash report to write there. One trace at a time.
+    void holdThroughCrashes(int descriptor);
 
     // A line of the operator's script that could not be carried out.
     void scriptError(std::int64_t time, std::string_view text) { line(time, "script: ", text); }
@@ -104,6 +113,11 @@ private:
     void finish(std::size_t from);
     // Writes lines_ to the stream.
     void putOutHeld();
+    // What a crash report would write now: lines_ as it is.
+    void noteHeld() {
+        held_.data = lines_.data();
+        held_.size = lines_.size();
+    }
 
     std::ostream& out_;
     bool quiet_;
@@ -111,6 +125,8 @@ private:
     bool written_ = false;  // something was written to the stream since the last flush
     InputLine* input_ = nullptr;
     std::string lines_;  // the lines not yet written, kept for its capacity
+    HeldOutput held_;    // lines_, for a crash report, once holding through crashes
+    bool holding_ = false;
 };
 
 }  // namespace orva::host

@@ -154,10 +154,12 @@ int main(int argc, char** argv) {
     boost::asio::io_context io;
     Interruption interruption;
     const StopSignals signals(io, interruption);
-    // At a terminal each line is shown at once; otherwise lines are put out before every
-    // call into the component and before anything waits (text_trace.h).
+    // At a terminal each line is shown at once; otherwise lines are held and put out
+    // before anything waits, and a crash in the component writes what is held
+    // (text_trace.h).
     TextTrace trace(std::cout, quiet,
                     isatty(STDOUT_FILENO) ? TextTrace::Flushing::EachLine : TextTrace::Flushing::WhenAsked);
+    trace.holdThroughCrashes(STDOUT_FILENO);
     const emberplus::Log log = [&trace](const std::string& line) { trace.show(line + "\n"); };
     bool emberDevices = false;
     options.devices = [&emberDevices, &emberProvider, inner = emberplus::emberOrSimulatedDevices(io, log)](
