@@ -153,6 +153,9 @@ public:
     // (HostSession::awaitCommands), so that none is lost at teardown and a scripted run
     // traces the same every time.
     virtual bool settling() const { return false; }
+    // Whether it is reached over a network, and so can ever be connecting or settling.
+    // Asked once, when the studio takes it.
+    virtual bool networked() const { return false; }
 
     // The device for the operator's `devices`: a heading line and its state, e.g.
     //   device 301 gpi "Studio C GPI" registered 13-20,39-41

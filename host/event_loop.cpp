@@ -94,6 +94,9 @@ bool EventLoop::runUntil(std::int64_t time, const Interruption* interruption) {
         const bool actionFirst = !scheduled_.empty() && scheduled_.begin()->first.first <= time;
         const std::int64_t next = actionFirst ? scheduled_.begin()->first.first : time;
         if (clock_.now() < next) {
+            if (beforeWait_) {
+                beforeWait_();
+            }
             clock_.serveUntil(next);  // may give the wait back early: look again
         } else if (actionFirst) {
             runFirstScheduled();

@@ -62,6 +62,9 @@ public:
     void schedule(std::int64_t delayMs, Action action);
 
     void setTimerHandler(TimerHandler handler) { timerHandler_ = std::move(handler); }
+    // Called each time runUntil is about to let the clock wait (or jump), before it
+    // does: what is held for a reader goes out before anything waits.
+    void setBeforeWait(Action hook) { beforeWait_ = std::move(hook); }
     // A period below 1 ms is taken as 1 ms.
     void startTimer(int timer, int periodMs);
     void stopTimer(int timer);
@@ -110,6 +113,7 @@ private:
     std::map<Key, Entry> scheduled_;
     std::map<int, Timer> timers_;
     TimerHandler timerHandler_;
+    Action beforeWait_;
     std::uint64_t sequence_ = 0;
     bool acting_ = false;  // an action or a timer handler runs
 };

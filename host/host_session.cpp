@@ -92,6 +92,10 @@ HostSession::HostSession(SessionOptions options, const std::vector<Observer*>& o
     // The host's own configuration reader reports through this copy of the debug output.
     orva_set_debug_sink(&HostSession::hostDebugOutput, this);
     loop_.setTimerHandler([this](int timer) { deliverTimer(timer); });
+    // On the real clock a wait is a wait for whoever reads the trace, too.
+    if (!options_.virtualTime) {
+        loop_.setBeforeWait([this] { publisher_.flushPending(); });
+    }
 }
 
 HostSession::~HostSession() {
@@ -122,6 +126,9 @@ void HostSession::callComponent(std::initializer_list<StepPart> step, Call&& cal
         publisher_.publish<Diagnostic>("the component threw an exception");
     }
     followDebugOutput();
+    if (replies_.outCount() == 0) {
+        return;
+    }
     for (const std::string& query : replies_.unreported()) {
         publisher_.publish<Diagnostic>("the reply to " + query + " was not handed back");
     }
@@ -250,8 +257,8 @@ Failure HostSession::press(const std::string& panel, const std::string& control,
     }
     return whileAlive([this, panel, control, key, value] {
         publisher_.publish<ButtonSent>(panel, control, key, value);
-        const orva::interface::ButtonRecord record(panel, control, key,
-                                                   key.empty() ? std::nullopt : std::optional<std::string>(value));
+        const orva::interface::ButtonRecord record(orva::interface::ButtonRecord::Borrowing{}, panel.c_str(),
+                                                   control.c_str(), key.c_str(), key.empty() ? nullptr : value.c_str());
         callComponent({"button ", panel, " ", control, key.empty() ? "" : " ", key, key.empty() ? "" : "=", value},
                       [&] { component_->notify(record.data(), orva_button); });
     });
@@ -347,6 +354,7 @@ void HostSession::serveWhile(const std::function<bool()>& pending, const Interru
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(connectWaitMs);
     while (pending() && (interruption == nullptr || !interruption->raised()) &&
            std::chrono::steady_clock::now() < deadline) {
+        publisher_.flushPending();
         if (loop->run_one_until(deadline) == 0 && loop->stopped()) {
             loop->restart();
             break;  // nothing left that could bring a device in

@@ -13,8 +13,8 @@
 //   traffic both ways, diagnostics, its debug output (where it was written: before
 //   each message it sends and after each call into it), panel and control changes and
 //   device changes. Before each call into the component the observers are asked to make
-//   sure a crash in it loses nothing (beforeComponentCall()), and before a wait on the
-//   real clock to put out what they hold back (flushPending()).
+//   sure a crash in it loses nothing (beforeComponentCall()), and each time the session
+//   waits on the real clock to put out what they hold back (flushPending()).
 // - The studio's devices are reached only through their interfaces (devices.h), and
 //   added by the DeviceProvider of the options (device_provider.h); a device that has
 //   gone away is reported (a Diagnostic and a DeviceAvailability), never a crash.
@@ -116,9 +116,6 @@ public:
     // ends the wait early (false): the clock stops where it got to and nothing is lost,
     // what was due later happens later.
     bool wait(std::int64_t ms, const Interruption* interruption = nullptr) {
-        if (!options_.virtualTime) {
-            publisher_.flushPending();
-        }
         return loop_.runUntil(loop_.now() + ms, interruption);
     }
     // Delivers everything queued and due now.

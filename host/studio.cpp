@@ -11,6 +11,9 @@ Failure Studio::add(std::unique_ptr<Device> device) {
         return "device " + std::to_string(number) + " appears twice";
     }
     order_.push_back(added);
+    if (added->networked()) {
+        networked_.push_back(added);
+    }
     return std::nullopt;
 }
 
@@ -48,7 +51,7 @@ std::variant<Device*, std::string> Studio::findDevice(int number, DeviceKind kin
 }
 
 int Studio::connecting() const {
-    for (const Device* device : order_) {
+    for (const Device* device : networked_) {
         if (device->connecting()) {
             return device->number();
         }
@@ -57,7 +60,7 @@ int Studio::connecting() const {
 }
 
 int Studio::settling() const {
-    for (const Device* device : order_) {
+    for (const Device* device : networked_) {
         if (device->settling()) {
             return device->number();
         }

@@ -101,6 +101,7 @@ private:
     std::vector<InstanceEntry> instances_;
     std::map<int, std::unique_ptr<Device>> devices_;
     std::vector<Device*> order_;       // the devices in the order added
+    std::vector<Device*> networked_;   // of those, the ones on a network
     std::map<int, std::string> gone_;  // device -> why it went away
 };
 

@@ -166,12 +166,17 @@ std::size_t TextTrace::begin(std::int64_t time, std::string_view direction) {
     if (input_ != nullptr) {
         input_->hide();
     }
-    char seconds[maxSecondsChars];
-    const std::size_t length = static_cast<std::size_t>(writeSeconds(time, seconds) - seconds);
-    // Right-aligned in eight columns: "   0.800 ".
-    lines_.append(length < 8 ? 8 - length : 0, ' ');
-    lines_.append(seconds, length);
-    lines_ += ' ';
+    // Lines come in runs of one time: its stamp is written once a run.
+    if (time != stampTime_ || stamp_.empty()) {
+        char seconds[maxSecondsChars];
+        const std::size_t length = static_cast<std::size_t>(writeSeconds(time, seconds) - seconds);
+        // Right-aligned in eight columns: "   0.800 ".
+        stamp_.assign(length < 8 ? 8 - length : 0, ' ');
+        stamp_.append(seconds, length);
+        stamp_ += ' ';
+        stampTime_ = time;
+    }
+    lines_ += stamp_;
     lines_ += direction;
     return lines_.size();
 }

@@ -126,6 +126,8 @@ private:
     InputLine* input_ = nullptr;
     std::string lines_;  // the lines not yet written, kept for its capacity
     HeldOutput held_;    // lines_, for a crash report, once holding through crashes
+    std::int64_t stampTime_ = 0;
+    std::string stamp_;  // the time as the last line began with it: "   0.800 "
     bool holding_ = false;
 };
 

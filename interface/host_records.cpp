@@ -4,11 +4,19 @@
 
 namespace orva::interface {
 
-RevertiveRecord::RevertiveRecord(int32_t device, int32_t index, int32_t state, const std::string& text)
-    : bytes_((orva_revertive_text_offset + text.size() + 1 + sizeof(int32_t) - 1) / sizeof(int32_t)) {
+RevertiveRecord::RevertiveRecord(int32_t device, int32_t index, int32_t state, std::string_view text) {
+    const std::size_t words = (orva_revertive_text_offset + text.size() + 1 + sizeof(int32_t) - 1) / sizeof(int32_t);
+    if (words <= inlineWords) {
+        words_ = inline_.data();
+    } else {
+        heap_.resize(words);
+        words_ = heap_.data();
+    }
     orva_revertive_record fields{device, 0, index, state};
-    std::memcpy(bytes_.data(), &fields, sizeof fields);
-    std::memcpy(reinterpret_cast<char*>(bytes_.data()) + orva_revertive_text_offset, text.c_str(), text.size() + 1);
+    std::memcpy(words_, &fields, sizeof fields);
+    char* const textAt = reinterpret_cast<char*>(words_) + orva_revertive_text_offset;
+    std::memcpy(textAt, text.data(), text.size());
+    textAt[text.size()] = '\0';
 }
 
 namespace {
@@ -26,6 +34,18 @@ ButtonRecord::ButtonRecord(std::optional<std::string> panelId, std::optional<std
     payload_.hasValue = value_.has_value();
     record_.panelId = pointerTo(panelId_);
     record_.controlId = pointerTo(controlId_);
+    record_.payload = &payload_;
+}
+
+ButtonRecord::ButtonRecord(Borrowing, const char* panelId, const char* controlId, const char* key, const char* value) {
+    payload_.key = key;
+    for (const char*& part : payload_.parts) {
+        part = "";
+    }
+    payload_.value = value;
+    payload_.hasValue = value != nullptr;
+    record_.panelId = panelId;
+    record_.controlId = controlId;
     record_.payload = &payload_;
 }
 

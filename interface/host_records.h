@@ -12,9 +12,11 @@
 // pointers (a component must read them as empty texts).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "interface/orva_interface.h"
@@ -23,12 +25,19 @@ namespace orva::interface {
 
 class RevertiveRecord {
 public:
-    RevertiveRecord(int32_t device, int32_t index, int32_t state, const std::string& text);
-    intptr_t data() const { return reinterpret_cast<intptr_t>(bytes_.data()); }
+    RevertiveRecord(int32_t device, int32_t index, int32_t state, std::string_view text);
+    // The record points into its own members.
+    RevertiveRecord(const RevertiveRecord&) = delete;
+    RevertiveRecord& operator=(const RevertiveRecord&) = delete;
+    intptr_t data() const { return reinterpret_cast<intptr_t>(words_); }
 
 private:
-    // Raw storage, aligned for the record's fixed fields, with the text inline.
-    std::vector<int32_t> bytes_;
+    // Raw storage, aligned for the record's fixed fields, with the text inline: in the
+    // record itself for a text of up to about 240 bytes, on the heap for a longer one.
+    static constexpr std::size_t inlineWords = 64;
+    std::array<int32_t, inlineWords> inline_;
+    std::vector<int32_t> heap_;
+    int32_t* words_;
 };
 
 class ButtonRecord {
@@ -36,6 +45,10 @@ public:
     // A null optional puts a null pointer in the record.
     ButtonRecord(std::optional<std::string> panelId, std::optional<std::string> controlId,
                  std::optional<std::string> key = "", std::optional<std::string> value = "");
+    // Points at the texts given, copying none: they must outlive the record. A null
+    // value says hasValue false; the others must not be null.
+    struct Borrowing {};
+    ButtonRecord(Borrowing, const char* panelId, const char* controlId, const char* key, const char* value);
     // The record points into its own members.
     ButtonRecord(const ButtonRecord&) = delete;
     ButtonRecord& operator=(const ButtonRecord&) = delete;

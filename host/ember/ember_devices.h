@@ -94,6 +94,7 @@ public:
     bool isRegistered(int index) const final;
     bool connecting() const final { return link_ == Link::Connecting && !announcedAway_; }
     bool settling() const final { return !commands_.empty(); }
+    bool networked() const final { return true; }
     void describe(std::ostream& out) const final;
 
 protected:

@@ -106,6 +106,7 @@ public:
     bool isRegistered(int) const override { return false; }
     bool connecting() const override { return connecting_; }
     bool settling() const override { return settling_; }
+    bool networked() const override { return true; }
     void describe(std::ostream&) const override {}
     Failure route(std::string_view destination, std::string_view source) override {
         if (connecting_) {
