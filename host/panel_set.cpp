@@ -8,13 +8,6 @@ namespace orva::host {
 
 namespace {
 
-// Notes that the component set the property; a name noted before costs no allocation.
-void markSet(ControlState& state, std::string_view property) {
-    if (std::find(state.propertiesSet.begin(), state.propertiesSet.end(), property) == state.propertiesSet.end()) {
-        state.propertiesSet.emplace_back(property);
-    }
-}
-
 std::string quotedName(std::string_view text) {
     std::string quoted = "'";
     quoted += text;
@@ -31,8 +24,8 @@ Failure PanelSet::prepare(std::string_view panel, std::string_view path) {
     Panel& prepared = panels_.try_emplace(std::string(panel)).first->second;
     prepared = Panel{std::string(path), std::move(std::get<PanelFile>(loaded)), {}, false, {}};
     for (const ControlDefinition& definition : prepared.file.controls) {
-        prepared.controls.emplace(definition.id,
-                                  ControlState{&definition, definition.properties, definition.enabled, {}, false});
+        prepared.controls.emplace(
+            definition.id, ControlState{&definition, PropertyList(definition.properties), definition.enabled, false});
     }
     return std::nullopt;
 }
@@ -53,12 +46,13 @@ Failure PanelSet::reload(std::string_view panel) {
     reloaded.controls.clear();
     reloaded.reloadError.clear();
     for (const ControlDefinition& definition : reloaded.file.controls) {
-        ControlState state{&definition, definition.properties, definition.enabled, {}, false};
+        ControlState state{&definition, PropertyList(definition.properties), definition.enabled, false};
         if (const auto was = before.find(definition.id); was != before.end()) {
-            for (const std::string& name : was->second.propertiesSet) {
-                state.properties[name] = was->second.properties.at(name);
+            for (const PropertyList::Entry& property : was->second.properties.entries()) {
+                if (property.set) {
+                    state.properties.set(property.name, property.value);
+                }
             }
-            state.propertiesSet = std::move(was->second.propertiesSet);
             if (was->second.enabledSet) {
                 state.enabled = was->second.enabled;
                 state.enabledSet = true;
@@ -137,16 +131,10 @@ Failure PanelSet::setProperty(std::string_view panel, std::string_view control, 
             return "unknown state sheet " + quotedName(value);
         }
         for (const auto& [name, sheetValue] : sheet->second) {
-            state->properties[name] = sheetValue;
-            markSet(*state, name);
+            state->properties.set(name, sheetValue);
         }
     }
-    markSet(*state, property);
-    if (const auto set = state->properties.find(property); set != state->properties.end()) {
-        set->second = value;
-    } else {
-        state->properties.emplace(property, value);
-    }
+    state->properties.set(property, value);
     return std::nullopt;
 }
 
@@ -179,16 +167,15 @@ Failure PanelSet::propertyReply(std::string_view panel, std::string_view control
     }
     reply.clear();
     if (property == "all") {
-        for (const auto& [name, value] : state->properties) {
-            reply += (reply.empty() ? "" : ",") + name + "=" + value;
+        for (const PropertyList::Entry& each : state->properties.entries()) {
+            reply += (reply.empty() ? "" : ",") + each.name + "=" + each.value;
         }
         return std::nullopt;
     }
-    const auto value = state->properties.find(property);
     reply = property;
     reply += '=';
-    if (value != state->properties.end()) {
-        reply += value->second;
+    if (const std::string* value = state->properties.find(property)) {
+        reply += *value;
     }
     return std::nullopt;
 }
@@ -227,9 +214,9 @@ Failure PanelSet::render(std::string_view panel, std::string& text) const {
     for (const ControlDefinition& definition : shown.file.controls) {
         idWidth = std::max(idWidth, definition.id.size());
     }
-    const auto valueOf = [](const Properties& properties, std::string_view name, const char* absent) {
-        const auto value = properties.find(name);
-        return value == properties.end() || value->second.empty() ? std::string(absent) : value->second;
+    const auto valueOf = [](const PropertyList& properties, std::string_view name, const char* absent) {
+        const std::string* value = properties.find(name);
+        return value == nullptr || value->empty() ? std::string(absent) : *value;
     };
     std::ostringstream out;
     out << "panel " << panel << " \"" << shown.path << "\" " << shown.file.width << 'x' << shown.file.height
@@ -246,9 +233,8 @@ Failure PanelSet::render(std::string_view panel, std::string& text) const {
             << " statesheet=" << valueOf(state.properties, "statesheet", "-")
             << (state.enabled ? " enabled" : " disabled");
         for (const char* other : {"alarm", "value"}) {
-            const auto value = state.properties.find(other);
-            if (value != state.properties.end()) {
-                out << ' ' << other << "=\"" << value->second << '"';
+            if (const std::string* value = state.properties.find(other)) {
+                out << ' ' << other << "=\"" << *value << '"';
             }
         }
         out << '\n';

@@ -18,17 +18,16 @@
 #include "host/failure.h"
 #include "host/internal/text_hash.h"
 #include "host/panel_file.h"
+#include "host/property_list.h"
 
 namespace orva::host {
 
 struct ControlState {
     const ControlDefinition* definition;
-    Properties properties;
+    // Each with whether the component set it (a state sheet's values included), which a
+    // reload keeps.
+    PropertyList properties;
     bool enabled = true;
-    // What the component set since the panel was prepared (a state sheet's values
-    // included), which a reload keeps.
-    // A few names at most, told apart mostly by their length: a scan beats a tree.
-    std::vector<std::string> propertiesSet;
     bool enabledSet = false;
 };
 

@@ -12,6 +12,15 @@ namespace {
 
 using json = detail::Json;
 
+// A control's properties as one object, name: value.
+json propertiesJson(const host::PropertyList& properties) {
+    json object = json::object();
+    for (const host::PropertyList::Entry& each : properties.entries()) {
+        object[each.name] = each.value;
+    }
+    return object;
+}
+
 json panelJson(const host::PanelSet& panels, const std::string& number) {
     const host::PanelFile& file = *panels.file(number);
     json controls = json::array();
@@ -24,7 +33,7 @@ json panelJson(const host::PanelSet& panels, const std::string& number) {
                             {"width", place.width},
                             {"height", place.height},
                             {"enabled", state->enabled},
-                            {"properties", state->properties}});
+                            {"properties", propertiesJson(state->properties)}});
     }
     const std::string error = panels.reloadError(number);
     return {{"panel", number},

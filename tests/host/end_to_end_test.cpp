@@ -86,8 +86,8 @@ protected:
         if (state == nullptr) {
             return "<no control " + control + ">";
         }
-        const auto value = state->properties.find(name);
-        return value == state->properties.end() ? "" : value->second;
+        const std::string* value = state->properties.find(name);
+        return value == nullptr ? "" : *value;
     }
 
     void pressOk(const std::string& panel, const std::string& control) {

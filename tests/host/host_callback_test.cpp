@@ -128,7 +128,7 @@ TEST_F(HostCallbackTest, ControlCommandsChangeThePanel) {
     ASSERT_EQ(send("PI '20' '" + panelFile("Home_Menu.orva_ui") + "'"), 1);
     send("TP 'statesheet=ZRSourceSelected' '20' 'Page_1'");
     send("CD '20' 'Page_2'");
-    EXPECT_EQ(panels.control("20", "Page_1")->properties.at("colour.background"), "gold");
+    EXPECT_EQ(*panels.control("20", "Page_1")->properties.find("colour.background"), "gold");
     EXPECT_FALSE(panels.control("20", "Page_2")->enabled);
     send("CE '20' 'Page_2'");
     EXPECT_TRUE(panels.control("20", "Page_2")->enabled);
