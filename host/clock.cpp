@@ -40,7 +40,7 @@ bool RealClock::serveUntil(std::int64_t time) {
 }
 
 bool VirtualClock::serveUntil(std::int64_t time) {
-    if (mayServe(loop_)) {
+    if (mayServe(loop_) && gate_.due()) {
         const std::size_t ran = loop_->poll();
         if (loop_->stopped()) {
             loop_->restart();

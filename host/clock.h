@@ -13,7 +13,8 @@
 // - VirtualClock starts at 0 and jumps: serveUntil(800) sets now() to 800 at once, so a
 //   scenario with 800 ms and 500 ms timers runs instantly and gives the same times on
 //   every run. With a loop it first runs what the loop has ready (the network is served
-//   before each jump); when that ran anything it returns without jumping.
+//   before a jump, at most once a millisecond: ServeGate); when that ran anything it
+//   returns without jumping.
 //
 // Called from inside one of the loop's handlers (a browser's request that lets virtual
 // time pass), neither clock serves the loop: the loop is never run inside itself.
@@ -51,6 +52,25 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
+// Says when a loop that is looked at between pieces of work (script lines, virtual
+// jumps) is due a look: at most once a millisecond of real time. A piece takes a
+// microsecond or so, and nothing on the loop (a browser, an Ember+ peer, a signal)
+// needs an answer within a millisecond; a loop that waits is served anyway.
+class ServeGate {
+public:
+    bool due() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::milliseconds(1)) {
+            return false;
+        }
+        last_ = now;
+        return true;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_{};
+};
+
 class VirtualClock final : public Clock {
 public:
     explicit VirtualClock(boost::asio::io_context* loop = nullptr) : loop_(loop) {}
@@ -59,6 +79,7 @@ public:
 
 private:
     boost::asio::io_context* loop_;
+    ServeGate gate_;
     std::int64_t now_ = 0;
 };
 

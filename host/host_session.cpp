@@ -336,16 +336,20 @@ Failure HostSession::fault(int input, FollowFault fault, std::optional<int> devi
 }
 
 void HostSession::awaitConnections(const Interruption* interruption) {
-    serveWhile([this] { return studio_.connecting() != 0; }, interruption);
+    if (studio_.connecting() != 0) {
+        serveWhile([this] { return studio_.connecting() != 0; }, interruption);
+    }
 }
 
 void HostSession::awaitCommands(const Interruption* interruption) {
-    serveWhile([this] { return studio_.settling() != 0; }, interruption);
+    if (studio_.settling() != 0) {
+        serveWhile([this] { return studio_.settling() != 0; }, interruption);
+    }
 }
 
 void HostSession::serveWhile(const std::function<bool()>& pending, const Interruption* interruption) {
     boost::asio::io_context* const loop = options_.loop;
-    if (loop == nullptr || !pending() || loop->get_executor().running_in_this_thread()) {
+    if (loop == nullptr || loop->get_executor().running_in_this_thread()) {
         return;
     }
     if (loop->stopped()) {

@@ -8,6 +8,8 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "host/clock.h"
+
 namespace orva::host {
 
 namespace {
@@ -20,24 +22,6 @@ void runReady(boost::asio::io_context& io) {
     }
 }
 
-// While lines come back to back (a script), the loop is looked at once a millisecond,
-// not once a line: a line takes a microsecond or so, and nothing on the loop (a
-// browser, an Ember+ peer, a signal) needs an answer faster than that. Whenever no line
-// is ready the loop is served anyway, waiting.
-class ReadyRunner {
-public:
-    void operator()(boost::asio::io_context& io) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - last_ >= std::chrono::milliseconds(1)) {
-            last_ = now;
-            runReady(io);
-        }
-    }
-
-private:
-    std::chrono::steady_clock::time_point last_{};
-};
-
 }  // namespace
 
 void serveOperator(const OperatorLoop& loop, ScriptInterpreter& interpreter, OperatorFront& front,
@@ -49,9 +33,13 @@ void serveOperator(const OperatorLoop& loop, ScriptInterpreter& interpreter, Ope
     std::optional<std::int64_t> dueAt;  // what `due` waits for; nothing once it expired
     bool noted = false;                 // the note after the input was printed
     const auto started = std::chrono::steady_clock::now() - std::chrono::milliseconds(session.now());
-    ReadyRunner serveNow;
+    // While lines come back to back (a script) the loop is looked at through a gate;
+    // whenever no line is ready it is served anyway, waiting.
+    ServeGate gate;
     while (!loop.trace.outputFailed()) {
-        serveNow(loop.io);
+        if (gate.due()) {
+            runReady(loop.io);
+        }
         session.advance();
         if (const int signal = loop.interruption.signal(); signal != 0) {
             if (!front.interrupted(signal)) {
