@@ -225,7 +225,14 @@ public:
                              editor_.readKeys();
                          });
     }
-    std::optional<std::string> take() override { return editor_.takeLine(); }
+    std::optional<std::string_view> take() override {
+        std::optional<std::string> line = editor_.takeLine();
+        if (!line) {
+            return std::nullopt;
+        }
+        taken_ = std::move(*line);
+        return taken_;
+    }
     bool ended() const override { return gone_ || editor_.endOfInput(); }
     bool lost() const { return gone_ || editor_.terminalLost(); }
     void report(const LineResult& result) override {
@@ -268,6 +275,7 @@ private:
     int flags_;
     bool waiting_ = false;
     bool gone_ = false;
+    std::string taken_;  // the line take() gave last
 };
 
 }  // namespace

@@ -66,49 +66,42 @@ public:
                                        return;  // the reader may be gone
                                    }
                                    reading_ = false;
-                                   pending_.append(buffer_.data(), got);
-                                   cut();
-                                   if (error) {
-                                       // The input ended (or broke); a last line without a line feed counts.
-                                       ended_ = true;
-                                       if (!pending_.empty()) {
-                                           lines_.push_back(std::exchange(pending_, {}));
-                                       }
-                                   }
+                                   // What was taken is done with: its room goes before more comes.
+                                   text_.erase(0, next_);
+                                   next_ = 0;
+                                   text_.append(buffer_.data(), got);
+                                   // The input ended (or broke); a last line without a line feed counts.
+                                   ended_ = error.failed();
                                });
     }
-    std::optional<std::string> take() override {
-        if (lines_.empty()) {
-            return std::nullopt;
+    // Lines are seen in place in what was read. No read is under way while any is left
+    // (await() comes only once take() has none), so a view is not moved under its user.
+    std::optional<std::string_view> take() override {
+        const std::string_view rest = std::string_view(text_).substr(next_);
+        const std::size_t end = rest.find('\n');
+        if (end != std::string_view::npos) {
+            next_ += end + 1;
+            return rest.substr(0, end);
         }
-        std::string line = std::move(lines_.front());
-        lines_.pop_front();
-        return line;
+        if (rest.size() > longestLine || (ended_ && !rest.empty())) {
+            next_ = text_.size();
+            return rest;
+        }
+        return std::nullopt;
     }
-    bool ended() const override { return ended_ && lines_.empty(); }
+    bool ended() const override { return ended_ && next_ == text_.size(); }
     void report(const LineResult& result) override {
         failures_ += reportLine(result, ++number_, loop_.session, loop_.trace) ? 1 : 0;
     }
     bool interrupted(int) override { return false; }
 
 private:
-    void cut() {
-        std::size_t start = 0;
-        for (std::size_t end; (end = pending_.find('\n', start)) != std::string::npos; start = end + 1) {
-            lines_.push_back(pending_.substr(start, end - start));
-        }
-        pending_.erase(0, start);
-        if (pending_.size() > longestLine) {
-            lines_.push_back(std::exchange(pending_, {}));
-        }
-    }
-
     const OperatorLoop& loop_;
     int flags_;
     boost::asio::posix::stream_descriptor input_;
     std::array<char, 4096> buffer_{};
-    std::string pending_;  // a line not ended yet
-    std::deque<std::string> lines_;
+    std::string text_;      // what was read and not yet taken, from next_ on
+    std::size_t next_ = 0;  // where the next line begins
     bool reading_ = false;
     bool ended_ = false;
     int number_ = 0;

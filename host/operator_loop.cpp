@@ -48,7 +48,7 @@ void serveOperator(const OperatorLoop& loop, ScriptInterpreter& interpreter, Ope
             loop.interruption.clear();
             continue;
         }
-        if (std::optional<std::string> line = front.take()) {
+        if (const std::optional<std::string_view> line = front.take()) {
             const LineResult result = interpreter.execute(*line);
             front.report(result);
             if (result.quit) {

@@ -24,6 +24,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "host/host_session.h"
@@ -43,8 +44,9 @@ public:
     // Starts waiting on the loop for more input, unless it waits already or the input
     // has ended. Its handler only collects what came; it runs no line.
     virtual void await() = 0;
-    // The next whole line that came in, once; nothing while none is waiting.
-    virtual std::optional<std::string> take() = 0;
+    // The next whole line that came in, once; nothing while none is waiting. The view
+    // stays good until the next take() or await().
+    virtual std::optional<std::string_view> take() = 0;
     virtual bool ended() const = 0;
     // After a line ran.
     virtual void report(const LineResult& result) = 0;
