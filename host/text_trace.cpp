@@ -23,15 +23,18 @@ void appendNumber(std::string& text, int number) {
 // A text in double quotes, with its quotes, backslashes and line feeds escaped.
 void appendQuoted(std::string& text, std::string_view quoted) {
     text += '"';
-    for (const char c : quoted) {
-        if (c == '\n') {
-            text += "\\n";
-        } else {
-            if (c == '"' || c == '\\') {
-                text += '\\';
-            }
-            text += c;
+    // Runs without anything to escape go in whole.
+    for (std::size_t at = 0; at < quoted.size();) {
+        std::size_t special = at;
+        while (special < quoted.size() && quoted[special] != '\n' && quoted[special] != '"' &&
+               quoted[special] != '\\') {
+            ++special;
         }
+        text.append(quoted.data() + at, special - at);
+        if (special < quoted.size()) {
+            text += quoted[special] == '\n' ? "\\n" : quoted[special] == '"' ? "\\\"" : "\\\\";
+        }
+        at = special + 1;
     }
     text += '"';
 }
