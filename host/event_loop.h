@@ -48,16 +48,13 @@ public:
     std::int64_t now() const { return clock_.now(); }
 
     void post(Action action);
-    // Runs `run` at once, as an action, when no action runs and nothing is posted before
-    // it, so that it needs no queue; posts it otherwise. Either way it runs where a
-    // post would have run it.
+    // No action runs and nothing is posted: an action run now (runNow) runs where a
+    // post would have run it, and needs no queue.
+    bool idle() const { return !acting_ && posted_.empty(); }
+    // Runs `run` at once, as an action; only when idle().
     template <class Run>
-    void runOrPost(Run&& run) {
-        if (!acting_ && posted_.empty()) {
-            act(run);
-        } else {
-            post(Action(std::forward<Run>(run)));
-        }
+    void runNow(Run&& run) {
+        act(run);
     }
     void schedule(std::int64_t delayMs, Action action);
 

@@ -222,16 +222,20 @@ void HostSession::deliverTimer(int timer) {
     callComponent({"timer ", StepNumber(timer)}, [&] { component_->notify(static_cast<intptr_t>(timer), orva_timer); });
 }
 
-template <typename Action>
-Failure HostSession::whileAlive(Action&& action) {
+template <typename Deliver, typename... Texts>
+Failure HostSession::whileAlive(Deliver deliver, const Texts&... texts) {
     if (component_ == nullptr) {
         return std::string("no component is running");
     }
-    loop_.runOrPost([this, action = std::forward<Action>(action)] {
-        if (component_ != nullptr) {
-            action();
-        }
-    });
+    if (loop_.idle()) {
+        loop_.runNow([&] { deliver(texts...); });
+    } else {
+        loop_.post([this, deliver, ... kept = texts] {
+            if (component_ != nullptr) {
+                deliver(kept...);
+            }
+        });
+    }
     advance();
     return std::nullopt;
 }
@@ -255,35 +259,43 @@ Failure HostSession::press(const std::string& panel, const std::string& control,
     if (!state->enabled) {
         return "control '" + control + "' on panel '" + panel + "' is disabled";
     }
-    return whileAlive([this, panel, control, key, value] {
-        publisher_.publish<ButtonSent>(panel, control, key, value);
-        const orva::interface::ButtonRecord record(orva::interface::ButtonRecord::Borrowing{}, panel.c_str(),
-                                                   control.c_str(), key.c_str(), key.empty() ? nullptr : value.c_str());
-        callComponent({"button ", panel, " ", control, key.empty() ? "" : " ", key, key.empty() ? "" : "=", value},
-                      [&] { component_->notify(record.data(), orva_button); });
-    });
+    return whileAlive(
+        [this](const std::string& onPanel, const std::string& id, const std::string& withKey,
+               const std::string& withValue) {
+            publisher_.publish<ButtonSent>(onPanel, id, withKey, withValue);
+            const orva::interface::ButtonRecord record(orva::interface::ButtonRecord::Borrowing{}, onPanel.c_str(),
+                                                       id.c_str(), withKey.c_str(),
+                                                       withKey.empty() ? nullptr : withValue.c_str());
+            callComponent({"button ", onPanel, " ", id, withKey.empty() ? "" : " ", withKey, withKey.empty() ? "" : "=",
+                           withValue},
+                          [&] { component_->notify(record.data(), orva_button); });
+        },
+        panel, control, key, value);
 }
 
 Failure HostSession::parent(const std::string& text, std::optional<std::string>* reply) {
     // Shared with the queued call, which may outlive this one.
     auto answered = std::make_shared<std::optional<std::string>>();
-    Failure failure = whileAlive([this, text, answered] {
-        intptr_t given = 0;
-        callComponent({"parent \"", text, "\""},
-                      [&] { given = component_->notify(reinterpret_cast<intptr_t>(text.c_str()), orva_parent); });
-        if (given != 0) {
-            *answered = reinterpret_cast<const char*>(given);
-        }
-        std::optional<std::string_view> answer;
-        if (*answered) {
-            answer = **answered;
-        }
-        publisher_.publish<ParentSent>(text, answer);
-        if (given != 0) {
-            callComponent({"release of the reply to parent \"", text, "\""},
-                          [&] { component_->notify(given, orva_release); });
-        }
-    });
+    Failure failure = whileAlive(
+        [this, answered](const std::string& message) {
+            intptr_t given = 0;
+            callComponent({"parent \"", message, "\""}, [&] {
+                given = component_->notify(reinterpret_cast<intptr_t>(message.c_str()), orva_parent);
+            });
+            if (given != 0) {
+                *answered = reinterpret_cast<const char*>(given);
+            }
+            std::optional<std::string_view> answer;
+            if (*answered) {
+                answer = **answered;
+            }
+            publisher_.publish<ParentSent>(message, answer);
+            if (given != 0) {
+                callComponent({"release of the reply to parent \"", message, "\""},
+                              [&] { component_->notify(given, orva_release); });
+            }
+        },
+        text);
     if (reply != nullptr) {
         *reply = *answered;
     }

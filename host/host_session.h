@@ -204,9 +204,11 @@ private:
     // Publishes what the component wrote to its debug output since the last call.
     void followDebugOutput();
     void deliverTimer(int timer);
-    // Queues the call, then settles the loop.
-    template <typename Action>
-    Failure whileAlive(Action&& action);
+    // deliver(texts...) as the loop's next action, while a component is there, then
+    // settles the loop. Run at once where the loop is idle, it sees the texts where they
+    // are; queued, it gets copies of them.
+    template <typename Deliver, typename... Texts>
+    Failure whileAlive(Deliver deliver, const Texts&... texts);
     static void hostDebugOutput(const char* text, void* session);
 
     SessionOptions options_;
