@@ -199,7 +199,7 @@ void ComponentStep::compose() const noexcept {
         const StepPart& each = parts_[part];
         char digits[24];
         whole = add(
-            each.isNumber
+            each.isNumber()
                 ? std::string_view(digits, static_cast<std::size_t>(
                                                std::to_chars(digits, digits + sizeof digits, each.number).ptr - digits))
                 : std::string_view(each.data, each.size),

@@ -56,15 +56,18 @@ private:
 struct StepPart {
     StepPart() noexcept = default;             // left unset: a step sets every part it keeps
     StepPart(std::string_view given) noexcept  // NOLINT: parts are given as they are
-        : data(given.data()), size(given.size()), number(0), isNumber(false) {}
+        : data(given.data()), size(given.size()) {}
     StepPart(const char* given) noexcept : StepPart(std::string_view(given)) {}         // NOLINT
     StepPart(const std::string& given) noexcept : StepPart(std::string_view(given)) {}  // NOLINT
-    StepPart(StepNumber given) noexcept                                                 // NOLINT
-        : data(nullptr), size(0), number(given.value()), isNumber(true) {}
+    StepPart(StepNumber given) noexcept : data(&numberMark), number(given.value()) {}   // NOLINT
+    bool isNumber() const noexcept { return data == &numberMark; }
+
+    static constexpr char numberMark = 0;  // `data` of a number, which has no text
     const char* data;
-    std::size_t size;
-    long long number;
-    bool isNumber;
+    union {
+        std::size_t size;  // of a text
+        long long number;  // of a number
+    };
 };
 
 class ComponentStep {
