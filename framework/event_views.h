@@ -22,9 +22,9 @@
 class revertiveEvent {
 public:
     explicit revertiveEvent(const orva_revertive_record* record) : record_(record) {}
-    int device() const;
-    int index() const;
-    int state() const;
+    int device() const { return record_->device; }
+    int index() const { return record_->index; }
+    int state() const { return record_->state; }
     orva_string text() const;
     std::string_view textView() const;
 
