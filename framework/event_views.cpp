@@ -12,9 +12,6 @@ const char* payloadValue(const orva_button_record* record) {
 }
 }  // namespace
 
-int revertiveEvent::device() const { return record_->device; }
-int revertiveEvent::index() const { return record_->index; }
-int revertiveEvent::state() const { return record_->state; }
 orva_string revertiveEvent::text() const { return orva_string(orva_revertive_text(record_)); }
 std::string_view revertiveEvent::textView() const { return textOf(orva_revertive_text(record_)); }
 

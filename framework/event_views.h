@@ -22,9 +22,9 @@
 class revertiveEvent {
 public:
     explicit revertiveEvent(const orva_revertive_record* record) : record_(record) {}
-    int device() const;
-    int index() const;
-    int state() const;
+    int device() const { return record_->device; }
+    int index() const { return record_->index; }
+    int state() const { return record_->state; }
     orva_string text() const;
     std::string_view textView() const;
 
@@ -58,14 +58,14 @@ class parentEvent {
 public:
     // `message` must outlive the event.
     explicit parentEvent(const keyValueMessage* message) : key_(message->key), value_(message->value) {}
-    orva_string key() const { return orva_string(key_.data()); }
-    orva_string value() const { return orva_string(value_.data()); }
+    orva_string key() const { return orva_string(key_); }
+    orva_string value() const { return orva_string(value_); }
     std::string_view keyView() const { return key_; }
     std::string_view valueView() const { return value_; }
 
 private:
     friend class orva::detail::parentMessage;
-    // The dispatcher's: texts it has already measured, each ending at a NUL.
+    // The dispatcher's: views it has already measured into the parent's text.
     parentEvent(std::string_view key, std::string_view value) : key_(key), value_(value) {}
 
     std::string_view key_;

@@ -46,6 +46,10 @@ public:
     // Inline, so that a literal's length is known where it is written.
     orva_string(const char* text)
         : text_(text == nullptr ? "" : text) {}  // NOLINT: implicit, texts flow in as literals
+    // The view's characters up to its first NUL, if it holds one: a text measured
+    // elsewhere, or a piece of a longer one. orva_string(std::string_view("return=all", 6))
+    // gives "return".
+    explicit orva_string(std::string_view text) : text_(text.substr(0, text.find('\0'))) {}
     orva_string(const orva_string& other) = default;
     orva_string(orva_string&& other) noexcept = default;
     // The number in `base` (2 to 36; another base gives 10), right-aligned in at least

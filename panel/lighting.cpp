@@ -16,22 +16,22 @@ struct StudioPanel::Lighting {
         int StudioPanel::*outputState;
         int input;                 // 0: no status
         int StudioPanel::*status;  // null: no status
-        const char* lamp;
-        const char* zeroColour;  // lamp colour while the status is 0
+        std::string_view lamp;
+        std::string_view zeroColour;  // lamp colour while the status is 0
     };
     static constexpr Circuit circuits[] = {
         {13, &StudioPanel::hlOutput, 39, &StudioPanel::hlStatus, "StC_HL_Stat", "black"},
         {14, &StudioPanel::flOutput, 40, &StudioPanel::flStatus, "StC_FL_Stat", "red"},
         {18, &StudioPanel::miniOutput, 41, &StudioPanel::miniStatus, "StC_Mini_Stat", "black"},
-        {16, &StudioPanel::ghlStackOutput, 0, nullptr, nullptr, nullptr},
-        {17, &StudioPanel::ghlAppsOutput, 0, nullptr, nullptr, nullptr},
+        {16, &StudioPanel::ghlStackOutput, 0, nullptr, {}, {}},
+        {17, &StudioPanel::ghlAppsOutput, 0, nullptr, {}, {}},
     };
     enum : std::size_t { houseLights, floorLights, miniStudio, galleryStack, galleryApps };
 
     // A button that switches a circuit with a status unless the status is already at
     // the target, then checks it again when its own timer expires.
     struct CheckedSwitch {
-        const char* button;
+        std::string_view button;
         std::size_t circuit;
         int targetStatus;
         int checkTimer;
@@ -43,7 +43,7 @@ struct StudioPanel::Lighting {
 
     // Buttons that toggle circuits without a status, in the order they are sent.
     struct Toggle {
-        const char* button;
+        std::string_view button;
         std::size_t first;
         std::size_t second;  // == first for a single circuit
     };
@@ -100,8 +100,8 @@ void StudioPanel::handleLightsRevertive(revertiveEvent& event) {
         if (circuit.status != nullptr && point == circuit.input) {
             const int status = event.state();
             this->*circuit.status = status;
-            textPutView("colour.background", status != 0 ? "white" : circuit.zeroColour, decimal(lightsPage),
-                        circuit.lamp);
+            textPutView("colour.background", status != 0 ? std::string_view("white") : circuit.zeroColour,
+                        decimal(lightsPage), circuit.lamp);
             return;
         }
     }

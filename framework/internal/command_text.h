@@ -77,30 +77,61 @@ private:
     friend struct fieldPiece;
     friend struct quotedPiece;
 
-    // The field copied to `out` with the quote rule; returns its end. Eight characters
-    // at a time while they hold no quote (a word has a quote when the word XOR eight
-    // quotes has a zero byte), the rest one by one. Inline, like the other appends, so
-    // that a command is built in one function.
+    // The field copied to `out` with the quote rule; returns its end. Whole words while
+    // they hold no quote: eight characters at a time, the last few as the field's last
+    // eight (overlapping what is copied); a field of four to seven as its first and last
+    // four. From a word with a quote on, and under four characters, one by one. Inline,
+    // like the other appends, so that a command is built in one function.
     static char* copyField(char* out, std::string_view piece) {
-        constexpr std::uint64_t ones = 0x0101010101010101u;
-        constexpr std::uint64_t highs = 0x8080808080808080u;
-        constexpr std::uint64_t quotes = ones * static_cast<unsigned char>('\'');
         const char* in = piece.data();
-        std::size_t left = piece.size();
-        for (; left >= 8; in += 8, out += 8, left -= 8) {
+        const std::size_t size = piece.size();
+        std::size_t done = 0;
+        if (size >= 8) {
             std::uint64_t word;
-            std::memcpy(&word, in, 8);
-            const std::uint64_t unquoted = word ^ quotes;
-            if (((unquoted - ones) & ~unquoted & highs) != 0) {
-                break;
+            for (; done + 8 <= size; done += 8) {
+                std::memcpy(&word, in + done, 8);
+                if (hasQuote(word)) {
+                    return copyEach(out, in, done, size);
+                }
+                std::memcpy(out + done, &word, 8);
             }
-            std::memcpy(out, &word, 8);
+            if (done < size) {
+                std::memcpy(&word, in + size - 8, 8);
+                if (hasQuote(word)) {
+                    return copyEach(out, in, done, size);
+                }
+                std::memcpy(out + size - 8, &word, 8);
+            }
+            return out + size;
         }
-        for (; left > 0; --left) {
-            const char c = *in++;
-            *out++ = c == '\'' ? '`' : c;
+        if (size >= 4) {
+            std::uint32_t head;
+            std::uint32_t tail;
+            std::memcpy(&head, in, 4);
+            std::memcpy(&tail, in + size - 4, 4);
+            if (!hasQuote(head) && !hasQuote(tail)) {
+                std::memcpy(out, &head, 4);
+                std::memcpy(out + size - 4, &tail, 4);
+                return out + size;
+            }
         }
-        return out;
+        return copyEach(out, in, 0, size);
+    }
+    // A word holds a quote when the word XOR quotes has a zero byte.
+    template <class Word>
+    static bool hasQuote(Word word) {
+        constexpr Word ones = static_cast<Word>(0x0101010101010101u);
+        constexpr Word highs = static_cast<Word>(0x8080808080808080u);
+        constexpr Word quotes = static_cast<Word>(ones * static_cast<unsigned char>('\''));
+        const Word unquoted = word ^ quotes;
+        return ((unquoted - ones) & ~unquoted & highs) != 0;
+    }
+    // Characters `from` to `size` of `in` to the same places after `out`, one by one.
+    static char* copyEach(char* out, const char* in, std::size_t from, std::size_t size) {
+        for (std::size_t i = from; i < size; ++i) {
+            out[i] = in[i] == '\'' ? '`' : in[i];
+        }
+        return out + size;
     }
 
     // Makes room for `extra` more characters and the NUL; returns where they go.

@@ -2,13 +2,6 @@
 
 namespace orva::detail {
 
-intptr_t sendToHost(orva_client_callback* host, const char* text) {
-    if (host == nullptr) {
-        return 0;
-    }
-    return host->notify(reinterpret_cast<intptr_t>(text), orva_command);
-}
-
 hostReply::hostReply(orva_client_callback* host, const char* query)
     : host_(host), reply_(reinterpret_cast<const char*>(sendToHost(host, query))) {}
 

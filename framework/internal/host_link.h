@@ -15,7 +15,13 @@
 
 namespace orva::detail {
 
-intptr_t sendToHost(orva_client_callback* host, const char* text);
+// Inline, since every command and query ends in it.
+inline intptr_t sendToHost(orva_client_callback* host, const char* text) {
+    if (host == nullptr) {
+        return 0;
+    }
+    return host->notify(reinterpret_cast<intptr_t>(text), orva_command);
+}
 
 class hostReply {
 public:

@@ -6,21 +6,15 @@
 
 namespace orva::detail {
 
-parentMessage::parentMessage(const char* text) {  // NOLINT: inline_ is filled as far as it is read
+parentMessage::parentMessage(const char* text) {
     if (text == nullptr || *text == 0) {
         return;
     }
     const std::size_t length = std::strlen(text);
-    char* characters = inline_;
-    if (length > inlineLength) {
-        heap_ = std::make_unique_for_overwrite<char[]>(length + 1);
-        characters = heap_.get();
-    }
-    std::memcpy(characters, text, length + 1);
-    const keyValueCut cut = cutKeyValue(characters, length, [](int, char*) {});
-    key_ = std::string_view(characters, cut.keyLength);
+    const keyValueCut cut = cutKeyValue(text, length, [](int, const char*) {});
+    key_ = std::string_view(text, cut.keyLength);
     if (cut.value != nullptr) {
-        value_ = std::string_view(cut.value, static_cast<std::size_t>(characters + length - cut.value));
+        value_ = std::string_view(cut.value, static_cast<std::size_t>(text + length - cut.value));
     }
 }
 

@@ -143,6 +143,26 @@ std::string asSent(std::string text) {
     return text;
 }
 
+// Fields are copied in words of eight and four, their last characters as a word that
+// overlaps the one before: every length to three words, clean and with one quote at
+// each place, arrives in order with exactly that quote changed.
+TEST(QuoteRule, EveryLengthAndEveryPlace) {
+    const std::string letters = "abcdefghijklmnopqrstuvwx";
+    for (std::size_t length = 0; length <= letters.size(); ++length) {
+        for (std::size_t place = 0; place <= length; ++place) {
+            std::string text = letters.substr(0, length);
+            if (place < length) {
+                text[place] = '\'';
+            }
+            orva::testing::RecordingHost host;
+            TestPanel panel(&host);
+            panel.textPut("text", text.c_str(), "2", "c");
+            EXPECT_EQ(host.commands(), std::vector<std::string>{"TP 'text=" + asSent(text) + "' '2' 'c'"})
+                << "length " << length << ", quote at " << place;
+        }
+    }
+}
+
 // Texts built on the stack up to a size, on the heap beyond it: the commands that
 // reach that size, and those far beyond it, still arrive whole, the quote rule applied
 // throughout. The lengths put the end of the text just before, at and just after the

@@ -228,6 +228,15 @@ TEST(Construction, NullTextGivesEmptyText) {
     EXPECT_TRUE(assigned.isEmpty());
 }
 
+TEST(Construction, FromViewKeepsTheViewUpToANul) {
+    const std::string_view text("return=all", 10);
+    EXPECT_STREQ(orva_string(text.substr(0, 6)), "return");
+    EXPECT_STREQ(orva_string(text.substr(7)), "all");
+    EXPECT_TRUE(orva_string(std::string_view()).isEmpty());
+    EXPECT_STREQ(orva_string(std::string_view("ab\0cd", 5)), "ab");
+    EXPECT_EQ(orva_string(std::string_view("ab\0cd", 5)).length(), 2);
+}
+
 TEST(Construction, CopiesAreIndependent) {
     orva_string original("abc");
     const orva_string copy(original);

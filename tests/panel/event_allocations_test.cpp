@@ -55,6 +55,14 @@ struct AllocationCase {
 void PrintTo(const AllocationCase& row, std::ostream* out) { *out << row.name; }
 
 const std::string longText = "Cam 1's view from the far end of the gallery, long enough for the heap";
+// Thirty parts, 150 characters: a key with parts but still a value.
+const std::string dottedParts = [] {
+    std::string parts;
+    for (int i = 0; i < 30; ++i) {
+        parts += ".part";
+    }
+    return parts;
+}();
 
 const std::vector<AllocationCase> allocationCases = {
     // Buttons.
@@ -95,6 +103,9 @@ const std::vector<AllocationCase> allocationCases = {
     {"Events", {}, parentSays("_events"), 1, 0},
     {"Commands", {}, parentSays("_commands"), 1, 0},
     {"UnknownKeyAnswersNothing", {}, parentSays("volume=11"), 0, 0},
+    // A parent's text of any length is read where it lies.
+    {"LongUnknownKeyAnswersNothing", {}, parentSays("volume=" + longText + longText), 0, 0},
+    {"ReturnAllAfterLongParts", {parentSays("myParam=desk")}, parentSays("return" + dottedParts + "=all"), 1, 0},
 };
 
 class EventAllocationsTest : public PanelFixture, public testing::WithParamInterface<AllocationCase> {
