@@ -9,8 +9,10 @@
 #   include/testing/*.h, lib/liborva_testing*.a   the kit for testing a component, the
 #                                           package's component "testing": targets
 #                                           orva::testing (on GoogleTest) and
-#                                           orva::testing_core (standard library only),
-#                                           with the host's headers they include
+#                                           orva::testing_core (no test framework),
+#                                           with the host's units they are built on
+#                                           (orva-host's studio among them) and the
+#                                           headers they include, none of them Boost's
 # A component then needs one line:  target_link_libraries(my_component PRIVATE orva::framework)
 # and its tests:  find_package(orva_framework REQUIRED COMPONENTS testing)
 #                 target_link_libraries(my_test PRIVATE orva::testing GTest::gtest_main)
@@ -51,18 +53,23 @@ if(NOT ORVA_32BIT)
       testing/google_test.h
       testing/line_diff.h
       testing/orva_testing.h
+      testing/simulated_studio.h
       testing/test_host.h
-      testing/virtual_clock.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/testing)
   install(FILES interface/host_records.h interface/reply_ledger.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/interface)
-  install(FILES host/command_parser.h host/devices.h host/failure.h host/host_command.h
+  install(FILES host/clock.h host/command_parser.h host/devices.h host/event_loop.h host/failure.h
+      host/host_command.h host/interruption.h host/studio.h host/studio_config.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/host)
+  install(FILES net/endpoint.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/net)
   set_target_properties(orva_testing PROPERTIES EXPORT_NAME testing)
   set_target_properties(orva_testing_core PROPERTIES EXPORT_NAME testing_core)
   set_target_properties(orva_interface PROPERTIES EXPORT_NAME host_records)
   set_target_properties(orva_host_component PROPERTIES EXPORT_NAME host_component)
+  set_target_properties(orva_host_studio PROPERTIES EXPORT_NAME host_studio)
+  set_target_properties(orva_net_endpoint PROPERTIES EXPORT_NAME net_endpoint)
   set_target_properties(orva_regular_file PROPERTIES EXPORT_NAME regular_file)
-  install(TARGETS orva_testing orva_testing_core orva_interface orva_host_component orva_regular_file
+  install(TARGETS orva_testing orva_testing_core orva_interface orva_host_component orva_host_studio
+      orva_net_endpoint orva_regular_file
     EXPORT orva_testing_targets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
   install(EXPORT orva_testing_targets NAMESPACE orva:: DESTINATION ${package_folder})
@@ -71,10 +78,12 @@ endif()
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/orva_framework-config.cmake [=[
 include(CMakeFindDependencyMacro)
 include(${CMAKE_CURRENT_LIST_DIR}/orva_framework_targets.cmake)
-# COMPONENTS testing: the kit for testing a component, on GoogleTest.
+# COMPONENTS testing: the kit for testing a component, on GoogleTest; its studio reads
+# the studio's configuration with pugixml.
 foreach(component IN LISTS orva_framework_FIND_COMPONENTS)
   if(component STREQUAL "testing" AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/orva_testing_targets.cmake)
     find_dependency(GTest)
+    find_dependency(pugixml)
     include(${CMAKE_CURRENT_LIST_DIR}/orva_testing_targets.cmake)
     set(orva_framework_testing_FOUND TRUE)
   elseif(NOT component STREQUAL "testing")
@@ -96,5 +105,6 @@ install(FILES
 add_custom_target(orva_installable)
 add_dependencies(orva_installable orva_framework orva_hostlib orva-validate orva-host studio_c_panel)
 if(NOT ORVA_32BIT)
-  add_dependencies(orva_installable orva_testing orva_testing_core orva_interface orva_host_component orva_regular_file)
+  add_dependencies(orva_installable orva_testing orva_testing_core orva_interface orva_host_component orva_host_studio
+    orva_net_endpoint orva_regular_file)
 endif()

@@ -197,7 +197,7 @@ ReplayResult replayTrace(const std::vector<TraceLine>& trace,
             continue;
         }
         ++result.events;
-        session.clock().advanceTo(line.time);
+        session.clock().serveUntil(line.time);
         const std::optional<std::string> reply = session.deliver(*event);
         collect(session, sent);
         if (const auto* parent = std::get_if<ParentSent>(&line.event)) {

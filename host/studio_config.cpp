@@ -181,10 +181,13 @@ void readEmberEndpoint(ConfigFile& file, const pugi::xml_node& element, DeviceCo
 }  // namespace
 
 StudioConfigResult readStudioConfig() {
-    StudioConfigResult result;
     const char* folder = std::getenv("ORVA_CONFIG_DIR");
-    ConfigFile file(std::string(folder == nullptr || *folder == 0 ? "config" : folder) + "/studio.xml",
-                    result.problems);
+    return readStudioConfig(folder == nullptr || *folder == 0 ? "config" : folder);
+}
+
+StudioConfigResult readStudioConfig(const std::string& configFolder) {
+    StudioConfigResult result;
+    ConfigFile file(configFolder + "/studio.xml", result.problems);
     if (!file.ok()) {
         return result;
     }

@@ -26,8 +26,9 @@
 //
 // readStudioConfig() reads what it can and lists every problem, each naming the file,
 // the element's line and the value ("config/studio.xml:31: <device> points=\"-48\" is
-// out of range (1 to 65536)"); a missing or malformed file is one problem. It uses
-// ORVA_CONFIG_DIR (default "config") like every reader; call it on the host's thread.
+// out of range (1 to 65536)"); a missing or malformed file is one problem. Without a
+// folder it uses ORVA_CONFIG_DIR (default "config") like every reader; call it on the
+// host's thread.
 #pragma once
 
 #include <cstddef>
@@ -49,17 +50,19 @@ struct EmberEndpoint {
     std::vector<std::uint32_t> path;  // "1.1" gives {1, 1}
 };
 
+// Every member has its default, so that a test may name only the ones it sets:
+//   DeviceConfig{.number = 101, .kind = DeviceKind::Info, .slots = {{1, "0"}}}
 struct DeviceConfig {
     int number = 0;
     DeviceKind kind = DeviceKind::Info;
-    std::string name;
-    std::vector<RouterSource> sources;
-    std::vector<RouterDestination> destinations;
-    std::vector<InfoSlot> slots;
+    std::string name = {};
+    std::vector<RouterSource> sources = {};
+    std::vector<RouterDestination> destinations = {};
+    std::vector<InfoSlot> slots = {};
     bool recordWrites = false;
     int gpiPoints = 0;  // points 1 to gpiPoints
-    std::vector<GpiFollow> follows;
-    std::optional<EmberEndpoint> ember;  // none: the device is simulated
+    std::vector<GpiFollow> follows = {};
+    std::optional<EmberEndpoint> ember = {};  // none: the device is simulated
 };
 
 struct StudioConfig {
@@ -87,5 +90,7 @@ struct StudioLimits {
 };
 
 StudioConfigResult readStudioConfig();
+// The studio.xml of that folder.
+StudioConfigResult readStudioConfig(const std::string& configFolder);
 
 }  // namespace orva::host

@@ -1,11 +1,23 @@
 #include "testing/component_session.h"
 
 #include "host/component_loader.h"
+#include "testing/simulated_studio.h"
 
 namespace orva::testing {
 
 ComponentSession::ComponentSession(ProblemSink problems) : host_(std::move(problems)) {
     host_.onCommand([this](const SentCommand& sent) { follow(sent); });
+    host_.setResponder([this](const SentCommand& sent) -> std::optional<TestHost::Answer> {
+        if (studio_ == nullptr || tornDown_) {
+            return std::nullopt;
+        }
+        return studio_->answer(sent);
+    });
+    loop_.setTimerHandler([this](int timer) {
+        if (component_ != nullptr) {
+            deliver(TimerExpiry{timer});
+        }
+    });
 }
 
 ComponentSession::~ComponentSession() {
@@ -15,20 +27,41 @@ ComponentSession::~ComponentSession() {
     loader_.reset();
 }
 
+bool ComponentSession::useStudio(const std::string& configFolder) {
+    orva::host::StudioConfigResult read = orva::host::readStudioConfig(configFolder);
+    for (const std::string& problem : read.problems) {
+        host_.report("the studio: " + problem);
+    }
+    return read.problems.empty() && useStudio(std::move(read.config));
+}
+
+bool ComponentSession::useStudio(orva::host::StudioConfig config) {
+    if (component_ != nullptr) {
+        host_.report("useStudio: a component is there already; give the studio before start");
+        return false;
+    }
+    studio_.reset();
+    studio_ =
+        std::make_unique<SimulatedStudio>(std::move(config), clock_, loop_, host_, [this](const Revertive& revertive) {
+            if (component_ != nullptr) {
+                deliver(revertive);
+            }
+        });
+    return true;
+}
+
 bool ComponentSession::start(orva_factory_function factory, const char* panelPath) {
     if (component_ != nullptr) {
         deliver(Destroy{});
     }
     tornDown_ = false;
-    for (const auto& [timer, period] : clock_.running()) {
-        clock_.stop(timer);  // the timers of a component before this one
-    }
     component_ = factory(&host_, panelPath);
     host_.verifyAllReturned("by the end of the factory");
     if (component_ == nullptr) {
         host_.report("the factory gave no component");
         return false;
     }
+    settle();
     return true;
 }
 
@@ -52,19 +85,21 @@ std::optional<std::string> ComponentSession::deliver(const Event& event) {
     }
     std::optional<std::string> reply = deliverEvent(component_, event);
     host_.verifyAllReturned("by the end of the call");
+    if (component_ == nullptr) {
+        for (const auto& [timer, period] : loop_.runningTimers()) {
+            loop_.stopTimer(timer);  // as orva-host stops a destroyed component's timers
+        }
+    }
+    settle();
     return reply;
 }
 
-void ComponentSession::advance(std::int64_t ms) {
-    const std::int64_t until = clock_.now() + ms;
-    while (component_ != nullptr) {
-        const std::optional<int> timer = clock_.nextExpiry(until);
-        if (!timer) {
-            break;
-        }
-        deliver(TimerExpiry{*timer});
+void ComponentSession::advance(std::int64_t ms) { loop_.runUntil(loop_.now() + ms); }
+
+void ComponentSession::settle() {
+    if (studio_ != nullptr) {
+        loop_.runDue();
     }
-    clock_.advanceTo(until);
 }
 
 std::vector<std::string> ComponentSession::takeCommands() {
@@ -87,9 +122,9 @@ void ComponentSession::follow(const SentCommand& sent) {
         tornDown_ = true;
     } else if (const auto* timer = std::get_if<orva::host::Timer>(command)) {
         if (timer->period) {
-            clock_.start(timer->timer, *timer->period);
+            loop_.startTimer(timer->timer, *timer->period);
         } else {
-            clock_.stop(timer->timer);
+            loop_.stopTimer(timer->timer);
         }
     }
 }

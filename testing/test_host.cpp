@@ -39,11 +39,15 @@ intptr_t TestHost::notify(intptr_t data, int32_t type) {
     SentCommand sent{reinterpret_cast<const char*>(data), false, std::nullopt};
     sent.query = isQuery(sent.command());
     intptr_t answer = 0;
+    std::optional<Answer> given;
     if (auto canned = cannedReply(sent.text)) {
         if (*canned) {
             answer = ledger_.handOut(**canned, sent.text);
             sent.reply = std::move(*canned);
         }
+    } else if (responder_ && (given = responder_(sent))) {
+        answer = given->answer;
+        sent.reply = std::move(given->reply);
     } else if (isPanelCommand(sent.text)) {
         answer = panelAnswer_;
         if (auto once = oncePanelAnswers_.find(sent.text); once != oncePanelAnswers_.end() && !once->second.empty()) {

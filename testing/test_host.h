@@ -7,10 +7,12 @@
 // 1. a reply given with replyOnce for exactly that text, the first one not used yet;
 // 2. a reply given with setReply for exactly that text, each time;
 //    either way a new heap copy of the reply (std::nullopt gives a null reply);
-// 3. for "PI", "PS" and "PR": an answer given with panelAnswerOnce for exactly that
+// 3. the responder's answer, when one is set and takes the text (a session's studio
+//    takes the device commands and "SD", simulated_studio.h);
+// 4. for "PI", "PS" and "PR": an answer given with panelAnswerOnce for exactly that
 //    text, the first one not used yet, or else the panel answer (setPanelAnswer, 1
 //    until set);
-// 4. otherwise 0 (so a query without a canned reply gets a null reply).
+// 5. otherwise 0 (so a query without a canned reply gets a null reply).
 //
 //   TestHost host;
 //   host.setReply("SD 'StC TX State'", "101 1");
@@ -94,6 +96,18 @@ public:
     // Called with each command after it was answered (a session follows the timers).
     void onCommand(std::function<void(const SentCommand&)> follow) { follow_ = std::move(follow); }
 
+    // What a responder gives for a text it takes: the answer, and for a query the reply
+    // it handed out of replies() under the text (none: a null reply, answer 0).
+    struct Answer {
+        intptr_t answer = 0;
+        std::optional<std::string> reply;
+    };
+    // Nothing for a text the responder does not take; called before onCommand's follower.
+    using Responder = std::function<std::optional<Answer>(const SentCommand& sent)>;
+    void setResponder(Responder responder) { responder_ = std::move(responder); }
+    // The ledger every reply is handed out of and checked against, a responder's too.
+    orva::interface::ReplyLedger& replies() { return ledger_; }
+
     // Reports every reply not handed back yet (each once); `when` ends the message.
     void verifyAllReturned(const char* when = "at verifyAllReturned()");
     // Number of replies handed back correctly so far.
@@ -116,6 +130,7 @@ private:
     std::map<std::string, std::deque<intptr_t>> oncePanelAnswers_;
     intptr_t panelAnswer_ = 1;
     std::function<void(const SentCommand&)> follow_;
+    Responder responder_;
 };
 
 }  // namespace orva::testing

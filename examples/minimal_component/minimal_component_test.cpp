@@ -1,5 +1,6 @@
 // The minimal component's behaviour, tested with orva::testing: the library is loaded as
-// orva-host loads it, sent typed events, and every command it sends compared, in order.
+// orva-host loads it, sent typed events, and every command it sends compared, in order;
+// last, the same component against orva-host's simulated studio.
 #include <testing/orva_testing.h>
 
 #include <gtest/gtest.h>
@@ -76,7 +77,33 @@ TEST_F(TypedCommands, GoIsAWriteAndATimer) {
     session.press("1", "Go");
     using namespace orva::host;
     EXPECT_EQ(session.host().typedCommands(), (std::vector<HostCommand>{InfoWrite{101, "1", 1, true}, Timer{1, 500}}));
-    EXPECT_EQ(session.clock().running(), (std::map<int, int>{{1, 500}}));
+    EXPECT_EQ(session.runningTimers(), (std::map<int, int>{{1, 500}}));
+}
+
+// Against orva-host's simulated studio, with a driver for the slot the component looks
+// up: the lookup is answered from the studio's instances, each write reaches the driver,
+// and its revertive comes back and is shown, after the press and after the timer.
+class InTheStudio : public ComponentTest {};
+
+TEST_F(InTheStudio, EachWriteReachesTheDriverAndItsRevertiveIsShown) {
+    using namespace orva::host;
+    StudioConfig studio;
+    studio.instances = {{"StC TX State", 101, 1}};
+    studio.devices.push_back({.number = 101, .kind = DeviceKind::Info, .name = "TX State", .slots = {{1, "0"}}});
+    ASSERT_TRUE(session.useStudio(studio));
+    ASSERT_TRUE(session.startLibrary(MINIMAL_COMPONENT, MINIMAL_PANELS));
+    EXPECT_TRUE(sentExactly(session.takeCommands(), afterStartUp({"TP 'text=0' '1' 'Status'"})));  // the poll's answer
+
+    session.press("1", "Go");
+    EXPECT_EQ(session.studio().slotText(101, 1), "1");
+    EXPECT_TRUE(sentExactly(session.takeCommands(), {"IW 101 '1' 1 1", "ET 1 500", "TP 'text=1' '1' 'Status'"}));
+
+    session.advance(500);
+    EXPECT_EQ(session.studio().slotText(101, 1), "0");
+    EXPECT_TRUE(sentExactly(session.takeCommands(), {"ET 1", "IW 101 '0' 1 1", "TP 'text=0' '1' 'Status'"}));
+
+    ASSERT_TRUE(session.studio().slot(101, 1, "2"));  // the operator writes the slot
+    EXPECT_TRUE(sentExactly(session.takeCommands(), {"TP 'text=2' '1' 'Status'"}));
 }
 
 }  // namespace

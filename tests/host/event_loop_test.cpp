@@ -6,6 +6,7 @@
 #include <pthread.h>
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -55,6 +56,25 @@ TEST_F(EventLoopTest, RestartMovesTheExpiryAndStopEndsIt) {
     loop.runUntil(5000);
     EXPECT_THAT(happened, ElementsAre("1400 timer 4"));
     EXPECT_TRUE(loop.runningTimers().empty());
+}
+
+TEST_F(EventLoopTest, APeriodBelowOneMsIsOneMs) {
+    loop.startTimer(5, 0);
+    EXPECT_EQ(loop.runningTimers(), (std::map<int, int>{{5, 1}}));
+    loop.runUntil(2);
+    EXPECT_THAT(happened, ElementsAre("1 timer 5", "2 timer 5"));
+}
+
+// A jump of the clock alone runs nothing; every expiry due on the way comes at the next
+// run, at the time the clock is at.
+TEST_F(EventLoopTest, TheVirtualClockJumpsWithoutTheLoopAndNeverGoesBack) {
+    loop.startTimer(2, 100);
+    clock.serveUntil(900);
+    clock.serveUntil(100);
+    EXPECT_EQ(clock.now(), 900);
+    EXPECT_TRUE(happened.empty());
+    loop.runDue();
+    EXPECT_EQ(happened, std::vector<std::string>(9, "900 timer 2"));
 }
 
 TEST_F(EventLoopTest, StopFromInsideTheHandlerGivesOneExpiry) {

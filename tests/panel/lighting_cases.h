@@ -87,6 +87,7 @@ inline const LightingCase lightingRevertiveCases[] = {
      {gpiSet(13, 1), "ET 2 800"}},
 };
 
+// A status that followed is checked in orva-host's simulated studio (lighting_test.cpp).
 inline const LightingCase lightingTimerCases[] = {
     // Each check stops its timer and resends once when the status has not followed,
     // without starting the timer again.
@@ -96,9 +97,6 @@ inline const LightingCase lightingTimerCases[] = {
     {"Timer4Resends", {lightsButton("StC_FL_On")}, expiryOf(4), {"ET 4", gpiSet(14, 0)}},
     {"Timer5Resends", {gpi(41, 1), lightsButton("StCMS_HL_Off")}, expiryOf(5), {"ET 5", gpiSet(18, 0)}},
     {"Timer6Resends", {lightsButton("StCMS_HL_On")}, expiryOf(6), {"ET 6", gpiSet(18, 0)}},
-    {"Timer2Followed", {lightsButton("StC_HL_On"), gpi(39, 1)}, expiryOf(2), {"ET 2"}},
-    {"Timer3Followed", {gpi(40, 1), lightsButton("StC_FL_Off"), gpi(40, 0)}, expiryOf(3), {"ET 3"}},
-    {"Timer6Followed", {lightsButton("StCMS_HL_On"), gpi(41, 1)}, expiryOf(6), {"ET 6"}},
     // The check counts only an output of exactly 0 as off, unlike a press.
     {"CheckCountsNegativeOutputAsOn", {gpi(13, -1)}, expiryOf(2), {"ET 2", gpiSet(13, 0)}},
     {"CheckFromOutput0", {}, expiryOf(4), {"ET 4", gpiSet(14, 1)}},

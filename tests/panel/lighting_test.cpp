@@ -55,6 +55,58 @@ TEST_F(LightingCircuits, EachSwitchChecksItsOwnStatus) {
     EXPECT_THAT(takeCommands(), ElementsAreArray({gpiSet(18, 1), std::string("ET 5 800")}));
 }
 
+// In orva-host's simulated studio the status follows by itself: a press sets the output
+// (after `before`, presses each left 800 ms to settle), its input follows followDelayMs
+// later and the lamp shows it, and the check at 800 ms finds the status followed and
+// only stops its timer.
+struct FollowCase {
+    const char* name;
+    std::vector<const char*> before;
+    const char* button;
+    Commands pressed, followed, checked;
+};
+
+const FollowCase followCases[] = {
+    {"HouseOn",
+     {},
+     "StC_HL_On",
+     {gpiSet(13, 1), "ET 2 800"},
+     {"TP 'colour.background=white' '3' 'StC_HL_Stat'"},
+     {"ET 2"}},
+    {"FloorOffAfterOn",
+     {"StC_FL_On"},
+     "StC_FL_Off",
+     {gpiSet(14, 0), "ET 3 800"},
+     {"TP 'colour.background=red' '3' 'StC_FL_Stat'"},
+     {"ET 3"}},
+    {"MiniOn",
+     {},
+     "StCMS_HL_On",
+     {gpiSet(18, 1), "ET 6 800"},
+     {"TP 'colour.background=white' '3' 'StC_Mini_Stat'"},
+     {"ET 6"}},
+};
+
+class LightingInTheStudio : public PanelFixture, public ::testing::WithParamInterface<FollowCase> {};
+
+TEST_P(LightingInTheStudio, TheStatusFollowsAndTheCheckOnlyStops) {
+    ASSERT_TRUE(session.useStudio(studioConfig()));
+    start();
+    for (const char* button : GetParam().before) {
+        press("3", button);
+        session.advance(800);
+    }
+    takeCommands();
+    press("3", GetParam().button);
+    EXPECT_THAT(takeCommands(), ElementsAreArray(GetParam().pressed));
+    session.advance(followDelayMs);
+    EXPECT_THAT(takeCommands(), ElementsAreArray(GetParam().followed));
+    session.advance(800 - followDelayMs);
+    EXPECT_THAT(takeCommands(), ElementsAreArray(GetParam().checked));
+}
+
+INSTANTIATE_TEST_SUITE_P(Circuits, LightingInTheStudio, ::testing::ValuesIn(followCases), rowName);
+
 class LightingWithoutDevice : public PanelFixture {};
 
 // The handlers send to whatever device number the lookup left.

@@ -2,14 +2,36 @@
 
 namespace panel_test {
 
+namespace {
+
+const std::vector<orva::host::InstanceEntry> instances = {{txInstance, txDevice, txIndex},
+                                                          {umdInstance, umdDevice, 0},
+                                                          {studioOutInstance, studioOutDevice, studioOutIndex},
+                                                          {lightsInstance, lightsDevice, 0}};
+
+}  // namespace
+
 void scriptStudioDevices(orva::testing::TestHost& host) {
-    const auto lookup = [&host](const char* instance, int device, int index) {
-        host.setReply(std::string("SD '") + instance + "'", std::to_string(device) + " " + std::to_string(index));
-    };
-    lookup(txInstance, txDevice, txIndex);
-    lookup(umdInstance, umdDevice, 0);
-    lookup(studioOutInstance, studioOutDevice, studioOutIndex);
-    lookup(lightsInstance, lightsDevice, 0);
+    for (const orva::host::InstanceEntry& instance : instances) {
+        host.setReply("SD '" + instance.name + "'",
+                      std::to_string(instance.device) + " " + std::to_string(instance.index));
+    }
+}
+
+orva::host::StudioConfig studioConfig() {
+    using orva::host::DeviceKind;
+    orva::host::StudioConfig studio{instances, {}};
+    studio.devices.push_back({.number = txDevice, .kind = DeviceKind::Info, .slots = {{txIndex, "0"}}});
+    studio.devices.push_back({.number = umdDevice, .kind = DeviceKind::Info});
+    studio.devices.push_back({.number = studioOutDevice,
+                              .kind = DeviceKind::Router,
+                              .sources = {{10, "PGM"}},
+                              .destinations = {{studioOutIndex, "STUDIO OUT", 10}}});
+    studio.devices.push_back({.number = lightsDevice,
+                              .kind = DeviceKind::Gpi,
+                              .gpiPoints = 48,
+                              .follows = {{39, 13, followDelayMs}, {40, 14, followDelayMs}, {41, 18, followDelayMs}}});
+    return studio;
 }
 
 Commands operator+(Commands left, const Commands& right) {

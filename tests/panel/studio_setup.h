@@ -1,10 +1,12 @@
 // The studio a panel test or fuzz run works in: what the host answers to the four
-// instance lookups, and the gallery configuration with the commands its load sends.
+// instance lookups, the devices behind them for a test in orva-host's simulated studio,
+// and the gallery configuration with the commands its load sends.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "host/studio_config.h"
 #include "testing/test_host.h"
 
 namespace panel_test {
@@ -24,6 +26,13 @@ inline constexpr const char* lightsInstance = "Studio C Floor House Lights";
 
 // Scripts the four lookups on `host`: "SD 'StC TX State'" answers "101 1", and so on.
 void scriptStudioDevices(orva::testing::TestHost& host);
+
+// The same four instances with their devices, for ComponentSession::useStudio: the
+// TX-state driver (its slot at "0"), the UMD driver, the router whose studio output shows
+// source 10 "PGM", and the lights' GPI device (48 points) whose inputs 39, 40 and 41
+// follow outputs 13, 14 and 18 after followDelayMs.
+inline constexpr int followDelayMs = 150;
+orva::host::StudioConfig studioConfig();
 
 using Commands = std::vector<std::string>;
 // The two lists one after the other: {"a"} + {"b"} gives {"a", "b"}.

@@ -129,7 +129,7 @@ TEST(ComponentSessionTest, AdvanceDeliversTheTimersInTimeOrder) {
     EXPECT_EQ(session.takeCommands(), (std::vector<std::string>{"TP 'text=1' '1' 'Status'", "TP 'text=2' '1' 'Status'",
                                                                 "ET 2", "TP 'text=1' '1' 'Status'"}));
     EXPECT_EQ(session.now(), 1200);
-    EXPECT_EQ(session.clock().running(), (std::map<int, int>{{1, 500}}));
+    EXPECT_EQ(session.runningTimers(), (std::map<int, int>{{1, 500}}));
     EXPECT_TRUE(session.problems().empty());
 }
 
@@ -142,7 +142,17 @@ TEST(ComponentSessionTest, ANewComponentInheritsNoTimers) {
     session.advance(1000);
     EXPECT_EQ(session.now(), 1100);
     EXPECT_EQ(Quiet::timers, (std::vector<int>{}));
-    EXPECT_EQ(session.clock().running(), (std::map<int, int>{}));
+    EXPECT_EQ(session.runningTimers(), (std::map<int, int>{}));
+}
+
+// orva-host stops a destroyed component's timers; none expires into the void.
+TEST(ComponentSessionTest, ADestroyedComponentsTimersStop) {
+    ComponentSession session;
+    ASSERT_TRUE(session.startClass<Probe>());
+    session.destroy();
+    EXPECT_EQ(session.runningTimers(), (std::map<int, int>{}));
+    session.advance(1000);
+    EXPECT_TRUE(session.problems().empty());
 }
 
 TEST(ComponentSessionTest, RefusesEventsWithoutAComponent) {
