@@ -76,11 +76,6 @@ Failure DebugOutputFollower::start() {
     return std::nullopt;
 }
 
-bool DebugOutputFollower::hasNew() const {
-    return writes_ != nullptr &&
-           std::atomic_ref<const DebugWriteCount>(*writes_).load(std::memory_order_acquire) != seen_;
-}
-
 std::vector<std::string> DebugOutputFollower::takeNew() {
     std::vector<std::string> lines;
     if (!hasNew()) {

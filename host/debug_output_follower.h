@@ -25,6 +25,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,12 @@ public:
     ~DebugOutputFollower();
 
     Failure start();
-    // Whether a text was written since the last takeNew(); no system call.
-    bool hasNew() const;
+    // Whether a text was written since the last takeNew(); no system call. Asked after
+    // every call into the component and before every command, so it is inline.
+    bool hasNew() const {
+        return writes_ != nullptr &&
+               std::atomic_ref<const DebugWriteCount>(*writes_).load(std::memory_order_acquire) != seen_;
+    }
     std::vector<std::string> takeNew();
 
 private:

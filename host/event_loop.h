@@ -69,8 +69,13 @@ public:
     std::map<int, int> runningTimers() const;
 
     bool runUntil(std::int64_t time, const Interruption* interruption = nullptr);
-    // Runs what is posted and what is due now, without moving the clock.
-    void runDue() { runUntil(clock_.now()); }
+    // Runs what is posted and what is due now, without moving the clock. Asked after
+    // every action, mostly with nothing to do: that is told without a call.
+    void runDue() {
+        if (!posted_.empty() || (!scheduled_.empty() && scheduled_.begin()->first.first <= clock_.now())) {
+            runUntil(clock_.now());
+        }
+    }
     // When the next scheduled action or timer is due; nothing when there is none.
     std::optional<std::int64_t> nextDue() const;
 

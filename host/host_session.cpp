@@ -134,10 +134,7 @@ void HostSession::callComponent(std::initializer_list<StepPart> step, Call&& cal
     }
 }
 
-void HostSession::followDebugOutput() {
-    if (!debugOutput_.hasNew()) {
-        return;
-    }
+void HostSession::publishDebugOutput() {
     for (const std::string& line : debugOutput_.takeNew()) {
         publisher_.publish<DebugOutput>(line);
     }
@@ -345,18 +342,6 @@ Failure HostSession::fault(int input, FollowFault fault, std::optional<int> devi
     Failure failure = std::get<GpiDevice*>(found)->setFault(input, fault);
     advance();
     return failure;
-}
-
-void HostSession::awaitConnections(const Interruption* interruption) {
-    if (studio_.connecting() != 0) {
-        serveWhile([this] { return studio_.connecting() != 0; }, interruption);
-    }
-}
-
-void HostSession::awaitCommands(const Interruption* interruption) {
-    if (studio_.settling() != 0) {
-        serveWhile([this] { return studio_.settling() != 0; }, interruption);
-    }
 }
 
 void HostSession::serveWhile(const std::function<bool()>& pending, const Interruption* interruption) {

@@ -127,7 +127,11 @@ public:
     // first connection, for at most connectWaitMs; at once without a loop, from inside
     // one of its handlers, or once the interruption (if given) is raised. What the
     // devices then report has been delivered.
-    void awaitConnections(const Interruption* interruption = nullptr);
+    void awaitConnections(const Interruption* interruption = nullptr) {
+        if (studio_.connecting() != 0) {
+            serveWhile([this] { return studio_.connecting() != 0; }, interruption);
+        }
+    }
     // Reads a prepared panel's file again after it changed on disk (PanelSet::reload)
     // and says so in a Diagnostic: "panel 3 redrawn from 'panels/HouseLights.orva_ui'".
     // A file refused leaves the panel as it was drawn and is the Failure (its path and
@@ -136,7 +140,11 @@ public:
     Failure reloadPanel(const std::string& panel);
     // Likewise until no device's commands wait for their confirmation (Device::settling),
     // for at most connectWaitMs (each command has a shorter deadline of its own).
-    void awaitCommands(const Interruption* interruption = nullptr);
+    void awaitCommands(const Interruption* interruption = nullptr) {
+        if (studio_.settling() != 0) {
+            serveWhile([this] { return studio_.settling() != 0; }, interruption);
+        }
+    }
     // A panel as text (PanelSet::render); with an empty `panel` every shown panel.
     Failure show(const std::string& panel, std::string& text) const;
     // The studio's instances and devices, as text.
@@ -202,7 +210,12 @@ private:
     template <typename Call>
     void callComponent(std::initializer_list<StepPart> step, Call&& call);
     // Publishes what the component wrote to its debug output since the last call.
-    void followDebugOutput();
+    void followDebugOutput() {
+        if (debugOutput_.hasNew()) {
+            publishDebugOutput();
+        }
+    }
+    void publishDebugOutput();
     void deliverTimer(int timer);
     // deliver(texts...) as the loop's next action, while a component is there, then
     // settles the loop. Run at once where the loop is idle, it sees the texts where they

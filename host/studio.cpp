@@ -50,7 +50,7 @@ std::variant<Device*, std::string> Studio::findDevice(int number, DeviceKind kin
     return found->second.get();
 }
 
-int Studio::connecting() const {
+int Studio::firstConnecting() const {
     for (const Device* device : networked_) {
         if (device->connecting()) {
             return device->number();
@@ -59,7 +59,7 @@ int Studio::connecting() const {
     return 0;
 }
 
-int Studio::settling() const {
+int Studio::firstSettling() const {
     for (const Device* device : networked_) {
         if (device->settling()) {
             return device->number();

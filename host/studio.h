@@ -82,9 +82,11 @@ public:
     }
 
     // The first device still making its first connection (Device::connecting), or 0.
-    int connecting() const;
+    // Asked before and after every operator action: a studio without networked devices
+    // tells it without a call.
+    int connecting() const { return networked_.empty() ? 0 : firstConnecting(); }
     // The first device whose commands wait for their confirmation (Device::settling), or 0.
-    int settling() const;
+    int settling() const { return networked_.empty() ? 0 : firstSettling(); }
 
     // Why a registration or poll may not name the indexes first to last, if it may not.
     static Failure rangeFailure(int first, int last);
@@ -96,6 +98,8 @@ public:
 private:
     std::variant<Device*, std::string> findDevice(int number, DeviceKind kind) const;
     int firstOfKind(DeviceKind kind) const;
+    int firstConnecting() const;
+    int firstSettling() const;
     std::vector<int> numbersOfKind(DeviceKind kind) const;
 
     std::vector<InstanceEntry> instances_;
