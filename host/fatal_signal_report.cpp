@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -158,14 +159,23 @@ void armComponentCrashReport() {
 }
 
 ComponentStep::ComponentStep(std::string_view library, std::initializer_list<StepPart> parts) noexcept
-    : library_(library), outer_(current.load()) {
+    : library_(library), parts_(kept_), outer_(current.load()) {
     for (const StepPart& part : parts) {
         if (partCount_ == maxParts) {
             moreParts_ = true;
             break;
         }
-        parts_[partCount_++] = part;
+        kept_[partCount_++] = part;
     }
+    current.store(this);
+}
+
+ComponentStep::ComponentStep(Viewing, std::string_view library, std::initializer_list<StepPart> parts) noexcept
+    : library_(library),
+      parts_(parts.begin()),
+      partCount_(std::min(parts.size(), maxParts)),
+      moreParts_(parts.size() > maxParts),
+      outer_(current.load()) {
     current.store(this);
 }
 

@@ -72,7 +72,12 @@ struct StepPart {
 
 class ComponentStep {
 public:
+    // Keeps copies of the parts (the texts they view must still outlive the step).
     ComponentStep(std::string_view library, std::initializer_list<StepPart> parts) noexcept;
+    // Views the parts themselves, which must outlive the step too: for a step made inside
+    // a call that was given them, where nothing needs copying.
+    struct Viewing {};
+    ComponentStep(Viewing, std::string_view library, std::initializer_list<StepPart> parts) noexcept;
     ComponentStep(const ComponentStep&) = delete;
     ComponentStep& operator=(const ComponentStep&) = delete;
     ~ComponentStep();
@@ -90,7 +95,8 @@ private:
     void compose() const noexcept;
 
     std::string_view library_;
-    StepPart parts_[maxParts];  // NOLINT: only the first partCount_ are set
+    StepPart kept_[maxParts];  // NOLINT: only the first partCount_ are set, when copied
+    const StepPart* parts_;    // kept_, or the parts viewed
     std::size_t partCount_ = 0;
     bool moreParts_ = false;
     // Put together by compose(), on the first look.

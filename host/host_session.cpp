@@ -118,7 +118,8 @@ void HostSession::callComponent(std::initializer_list<StepPart> step, Call&& cal
     publisher_.beforeComponentCall();
     // A component must not throw; one that does is reported and the host goes on.
     try {
-        const ComponentStep crashNames(loader_.path(), step);
+        // The parts live as long as this call: they are viewed, not copied.
+        const ComponentStep crashNames(ComponentStep::Viewing{}, loader_.path(), step);
         call();
     } catch (const std::exception& error) {
         publisher_.publish<Diagnostic>(std::string("the component threw an exception: ") + error.what());

@@ -60,6 +60,21 @@ TEST_P(ComponentStepText, NamesTheLibraryAndTheStepWithinItsBuffer) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, ComponentStepText, ::testing::ValuesIn(stepCases), rowName);
 
+// A step made inside a call that was given its parts views them: it shows what a step
+// that copies them shows, cuts included.
+void expectViewedAsCopied(std::initializer_list<StepPart> parts) {
+    const ComponentStep copied("lib/libx.so", parts);
+    const std::string copiedWords(copied.words());
+    const ComponentStep viewed(ComponentStep::Viewing{}, "lib/libx.so", parts);
+    EXPECT_EQ(std::string(viewed.words()), copiedWords);
+}
+
+TEST(ComponentStepParts, AViewingStepShowsWhatACopyingOneShows) {
+    expectViewedAsCopied({"revertive ", StepNumber(201), " ", StepNumber(12), " state=", StepNumber(-3)});
+    expectViewedAsCopied({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "left out"});
+    expectViewedAsCopied({"button ", longText});
+}
+
 TEST(ComponentStepParts, PastTheLastKeptPartTheWordsEndInTheCut) {
     const StepNumber number(42);
     const ComponentStep step("lib/libx.so",
