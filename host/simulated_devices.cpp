@@ -160,22 +160,29 @@ void SimulatedInfoDriver::describeState(std::ostream& out) const {
 }
 
 SimulatedGpi::SimulatedGpi(DeviceConfig config, EventLoop& loop, DeviceEvents& events)
-    : SimulatedDevice(std::move(config), events), loop_(loop), self_(std::make_shared<SimulatedGpi*>(this)) {
-    for (int point = 1; point <= config_.gpiPoints; ++point) {
-        points_[point] = 0;
+    : SimulatedDevice(std::move(config), events),
+      loop_(loop),
+      states_(static_cast<std::size_t>(std::max(config_.gpiPoints, 0)), 0),
+      self_(std::make_shared<SimulatedGpi*>(this)) {}
+
+std::map<int, int> SimulatedGpi::points() const {
+    std::map<int, int> points;
+    for (std::size_t at = 0; at < states_.size(); ++at) {
+        points.emplace_hint(points.end(), static_cast<int>(at) + 1, states_[at]);
     }
+    return points;
 }
 
 SimulatedGpi::~SimulatedGpi() { *self_ = nullptr; }
 
 Failure SimulatedGpi::set(int point, bool state) {
-    const auto current = points_.find(point);
-    if (current == points_.end()) {
+    int* const current = this->state(point);
+    if (current == nullptr) {
         return "GPI point " + std::to_string(point) + " does not exist on " + label() + " (points 1 to " +
                std::to_string(config_.gpiPoints) + ")";
     }
-    const bool switched = current->second != static_cast<int>(state);
-    current->second = state ? 1 : 0;
+    const bool switched = *current != static_cast<int>(state);
+    *current = state ? 1 : 0;
     changed(point);
     if (switched) {
         followSwitch(point);
@@ -199,9 +206,8 @@ void SimulatedGpi::followSwitch(int output) {
                 return;
             }
             SimulatedGpi& gpi = **alive;
-            const auto point = gpi.points_.find(input);
-            if (point != gpi.points_.end()) {
-                point->second = point->second == 0 ? 1 : 0;
+            if (int* const point = gpi.state(input)) {
+                *point = *point == 0 ? 1 : 0;
                 gpi.changed(input);
             }
         });
@@ -220,12 +226,12 @@ Failure SimulatedGpi::setFault(int input, FollowFault fault) {
 }
 
 Revertive SimulatedGpi::revertiveOf(int index) const {
-    const auto point = points_.find(index);
-    return Revertive{config_.number, index, point == points_.end() ? 0 : point->second, ""};
+    const bool exists = index >= 1 && static_cast<std::size_t>(index) <= states_.size();
+    return Revertive{config_.number, index, exists ? states_[static_cast<std::size_t>(index) - 1] : 0, ""};
 }
 
 void SimulatedGpi::describeState(std::ostream& out) const {
-    describePoints(out, config_.gpiPoints, points_, config_.follows);
+    describePoints(out, config_.gpiPoints, points(), config_.follows);
 }
 
 }  // namespace orva::host

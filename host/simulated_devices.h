@@ -106,7 +106,7 @@ public:
     int pointCount() const override { return config_.gpiPoints; }
     Failure set(int point, bool state) override;
     Failure setFault(int input, FollowFault fault) override;
-    std::map<int, int> points() const override { return points_; }
+    std::map<int, int> points() const override;
     std::vector<GpiFollow> follows() const override { return config_.follows; }
 
 private:
@@ -115,7 +115,13 @@ private:
     void followSwitch(int output);
 
     EventLoop& loop_;
-    std::map<int, int> points_;        // point -> state
+    // The state of point p at p - 1: a revertive looks it up with no search.
+    std::vector<int> states_;
+    int* state(int point) {
+        return point >= 1 && static_cast<std::size_t>(point) <= states_.size()
+                   ? &states_[static_cast<std::size_t>(point) - 1]
+                   : nullptr;
+    }
     std::map<int, int> switchesSeen_;  // follow input -> switches of its output
     // Shared with the follows it scheduled, which do nothing once the device is gone.
     std::shared_ptr<SimulatedGpi*> self_;
