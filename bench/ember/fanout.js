@@ -23,7 +23,9 @@
 // changes, per change; p50 and p99 are of the change-to-last-consumer times. orva-host
 // also carries each route to its component, which the npm providers do not have: its
 // figure includes that work.
-// Prints one table, ranges as min-max over the rounds. A measurement, not a test: it
+// Prints one table, ranges as min-max over the rounds ("all p99" of every round's
+// changes together), then orva-host's (and the floor's) CPU and p99 over each other
+// provider's, ratios of the two runs of each round. A measurement, not a test: it
 // checks nothing and fails only when something cannot run.
 'use strict';
 const { spawn, fork } = require('child_process');
@@ -249,22 +251,24 @@ async function main() {
       console.log(`${name.padEnd(width)}${String(count).padStart(9)}  ${range(each.map((x) => x.cpu), 3).padStart(13)}  ${range(each.map((x) => x.p50), 2).padStart(9)}  ${range(each.map((x) => x.p99), 2).padStart(9)}  ${percentile(all, 99).toFixed(2).padStart(7)}`);
     }
   }
-  // The first orva-host over each other provider, round by round (the two ran one after
-  // the other): the median ratio and its range.
+  // The first orva-host (and the floor) over each other provider, round by round (the
+  // two ran one after the other): the median ratio and its range.
   const median = (values) => {
     const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.floor((sorted.length - 1) / 2)];
   };
   const ratios = (values) => `${median(values).toFixed(2)} (${range(values, 2)})`;
-  console.log(`\norva-host over the other, per round: median (min-max)`);
-  console.log(`${'other'.padEnd(width)}consumers  CPU                 p99`);
-  for (const [name] of providers.slice(1)) {
-    for (const count of consumerCounts) {
-      const ours = results.get('orva-host').get(count);
-      const theirs = results.get(name).get(count);
-      const cpu = ratios(ours.map((x, r) => x.cpu / theirs[r].cpu));
-      const p99 = ratios(ours.map((x, r) => x.p99 / theirs[r].p99));
-      console.log(`${name.padEnd(width)}${String(count).padStart(9)}  ${cpu.padEnd(18)}  ${p99}`);
+  for (const subject of ['orva-host', ...(floor ? ['floor'] : [])]) {
+    console.log(`\n${subject} over the other, per round: median (min-max)`);
+    console.log(`${'other'.padEnd(width)}consumers  CPU                 p99`);
+    for (const [name] of providers.filter(([each]) => each !== subject)) {
+      for (const count of consumerCounts) {
+        const ours = results.get(subject).get(count);
+        const theirs = results.get(name).get(count);
+        const cpu = ratios(ours.map((x, r) => x.cpu / theirs[r].cpu));
+        const p99 = ratios(ours.map((x, r) => x.p99 / theirs[r].p99));
+        console.log(`${name.padEnd(width)}${String(count).padStart(9)}  ${cpu.padEnd(18)}  ${p99}`);
+      }
     }
   }
 }
