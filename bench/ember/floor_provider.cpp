@@ -5,7 +5,8 @@
 // message, and for each line "route TARGET SOURCE" on its standard input encodes the
 // change once (a QualifiedMatrix 1.1 with the one connection) and sends it to every
 // consumer in one send each; "quit" or the end of the input ends it. No tree, no
-// component, no queue: a consumer that would block the send holds it up.
+// component, no queue: a consumer that would block the send holds it up. At most
+// net::Limits::connections consumers at once; one more is closed.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include <boost/asio/write.hpp>
 
 #include "ember/glow_stream.h"
+#include "net/limits.h"
 
 namespace {
 
@@ -67,28 +69,34 @@ private:
             if (error) {
                 return;
             }
-            socket.set_option(tcp::no_delay(true), error);
-            consumers_.emplace_back(std::move(socket));
-            read(consumers_.back());
+            if (consumers_.size() < orva::net::Limits::connections) {
+                socket.set_option(tcp::no_delay(true), error);
+                consumers_.emplace_back(std::move(socket));
+                read(consumers_.back());
+            }
             accept();
         });
     }
 
-    // Every frame that comes in (its end byte) is answered with one message.
     void read(Consumer& consumer) {
-        consumer.socket.async_read_some(asio::buffer(consumer.buffer),
-                                        [this, &consumer](boost::system::error_code error, std::size_t got) {
-                                            if (error) {
-                                                consumer.socket.close(error);
-                                                return;
-                                            }
-                                            for (std::size_t i = 0; i < got; ++i) {
-                                                if (consumer.buffer[i] == 0xFF) {
-                                                    asio::write(consumer.socket, asio::buffer(answer_), error);
-                                                }
-                                            }
-                                            read(consumer);
-                                        });
+        consumer.socket.async_read_some(
+            asio::buffer(consumer.buffer),
+            [this, &consumer](boost::system::error_code error, std::size_t got) { received(consumer, error, got); });
+    }
+
+    // Every frame that comes in (its end byte) is answered with one message; a consumer
+    // whose connection ended is forgotten.
+    void received(Consumer& consumer, boost::system::error_code error, std::size_t got) {
+        if (error) {
+            consumers_.remove_if([&consumer](const Consumer& each) { return &each == &consumer; });
+            return;
+        }
+        for (std::size_t i = 0; i < got; ++i) {
+            if (consumer.buffer[i] == 0xFF) {
+                asio::write(consumer.socket, asio::buffer(answer_), error);
+            }
+        }
+        read(consumer);
     }
 
     void readLine() {
@@ -112,9 +120,7 @@ private:
             if (command == "route") {
                 const ::ember::Bytes message = routeMessage(target, source);
                 for (Consumer& consumer : consumers_) {
-                    if (consumer.socket.is_open()) {
-                        asio::write(consumer.socket, asio::buffer(message), error);
-                    }
+                    asio::write(consumer.socket, asio::buffer(message), error);
                 }
             }
             readLine();
