@@ -125,7 +125,7 @@ TEST_F(GlowLinkTest, APeerThatStopsReadingIsReportedOnceAtTheSendLimit) {
     EXPECT_FALSE(link->open());
 }
 
-// The socket takes part of a gathered send and the rest waits on the loop: every byte
+// The socket takes only some of a gathered send and the rest waits on the loop: every byte
 // still arrives once, in order.
 TEST(GlowLinkWrites, WhatTheSocketDidNotTakeGoesOutWholeAndInOrder) {
     boost::asio::io_context io;
