@@ -109,14 +109,22 @@ void EmberProvider::sendPending() {
     for (const std::string& line : sending.traced) {
         log_("ember: " + line);
     }
-    std::map<int, std::vector<GlowLink::Framed>> batches;
     for (Outgoing& each : sending.messages) {
-        batches[each.connection].push_back(std::move(each.framed));
+        batches_[each.connection].push_back(std::move(each.framed));
     }
-    for (const auto& [connection, batch] : batches) {
-        if (const auto consumer = consumers_.find(connection); consumer != consumers_.end()) {
-            consumer->second->sendFramed(batch);
+    // A connected consumer's batch stays, emptied, for the next turn: a turn of the same
+    // changes allocates nothing for it.
+    for (auto batch = batches_.begin(); batch != batches_.end();) {
+        const auto consumer = consumers_.find(batch->first);
+        if (consumer == consumers_.end()) {
+            batch = batches_.erase(batch);
+            continue;
         }
+        if (!batch->second.empty()) {
+            consumer->second->sendFramed(batch->second);
+            batch->second.clear();
+        }
+        ++batch;
     }
 }
 

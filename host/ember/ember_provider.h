@@ -86,6 +86,7 @@ private:
     Log log_;
     int nextConsumer_ = 1;
     std::map<int, std::shared_ptr<GlowLink>> consumers_;
+    std::map<int, std::vector<GlowLink::Framed>> batches_;  // a turn's messages per consumer
     TreeOutput pending_;
     bool sendPosted_ = false;
     net::Guard guard_;  // last: handlers stop before the rest goes

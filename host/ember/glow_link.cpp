@@ -1,5 +1,8 @@
 #include "host/ember/glow_link.h"
 
+#include <cstddef>
+#include <span>
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
@@ -20,6 +23,7 @@ std::shared_ptr<GlowLink> GlowLink::start(tcp::socket socket, Handlers handlers)
     auto link = std::make_shared<GlowLink>(std::move(socket), std::move(handlers));
     ErrorCode ignored;
     link->socket_.set_option(tcp::no_delay(true), ignored);
+    link->socket_.non_blocking(true, ignored);  // write() tries each send at once
     link->read();
     return link;
 }
@@ -83,26 +87,48 @@ void GlowLink::write() {
     if (writing_ > 0 || sending_.empty()) {
         return;
     }
-    // Everything that waits goes in one gathered write.
-    std::vector<boost::asio::const_buffer> buffers;
-    buffers.reserve(sending_.count());
-    sending_.forEach([&buffers](const Queued& each) { buffers.push_back(boost::asio::buffer(*each.bytes)); });
-    writing_ = buffers.size();
-    boost::asio::async_write(socket_, buffers, [self = shared_from_this()](ErrorCode error, std::size_t) {
-        const std::size_t written = self->writing_;
-        self->writing_ = 0;
-        if (self->closed_) {
-            return;
-        }
-        if (error) {
-            self->end("connection broken: " + error.message());
-            return;
-        }
-        for (std::size_t i = 0; i < written; ++i) {
-            self->sending_.pop();
-        }
-        self->write();
-    });
+    // Everything that waits goes in one gathered send, tried at once: most go out whole,
+    // and only what the socket did not take waits on the loop.
+    gathered_.clear();
+    sending_.forEach([this](const Queued& each) { gathered_.push_back(boost::asio::buffer(*each.bytes)); });
+    ErrorCode error;
+    std::size_t sent = socket_.write_some(gathered_, error);
+    if (error == boost::asio::error::would_block || error == boost::asio::error::try_again) {
+        error.clear();
+        sent = 0;
+    }
+    if (error) {
+        end("connection broken: " + error.message());
+        return;
+    }
+    std::size_t whole = 0;
+    while (whole < gathered_.size() && sent >= gathered_[whole].size()) {
+        sent -= gathered_[whole].size();
+        ++whole;
+        sending_.pop();
+    }
+    if (whole == gathered_.size()) {
+        return;
+    }
+    gathered_.erase(gathered_.begin(), gathered_.begin() + static_cast<std::ptrdiff_t>(whole));
+    gathered_.front() += sent;
+    writing_ = gathered_.size();
+    boost::asio::async_write(socket_, std::span<const boost::asio::const_buffer>(gathered_),
+                             [self = shared_from_this()](ErrorCode failed, std::size_t) {
+                                 const std::size_t written = self->writing_;
+                                 self->writing_ = 0;
+                                 if (self->closed_) {
+                                     return;
+                                 }
+                                 if (failed) {
+                                     self->end("connection broken: " + failed.message());
+                                     return;
+                                 }
+                                 for (std::size_t i = 0; i < written; ++i) {
+                                     self->sending_.pop();
+                                 }
+                                 self->write();
+                             });
 }
 
 void GlowLink::end(std::string why) {

@@ -81,7 +81,8 @@ private:
     ::ember::GlowReader reader_;
     std::array<std::uint8_t, 16384> buffer_{};
     net::SendQueue<Queued> sending_;
-    std::size_t writing_ = 0;  // how many of the queue's first messages are being written
+    std::vector<boost::asio::const_buffer> gathered_;  // what is being written, kept for the write
+    std::size_t writing_ = 0;                          // how many of the queue's first messages are being written
     bool closed_ = false;
     bool closedByOwner_ = false;
 };

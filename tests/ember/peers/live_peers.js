@@ -18,7 +18,8 @@
 // at 2.1 "0", booleans 3.1 to 3.48, of which the inputs readOnlyPoints are read-only: a
 // consumer's write to one is refused) and gives routeOf(target), boolean(path),
 // setRoute(target, source) and setBoolean(path, state) (its own changes, pushed to its
-// consumers), and stop().
+// consumers), lockTarget(target, on) (a consumer's take of a locked target is answered
+// with the sources that stay and the disposition locked), and stop().
 'use strict';
 const { within } = require('./live_support');
 
@@ -28,7 +29,7 @@ const access = (value) => ({ 1: 'read', 3: 'readWrite', read: 'read', readWrite:
 function emberplusConnection() {
   const ec = require('emberplus-connection');
   const M = ec.Model;
-  const { ConnectionImpl, ConnectionOperation } = require('emberplus-connection/dist/model/Connection');
+  const { ConnectionImpl, ConnectionOperation, ConnectionDisposition } = require('emberplus-connection/dist/model/Connection');
   const kindOf = { NODE: 'node', PARAMETER: 'parameter', MATRIX: 'matrix' };
 
   async function consumer(port) {
@@ -111,9 +112,20 @@ function emberplusConnection() {
       return true;
     };
     let ignoring = false;
+    const locked = new Set();
     server.onMatrixOperation = async (target, connections) => {
       if (ignoring) return;
-      for (const connection of Object.values(connections)) server.updateMatrixConnection(target, connection);
+      for (const connection of Object.values(connections)) {
+        if (!locked.has(connection.target)) {
+          server.updateMatrixConnection(target, connection);
+          continue;
+        }
+        // The server sends the connection it holds: it carries the lock while it answers.
+        const held = target.contents.connections[connection.target];
+        held.disposition = ConnectionDisposition.Locked;
+        server.updateMatrixConnection(target, new ConnectionImpl(connection.target, held.sources, ConnectionOperation.Absolute));
+        delete held.disposition;
+      }
     };
     await within('the provider listening', server.init(tree));
     const matrixNode = server.getElementByPath('1.1');
@@ -123,6 +135,7 @@ function emberplusConnection() {
       setRoute: (target, source) => server.updateMatrixConnection(matrixNode, new ConnectionImpl(target, [source], ConnectionOperation.Absolute)),
       setBoolean: (path, state) => server.update(server.getElementByPath(path), { value: state }),
       ignoreRoutes: (on) => { ignoring = on; },
+      lockTarget: (target, on) => { if (on) locked.add(target); else locked.delete(target); },
       // discard() leaves the connections open: end them too, as a provider that dies would.
       stop: async () => {
         const clients = [...server._clients];
@@ -208,6 +221,11 @@ function nodeEmberplus() {
       setRoute: (target, source) => server.matrixSet('1.1', target, [source]),
       setBoolean: (path, state) => server.setValue(server.tree.getElementByPath(path), state),
       ignoreRoutes: (on) => { ignoring = on; },
+      // The server's own lock of a connection: its answer to a take is the disposition locked.
+      lockTarget: (target, on) => {
+        const connection = server.tree.getElementByPath('1.1').connections[target];
+        if (on) connection.lock(); else connection.unlock();
+      },
       // closeAsync() waits for the connections to end: end them too, as a provider that dies would.
       stop: async () => {
         const clients = [...server.clients];

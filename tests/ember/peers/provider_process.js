@@ -5,7 +5,8 @@
 // {id, routeOf: target} with {id, value}: the source its matrix routes to the target;
 // {id, ignoreRoutes: true} makes it ignore consumers' routes from then on;
 // {id, setRoute: [target, source]} makes the provider route it itself (a change pushed to
-// its consumers).
+// its consumers); without an id it is not answered, so that a measurement of the change
+// reaching the consumers (bench/ember/fanout.js) has no answer to read meanwhile.
 'use strict';
 const livePeers = require('./live_peers');
 
@@ -16,7 +17,7 @@ livePeers[peerName]().provider(Number(port)).then((provider) => {
     if ('routeOf' in message) process.send({ id: message.id, value: provider.routeOf(message.routeOf) });
     if ('setRoute' in message) {
       provider.setRoute(...message.setRoute);
-      process.send({ id: message.id });
+      if ('id' in message) process.send({ id: message.id });
     }
     if ('ignoreRoutes' in message) {
       provider.ignoreRoutes(message.ignoreRoutes);

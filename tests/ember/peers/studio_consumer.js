@@ -17,6 +17,8 @@ const { check, finish } = cases(peerName);
 
 // Both peers' providers answer a write to a read-only point with the value that stays.
 const readOnlyRefusal = 'was refused by the provider: point 39 is read-only; it stays 0';
+// Both answer a take of a locked target with the source that stays and the disposition locked.
+const lockedRefusal = 'was refused by the provider: destination 12 is locked; it stays source 2 "CAM 2"';
 
 // The studio with its devices at the provider's paths (by default the right ones).
 function studioXml(port, { info = '2', router = '1.1', gpi = '3' } = {}) {
@@ -106,6 +108,29 @@ async function main() {
         same(provider.boolean('3.39'), false, 'the provider\'s point 39');
       } finally {
         same(await readOnly.stop(), 1, 'exit status');
+      }
+    });
+
+    await check('a take of a target the provider holds locked is told to the operator, naming the command and the reason, and fails the run', async () => {
+      const locking = new Host(program, ['--config', config, '--panels', path.join(root, 'panels')]);
+      try {
+        await locking.line(/host>comp revertive 201 12 state=2 text="CAM 2"/);
+        provider.lockTarget(12, true);
+        let from = locking.lines.length;
+        locking.send('route 12 4');
+        const told = await locking.line(/^ *\d+\.\d{3} host: route 12 <- 4 on device 201 (.*)$/, from, 4000);
+        same(told[1], lockedRefusal, 'the refusal');
+        same(provider.routeOf(12), 2, 'the provider\'s route of 12');
+        // Unlocked, the same take goes through: the lock was what refused it.
+        provider.lockTarget(12, false);
+        from = locking.lines.length;
+        locking.send('route 12 4');
+        await eventually('the provider routing 12 <- 4', () => provider.routeOf(12) === 4);
+        await locking.line(/host>comp revertive 201 12 state=4 text="CAM 4"/, from);
+        same(locking.has(/was refused/, from), false, 'no refusal once unlocked');
+      } finally {
+        provider.lockTarget(12, false);
+        same(await locking.stop(), 1, 'exit status');
       }
     });
 

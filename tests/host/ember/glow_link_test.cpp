@@ -125,6 +125,46 @@ TEST_F(GlowLinkTest, APeerThatStopsReadingIsReportedOnceAtTheSendLimit) {
     EXPECT_FALSE(link->open());
 }
 
+// The socket takes only some of a gathered send and the rest waits on the loop: every byte
+// still arrives once, in order.
+TEST(GlowLinkWrites, WhatTheSocketDidNotTakeGoesOutWholeAndInOrder) {
+    boost::asio::io_context io;
+    tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+    tcp::socket peer(io, tcp::v4());
+    peer.set_option(tcp::socket::receive_buffer_size(4096));
+    peer.connect(acceptor.local_endpoint());
+    tcp::socket accepted = acceptor.accept();
+    accepted.set_option(tcp::socket::send_buffer_size(4096));
+    std::vector<std::string> closes;
+    auto link =
+        GlowLink::start(std::move(accepted), {
+                                                 .root = [](::ember::glow::Root) {},
+                                                 .problem = [](const std::string&) {},
+                                                 .keepAliveAnswered = [] {},
+                                                 .closed = [&](const std::string& why) { closes.push_back(why); },
+                                             });
+    ::ember::Bytes expected;
+    for (int message = 0; message < 60; ++message) {
+        const std::string text(3000 + message, static_cast<char>('a' + message % 26));
+        const ::ember::Bytes framed = ::ember::frame(RemoteElement(DeviceKind::Info, {1}).valueRequest(1, text));
+        expected.insert(expected.end(), framed.begin(), framed.end());
+        link->send(RemoteElement(DeviceKind::Info, {1}).valueRequest(1, text));
+    }
+    ::ember::Bytes received;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (received.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+        io.run_for(std::chrono::milliseconds(1));
+        io.restart();
+        while (peer.available() > 0) {
+            std::vector<std::uint8_t> chunk(peer.available());
+            received.insert(received.end(), chunk.begin(), chunk.begin() + peer.read_some(boost::asio::buffer(chunk)));
+        }
+    }
+    EXPECT_EQ(received, expected);
+    EXPECT_THAT(closes, ElementsAre());
+    link->close();
+}
+
 TEST_F(GlowLinkTest, ReportsNothingOnceItsOwnerClosedIt) {
     peerSends(::ember::s101::keepAliveResponse());
     peerSends(::ember::frame(listing));
