@@ -27,7 +27,14 @@ instructions() {
   valgrind --tool=callgrind --callgrind-out-file=/dev/null "$build/app/orva-host/orva-host" --virtual-time \
     --workstation 3 --panels "$root/panels" --config "$root/config" --script "$script" "$@" \
     > "$trace" 2> "$work/callgrind.txt"
-  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/callgrind.txt"
+  local collected
+  collected=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/callgrind.txt")
+  if [[ -z $collected ]]; then
+    echo "instructions_per_line.sh: callgrind counted nothing for $script:" >&2
+    cat "$work/callgrind.txt" >&2
+    exit 1
+  fi
+  echo "$collected"
 }
 
 for mode in quiet traced; do
