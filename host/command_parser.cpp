@@ -110,8 +110,8 @@ Cut cutField(Cursor& cursor, Field& field) {
     return Cut::Field;
 }
 
-// The readers of the field kinds: false, and `into` unspecified, when the field does not
-// have the kind's form. Each has a *Fault that says why, made only for an error.
+// A cut field read as a number: false, `into` unspecified, when it is not one;
+// numberFault() says why, made only for an error.
 bool readNumber(const Field& field, int& into) { return !field.quoted && toNumber(field.text, into); }
 
 std::string numberFault(const Field& field, std::size_t position) {
@@ -474,7 +474,7 @@ static_assert(std::count_if(rowOfLetters.begin(), rowOfLetters.end(), [](std::ui
 // The quick pass, for the texts the careful one (parseWith) accepts, which are nearly all:
 // the fields read straight into `command` as they are cut, in one pass, and false at
 // the first fault; the careful pass then finds the one it reports. Its helpers are
-// inlined into it: a call per field would cost as much as reading it.
+// inlined into it (flatten): a call per field would cost as much as reading the field.
 template <std::size_t Row, class C>
 [[gnu::flatten]] bool readInOnePass(std::string_view rest, C& command) {
     constexpr const auto& rule = std::get<Row>(grammar);
@@ -534,7 +534,8 @@ template <std::size_t Row>
     return parseWith(std::get<Row>(grammar), fields);
 }
 
-// The command is made in place in the result, which is returned without a copy.
+// The command is read into a local and the result made around it in the caller's place:
+// only the alternative is copied, no variant moved.
 template <std::size_t Row>
 ParsedCommand parseRow(std::string_view rest) {
     std::variant_alternative_t<Row, HostCommand> command{};
