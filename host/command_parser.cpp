@@ -534,15 +534,15 @@ template <std::size_t Row>
     return parseWith(std::get<Row>(grammar), fields);
 }
 
-// The command is read into a local and the result made around it in the caller's place:
-// only the alternative is copied, no variant moved.
+// The command is read in place in the result, which is returned in the caller's place:
+// nothing is copied or moved unless the text is refused.
 template <std::size_t Row>
 ParsedCommand parseRow(std::string_view rest) {
-    std::variant_alternative_t<Row, HostCommand> command{};
-    if (readInOnePass<Row>(rest, command)) {
-        return ParsedCommand(std::in_place_index<0>, std::in_place_index<Row>, command);
+    ParsedCommand parsed(std::in_place_index<0>, std::in_place_index<Row>);
+    if (!readInOnePass<Row>(rest, *std::get_if<Row>(std::get_if<0>(&parsed)))) {
+        parsed = parseCarefully<Row>(rest);
     }
-    return parseCarefully<Row>(rest);
+    return parsed;
 }
 
 using RowParser = ParsedCommand (*)(std::string_view rest);
