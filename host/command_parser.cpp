@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "host/internal/command_grammar.h"
@@ -14,6 +14,7 @@ namespace {
 
 using namespace detail;
 
+// A field as cut from the text: its characters, without the quotes when it had them.
 struct Field {
     bool quoted;
     std::string_view text;
@@ -22,15 +23,38 @@ struct Field {
 // "field 3": a field named by its position, counted from 1; made only for an error.
 std::string fieldName(std::size_t index) { return "field " + std::to_string(index + 1); }
 
-// A signed decimal without "+" that fits in 32 bits.
-std::optional<int> toNumber(std::string_view text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end) {
-        return std::nullopt;
+// Reads the signed decimal without "+" that begins at `at`, into `into` if it fits in 32
+// bits: where its digits stop, or null (`into` left alone) when there are none or it
+// does not fit. It reads what std::from_chars reads, at a third of the cost on the short
+// numbers of a command.
+const char* readDecimal(const char* at, const char* end, int& into) {
+    const bool negative = at != end && *at == '-';
+    at += negative ? 1 : 0;
+    const auto digitAt = [](const char* c) { return static_cast<unsigned>(static_cast<unsigned char>(*c)) - '0'; };
+    if (at == end || digitAt(at) > 9) {
+        return nullptr;
     }
-    return value;
+    const std::uint64_t most = (std::uint64_t{1} << 31) - (negative ? 0 : 1);  // the magnitude of the end
+    std::uint64_t magnitude = digitAt(at);
+    for (++at; at != end && digitAt(at) <= 9; ++at) {
+        magnitude = magnitude * 10 + digitAt(at);
+        if (magnitude > most) {
+            return nullptr;
+        }
+    }
+    into = static_cast<int>(negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude));
+    return at;
+}
+
+// A text that is a whole such decimal.
+bool toNumber(std::string_view text, int& into) {
+    const char* end = text.data() + text.size();
+    int value = 0;
+    if (readDecimal(text.data(), end, value) != end) {
+        return false;
+    }
+    into = value;
+    return true;
 }
 
 std::string quoted(std::string_view text) {
@@ -48,38 +72,86 @@ void appendQuoted(std::string& text, std::string_view field) {
     text += '\'';
 }
 
-// What one kind of field says about itself and how it reads a field into a command.
-template <class F>
-struct FieldTraits;
+// The fields after the letters, read from the front.
+struct Cursor {
+    const char* at;
+    const char* end;
+};
 
-// A number field read into `into`; the error names the field by its position.
-Failure readNumber(const Field& field, std::size_t position, int& into) {
+// Every field follows exactly one space and ends at a space or the end of the text; a
+// field that begins with a quote runs to the next quote, any other to where it ends.
+bool endsField(const char* at, const char* end) { return at == end || *at == ' '; }
+
+enum class Cut { Field, Empty, Unterminated, AfterQuote };
+
+// Cuts the field at the cursor, which is just past the space the field follows, and
+// moves the cursor past the field; on a fault the cursor is left anywhere.
+Cut cutField(Cursor& cursor, Field& field) {
+    const char* at = cursor.at;
+    if (endsField(at, cursor.end)) {
+        return Cut::Empty;
+    }
+    if (*at == '\'') {
+        ++at;
+        const auto* close = static_cast<const char*>(std::memchr(at, '\'', static_cast<std::size_t>(cursor.end - at)));
+        if (close == nullptr) {
+            return Cut::Unterminated;
+        }
+        field = {true, std::string_view(at, static_cast<std::size_t>(close - at))};
+        cursor.at = close + 1;
+        return endsField(cursor.at, cursor.end) ? Cut::Field : Cut::AfterQuote;
+    }
+    const char* stop = at;
+    while (!endsField(stop, cursor.end)) {
+        ++stop;
+    }
+    field = {false, std::string_view(at, static_cast<std::size_t>(stop - at))};
+    cursor.at = stop;
+    return Cut::Field;
+}
+
+// A cut field read as a number: false, `into` unspecified, when it is not one;
+// numberFault() says why, made only for an error.
+bool readNumber(const Field& field, int& into) { return !field.quoted && toNumber(field.text, into); }
+
+std::string numberFault(const Field& field, std::size_t position) {
     if (field.quoted) {
         return fieldName(position) + " must be a number, got the text " + quoted(field.text);
     }
-    const std::optional<int> value = toNumber(field.text);
-    if (!value) {
-        return fieldName(position) + " is not a 32-bit decimal number: " + quoted(field.text);
-    }
-    into = *value;
-    return std::nullopt;
+    return fieldName(position) + " is not a 32-bit decimal number: " + quoted(field.text);
 }
 
-Failure readText(const Field& field, std::size_t position, std::string_view& into) {
-    if (!field.quoted) {
-        return fieldName(position) + " must be a quoted text, got " + quoted(field.text);
+// cutField() and readNumber() at once: a number field is its decimal up to where the
+// field ends.
+bool takeNumber(Cursor& cursor, int& into) {
+    const char* stop = readDecimal(cursor.at, cursor.end, into);
+    if (stop == nullptr || !endsField(stop, cursor.end)) {
+        return false;
     }
-    into = field.text;
-    return std::nullopt;
+    cursor.at = stop;
+    return true;
 }
+
+std::string textFault(const Field& field, std::size_t position) {
+    return fieldName(position) + " must be a quoted text, got " + quoted(field.text);
+}
+
+// What one kind of field says about itself: whether it is a number or a quoted text,
+// how it keeps a value of that form in the command (false when the value is refused),
+// why a field was refused, and how it is written.
+template <class F>
+struct FieldTraits;
 
 template <class C>
 struct FieldTraits<NumberField<C>> {
     static constexpr bool optional = false;
+    static constexpr bool number = true;
     static std::string usage(const NumberField<C>& f) { return std::string(f.name); }
-    static Failure read(const NumberField<C>& f, const Field& field, std::size_t position, C& command) {
-        return readNumber(field, position, command.*f.member);
+    static bool store(const NumberField<C>& f, int value, C& command) {
+        command.*f.member = value;
+        return true;
     }
+    static std::string fault(const Field& field, std::size_t position) { return numberFault(field, position); }
     static void format(const NumberField<C>& f, const C& command, std::string& text) {
         text += ' ';
         text += std::to_string(command.*f.member);
@@ -88,15 +160,13 @@ struct FieldTraits<NumberField<C>> {
 template <class C>
 struct FieldTraits<OptionalNumberField<C>> {
     static constexpr bool optional = true;
+    static constexpr bool number = true;
     static std::string usage(const OptionalNumberField<C>& f) { return "[" + std::string(f.name) + "]"; }
-    static Failure read(const OptionalNumberField<C>& f, const Field& field, std::size_t position, C& command) {
-        int value = 0;
-        Failure failure = readNumber(field, position, value);
-        if (!failure) {
-            command.*f.member = value;
-        }
-        return failure;
+    static bool store(const OptionalNumberField<C>& f, int value, C& command) {
+        command.*f.member = value;
+        return true;
     }
+    static std::string fault(const Field& field, std::size_t position) { return numberFault(field, position); }
     static void format(const OptionalNumberField<C>& f, const C& command, std::string& text) {
         if (command.*f.member) {
             text += ' ';
@@ -107,17 +177,18 @@ struct FieldTraits<OptionalNumberField<C>> {
 template <class C>
 struct FieldTraits<FlagField<C>> {
     static constexpr bool optional = false;
+    static constexpr bool number = true;
     static std::string usage(const FlagField<C>& f) { return std::string(f.name); }
-    static Failure read(const FlagField<C>& f, const Field& field, std::size_t position, C& command) {
-        int value = 0;
-        if (Failure failure = readNumber(field, position, value)) {
-            return failure;
-        }
-        if (value != 0 && value != 1) {
-            return fieldName(position) + " must be 0 or 1, got " + std::to_string(value);
-        }
+    static bool store(const FlagField<C>& f, int value, C& command) {
         command.*f.member = value == 1;
-        return std::nullopt;
+        return value == 0 || value == 1;
+    }
+    static std::string fault(const Field& field, std::size_t position) {
+        int value = 0;
+        if (!readNumber(field, value)) {
+            return numberFault(field, position);
+        }
+        return fieldName(position) + " must be 0 or 1, got " + std::to_string(value);
     }
     static void format(const FlagField<C>& f, const C& command, std::string& text) {
         text += command.*f.member ? " 1" : " 0";
@@ -126,10 +197,13 @@ struct FieldTraits<FlagField<C>> {
 template <class C>
 struct FieldTraits<TextField<C>> {
     static constexpr bool optional = false;
+    static constexpr bool number = false;
     static std::string usage(const TextField<C>& f) { return "'" + std::string(f.name) + "'"; }
-    static Failure read(const TextField<C>& f, const Field& field, std::size_t position, C& command) {
-        return readText(field, position, command.*f.member);
+    static bool store(const TextField<C>& f, std::string_view value, C& command) {
+        command.*f.member = value;
+        return true;
     }
+    static std::string fault(const Field& field, std::size_t position) { return textFault(field, position); }
     static void format(const TextField<C>& f, const C& command, std::string& text) {
         appendQuoted(text, command.*f.member);
     }
@@ -137,38 +211,43 @@ struct FieldTraits<TextField<C>> {
 template <class C>
 struct FieldTraits<OptionalTextField<C>> {
     static constexpr bool optional = true;
+    static constexpr bool number = false;
     static std::string usage(const OptionalTextField<C>& f) { return "['" + std::string(f.name) + "']"; }
-    static Failure read(const OptionalTextField<C>& f, const Field& field, std::size_t position, C& command) {
-        std::string_view value;
-        Failure failure = readText(field, position, value);
-        if (!failure) {
-            command.*f.member = value;
-        }
-        return failure;
+    static bool store(const OptionalTextField<C>& f, std::string_view value, C& command) {
+        command.*f.member = value;
+        return true;
     }
+    static std::string fault(const Field& field, std::size_t position) { return textFault(field, position); }
     static void format(const OptionalTextField<C>& f, const C& command, std::string& text) {
         if (command.*f.member) {
             appendQuoted(text, *(command.*f.member));
         }
     }
 };
-// Read whole into `property`; cut at its first "=" once every field is read (split()).
+// Kept whole in `property`; cut at its first "=" once every field is read (split()).
 template <class C>
 struct FieldTraits<AssignmentField<C>> {
     static constexpr bool optional = false;
+    static constexpr bool number = false;
     static std::string usage(const AssignmentField<C>& f) { return "'" + std::string(f.name) + "'"; }
-    static Failure read(const AssignmentField<C>& f, const Field& field, std::size_t position, C& command) {
-        return readText(field, position, command.*f.property);
+    static bool store(const AssignmentField<C>& f, std::string_view value, C& command) {
+        command.*f.property = value;
+        return true;
     }
-    static Failure split(const AssignmentField<C>& f, std::size_t position, C& command) {
+    static std::string fault(const Field& field, std::size_t position) { return textFault(field, position); }
+    // False, the command unchanged, when there is no "=" or nothing before it.
+    static bool split(const AssignmentField<C>& f, C& command) {
         std::string_view& assignment = command.*f.property;
         const std::size_t equals = assignment.find('=');
         if (equals == std::string_view::npos || equals == 0) {
-            return fieldName(position) + " must be 'property=value', got " + quoted(assignment);
+            return false;
         }
         command.*f.value = assignment.substr(equals + 1);
         assignment = assignment.substr(0, equals);
-        return std::nullopt;
+        return true;
+    }
+    static std::string splitFault(const AssignmentField<C>& f, std::size_t position, const C& command) {
+        return fieldName(position) + " must be 'property=value', got " + quoted(command.*f.property);
     }
     static void format(const AssignmentField<C>& f, const C& command, std::string& text) {
         text += " '";
@@ -178,6 +257,30 @@ struct FieldTraits<AssignmentField<C>> {
         text += '\'';
     }
 };
+
+// Reads a cut field into the command: false when it does not have the kind's form.
+template <class F, class C>
+bool readField(const F& f, const Field& field, C& command) {
+    if constexpr (FieldTraits<F>::number) {
+        int value = 0;
+        return readNumber(field, value) && FieldTraits<F>::store(f, value, command);
+    } else {
+        return field.quoted && FieldTraits<F>::store(f, field.text, command);
+    }
+}
+
+// cutField() and readField() at once, for the quick pass: a number field is read where
+// it stands, its characters looked at once.
+template <class F, class C>
+bool takeField(const F& f, Cursor& cursor, C& command) {
+    if constexpr (FieldTraits<F>::number) {
+        int value = 0;
+        return takeNumber(cursor, value) && FieldTraits<F>::store(f, value, command);
+    } else {
+        Field field;
+        return cutField(cursor, field) == Cut::Field && readField(f, field, command);
+    }
+}
 
 // Calls each(element) for every element of a tuple, in order: every field of a rule,
 // or every rule of the grammar.
@@ -206,32 +309,24 @@ struct Fields {
     std::size_t count = 0;
 };
 
-// Cuts the fields after the letters; each must follow exactly one space.
+// Cuts every field after the letters, or says what the first that is not a field is.
 Failure splitFields(std::string_view rest, Fields& fields) {
-    std::size_t pos = 0;
-    while (pos < rest.size()) {
-        if (rest[pos] != ' ') {
+    Cursor cursor{rest.data(), rest.data() + rest.size()};
+    while (cursor.at != cursor.end) {
+        if (*cursor.at != ' ') {
             return fieldName(fields.count) + " does not follow a space";
         }
-        ++pos;
-        if (pos == rest.size() || rest[pos] == ' ') {
-            return fieldName(fields.count) + " is empty (one space between fields)";
-        }
+        ++cursor.at;
         Field field;
-        if (rest[pos] == '\'') {
-            const std::size_t close = rest.find('\'', pos + 1);
-            if (close == std::string_view::npos) {
-                return "unterminated quote in " + fieldName(fields.count);
-            }
-            field = {true, rest.substr(pos + 1, close - pos - 1)};
-            pos = close + 1;
-            if (pos < rest.size() && rest[pos] != ' ') {
-                return fieldName(fields.count) + " goes on after its closing quote";
-            }
-        } else {
-            const std::size_t end = std::min(rest.find(' ', pos), rest.size());
-            field = {false, rest.substr(pos, end - pos)};
-            pos = end;
+        switch (cutField(cursor, field)) {
+        case Cut::Empty:
+            return fieldName(fields.count) + " is empty (one space between fields)";
+        case Cut::Unterminated:
+            return "unterminated quote in " + fieldName(fields.count);
+        case Cut::AfterQuote:
+            return fieldName(fields.count) + " goes on after its closing quote";
+        case Cut::Field:
+            break;
         }
         if (fields.count < fields.at.size()) {
             fields.at[fields.count] = field;
@@ -278,13 +373,18 @@ std::string usageOf(const Rule<C, Fields...>& rule) {
     return usage;
 }
 
+bool isAddField(const Field& field) { return field.quoted && field.text == "ADD"; }
+
+// The careful pass, and the reference: every field cut first, then the 'ADD' and the
+// count, then each field's form in order, then the conditions on whole fields; the first
+// fault in that order is the error.
 template <class C, class... RuleFields>
 ParsedCommand parseWith(const Rule<C, RuleFields...>& rule, Fields& fields) {
     const Shape<C> shape = shapeOf(rule);
     C command{};
     if (shape.add != nullptr && fields.count == shape.most + 1) {
         const Field& last = fields.at[shape.most];
-        if (!last.quoted || last.text != "ADD") {
+        if (!isAddField(last)) {
             return fieldName(shape.most) + " must be 'ADD', got " + quoted(last.text);
         }
         command.*shape.add = true;
@@ -301,8 +401,8 @@ ParsedCommand parseWith(const Rule<C, RuleFields...>& rule, Fields& fields) {
     forEachOf(rule.fields, [&](const auto& field) {
         using F = std::decay_t<decltype(field)>;
         if constexpr (!isAddMarker<F>) {
-            if (!failure && index < fields.count) {
-                failure = FieldTraits<F>::read(field, fields.at[index], index, command);
+            if (!failure && index < fields.count && !readField(field, fields.at[index], command)) {
+                failure = FieldTraits<F>::fault(fields.at[index], index);
             }
             ++index;
         }
@@ -314,8 +414,8 @@ ParsedCommand parseWith(const Rule<C, RuleFields...>& rule, Fields& fields) {
     forEachOf(rule.fields, [&](const auto& field) {
         using F = std::decay_t<decltype(field)>;
         if constexpr (isAssignment<F>) {
-            if (!failure) {
-                failure = FieldTraits<F>::split(field, index, command);
+            if (!failure && !FieldTraits<F>::split(field, command)) {
+                failure = FieldTraits<F>::splitFault(field, index, command);
             }
         }
         index += isAddMarker<F> ? 0 : 1;
@@ -352,8 +452,11 @@ auto withRule(const HostCommand& command, Visit&& visit) {
 constexpr std::size_t rowCount = std::tuple_size_v<std::decay_t<decltype(grammar)>>;
 constexpr std::size_t letterCount = 'Z' - 'A' + 1;
 
+// A letter's place in the alphabet; letterCount or more for any other character.
+constexpr std::size_t letterIndex(char c) { return static_cast<std::size_t>(static_cast<unsigned char>(c)) - 'A'; }
+
 constexpr std::size_t letterSlot(char first, char second) {
-    return static_cast<std::size_t>(first - 'A') * letterCount + static_cast<std::size_t>(second - 'A');
+    return letterIndex(first) * letterCount + letterIndex(second);
 }
 
 // For each pair of upper-case letters its grammar row plus one; 0 where no command has them.
@@ -368,13 +471,78 @@ static_assert(std::count_if(rowOfLetters.begin(), rowOfLetters.end(), [](std::ui
                   rowCount,
               "two rows of the grammar have the same letters");
 
+// The quick pass, for the texts the careful one (parseWith) accepts, which are nearly all:
+// the fields read straight into `command` as they are cut, in one pass, and false at
+// the first fault; the careful pass then finds the one it reports. Its helpers are
+// inlined into it (flatten): a call per field would cost as much as reading the field.
+template <std::size_t Row, class C>
+[[gnu::flatten]] bool readInOnePass(std::string_view rest, C& command) {
+    constexpr const auto& rule = std::get<Row>(grammar);
+    constexpr Shape<C> shape = shapeOf(rule);
+    Cursor cursor{rest.data(), rest.data() + rest.size()};
+    // Every field read ends at a space or the end: only the first one's space is looked for.
+    if (cursor.at != cursor.end && *cursor.at != ' ') {
+        return false;
+    }
+    std::size_t count = 0;
+    bool good = true;
+    forEachOf(rule.fields, [&](const auto& each) {
+        using F = std::decay_t<decltype(each)>;
+        if constexpr (!isAddMarker<F>) {
+            if (good && cursor.at != cursor.end) {
+                ++cursor.at;
+                good = takeField(each, cursor, command);
+                ++count;
+            }
+        }
+    });
+    if (!good || count < shape.most - shape.optional) {
+        return false;
+    }
+    if (cursor.at != cursor.end) {
+        if constexpr (shape.add == nullptr) {
+            return false;
+        } else {
+            Field field;
+            ++cursor.at;
+            if (count < shape.most || cutField(cursor, field) != Cut::Field || cursor.at != cursor.end ||
+                !isAddField(field)) {
+                return false;
+            }
+            command.*shape.add = true;
+        }
+    }
+    if (rule.check != nullptr && rule.check(command)) {
+        return false;
+    }
+    forEachOf(rule.fields, [&](const auto& each) {
+        using F = std::decay_t<decltype(each)>;
+        if constexpr (isAssignment<F>) {
+            good = good && FieldTraits<F>::split(each, command);
+        }
+    });
+    return good;
+}
+
+// The careful pass over a text the quick one refused.
 template <std::size_t Row>
-ParsedCommand parseRow(std::string_view rest) {
+[[gnu::cold, gnu::noinline]] ParsedCommand parseCarefully(std::string_view rest) {
     Fields fields;
     if (Failure failure = splitFields(rest, fields)) {
         return std::move(*failure);
     }
     return parseWith(std::get<Row>(grammar), fields);
+}
+
+// The command is read in place in the result, which is returned in the caller's place:
+// nothing is copied or moved unless the text is refused.
+template <std::size_t Row>
+ParsedCommand parseRow(std::string_view rest) {
+    ParsedCommand parsed(std::in_place_index<0>, std::in_place_index<Row>);
+    if (!readInOnePass<Row>(rest, *std::get_if<Row>(std::get_if<0>(&parsed)))) {
+        parsed = parseCarefully<Row>(rest);
+    }
+    return parsed;
 }
 
 using RowParser = ParsedCommand (*)(std::string_view rest);
@@ -383,9 +551,10 @@ constexpr auto rowParsers = []<std::size_t... Row>(std::index_sequence<Row...>) 
 }
 (std::make_index_sequence<rowCount>{});
 
-}  // namespace
+bool isUpper(char c) { return letterIndex(c) < letterCount; }
 
-ParsedCommand parseHostCommand(std::string_view text) {
+// Why a text reaches no row: the first fault of its length and its letters.
+[[gnu::cold, gnu::noinline]] ParsedCommand refusedUnread(std::string_view text) {
     if (text.empty()) {
         return std::string("empty command");
     }
@@ -393,15 +562,21 @@ ParsedCommand parseHostCommand(std::string_view text) {
         return "command of " + std::to_string(text.size()) + " characters is too long (max " +
                std::to_string(maxCommandLength) + ")";
     }
-    const auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
     if (text.size() < 2 || !isUpper(text[0]) || !isUpper(text[1])) {
         return "a command begins with two upper-case letters, got " + quoted(text.substr(0, 2));
     }
-    const std::uint8_t row = rowOfLetters[letterSlot(text[0], text[1])];
-    if (row == 0) {
-        return "unknown command " + quoted(text.substr(0, 2));
+    return "unknown command " + quoted(text.substr(0, 2));
+}
+
+}  // namespace
+
+ParsedCommand parseHostCommand(std::string_view text) {
+    if (text.size() >= 2 && text.size() <= maxCommandLength && isUpper(text[0]) && isUpper(text[1])) {
+        if (const std::uint8_t row = rowOfLetters[letterSlot(text[0], text[1])]; row != 0) {
+            return rowParsers[row - 1](std::string_view(text.data() + 2, text.size() - 2));
+        }
     }
-    return rowParsers[row - 1](text.substr(2));
+    return refusedUnread(text);
 }
 
 std::string_view commandLetters(const HostCommand& command) {

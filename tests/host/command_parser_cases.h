@@ -3,7 +3,8 @@
 //
 // builderCases: each row calls one real command builder of the framework on a test
 // panel; the text it sends must parse to the expected command, with the builder's
-// arguments in the fields they name. malformedCases: texts
+// arguments in the fields they name. writtenCases: texts no builder sends that the
+// parser still reads, with the command they give. malformedCases: texts
 // the parser must refuse, with a piece of the reason it must give.
 #pragma once
 
@@ -112,6 +113,21 @@ inline const std::vector<BuilderCase> builderCases = {
     // clang-format on
 };
 
+struct WrittenCase {
+    const char* name;
+    std::string text;
+    orva::host::HostCommand command;
+};
+
+// The numbers a component may write in forms of its own: any decimal that fits in 32
+// bits, however many zeros lead it.
+inline const std::vector<WrittenCase> writtenCases = {
+    {"LeadingZeros", "RU 007", RouterUnregister{7}},
+    {"MoreLeadingZerosThanIntDigits", "RU -000000000000002147483648", RouterUnregister{-2147483647 - 1}},
+    {"MinusZero", "RU -0", RouterUnregister{0}},
+    {"FlagsWithLeadingZeros", "GS 1 2 01 -00", GpiSet{1, 2, true, false}},
+};
+
 inline std::string repeated(const std::string& piece, int times) {
     std::string text;
     for (int i = 0; i < times; ++i) {
@@ -150,6 +166,10 @@ inline const std::vector<MalformedCase> malformedCases = {
     {"PlusSign", "RU +3", "not a 32-bit decimal number"},
     {"NumberWithLetters", "GU 30a", "not a 32-bit decimal number"},
     {"AboveIntMax", "RU 2147483648", "not a 32-bit decimal number"},
+    {"TenTimesTwoToTheSixtyFourPlusOne", "RU 184467440737095516161", "not a 32-bit decimal number"},
+    {"MinusAlone", "RU -", "not a 32-bit decimal number"},
+    {"TwoMinuses", "RU --1", "not a 32-bit decimal number"},
+    {"MinusAfterDigits", "RU 1-", "not a 32-bit decimal number"},
     {"BelowIntMin", "RU -2147483649", "not a 32-bit decimal number"},
     {"QuotedNumber", "RU '3'", "must be a number"},
     {"UnquotedText", "PR 2", "must be a quoted text"},

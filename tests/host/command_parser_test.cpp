@@ -18,6 +18,7 @@ namespace {
 
 using command_parser_cases::BuilderCase;
 using command_parser_cases::MalformedCase;
+using command_parser_cases::WrittenCase;
 using namespace orva::host;
 
 class BuilderTextParses : public ::testing::TestWithParam<BuilderCase> {};
@@ -42,6 +43,19 @@ TEST_P(BuilderTextParses, IntoTheBuilderArguments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builders, BuilderTextParses, ::testing::ValuesIn(command_parser_cases::builderCases), rowName);
+
+class WrittenTextParses : public ::testing::TestWithParam<WrittenCase> {};
+
+TEST_P(WrittenTextParses, IntoItsCommand) {
+    const WrittenCase& row = GetParam();
+    const ParsedCommand parsed = parseHostCommand(row.text);
+    const auto* error = std::get_if<std::string>(&parsed);
+    ASSERT_EQ(error, nullptr) << row.text << ": " << *error;
+    EXPECT_TRUE(std::get<HostCommand>(parsed) == row.command)
+        << row.text << " parsed as " << commandText(std::get<HostCommand>(parsed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Written, WrittenTextParses, ::testing::ValuesIn(command_parser_cases::writtenCases), rowName);
 
 TEST(CommandParser, TeardownHasNoFields) {
     orva::testing::RecordingHost host;

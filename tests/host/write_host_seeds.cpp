@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
         row.build(panel);
         seed_writer::write(folder, std::string("builder_") + row.name, host.commands().at(0));
     }
+    for (const auto& row : command_parser_cases::writtenCases) {
+        seed_writer::write(folder, std::string("written_") + row.name, row.text);
+    }
     for (const auto& row : command_parser_cases::malformedCases) {
         seed_writer::write(folder, std::string("malformed_") + row.name, row.text);
     }
