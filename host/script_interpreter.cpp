@@ -30,23 +30,18 @@ std::optional<long long> number(std::string_view word, long long least, long lon
 constexpr long long int32Least = -(1LL << 31);
 constexpr long long int32Most = (1LL << 31) - 1;
 
-// What a handler says: done, refused (with the reason), or its words do not fit the
-// command's arguments (the usage error is made from the table).
-struct Handled {
-    bool usage = false;
-    LineResult result;
-};
-
-Handled done(Failure failure = std::nullopt) { return {false, {false, std::move(failure), {}, {}}}; }
-Handled shown(std::string text) { return {false, {false, std::nullopt, std::move(text), {}}}; }
-Handled wrongUsage() { return {true, {}}; }
-
-// What a handler works on.
+// What a handler works on: the session, and the line's result, which it fills in.
 struct Context {
     HostSession& session;
     const Interruption* interruption;
     Acknowledge acknowledge;
+    LineResult& result;
 };
+
+// A handler says whether its words fit the command's arguments (when they do not, the
+// usage error is made from the table); what it did, or why it was refused, goes into
+// the line's result.
+using Handler = bool (*)(Context& context, const Words& words);
 
 struct OperatorCommand {
     std::string_view name;
@@ -54,18 +49,30 @@ struct OperatorCommand {
     // [x] may be left out. Completion reads them (ScriptInterpreter::completions).
     std::string_view arguments;
     std::string_view help;
-    Handled (*handle)(Context& context, const Words& words);
+    Handler handle;
     // The kind of device its DEVICE names, for completion.
     DeviceKind device = DeviceKind::Router;
 };
 
+bool refused(Context& context, Failure failure) {
+    context.result.failure = std::move(failure);
+    return true;
+}
+
+bool shown(Context& context, std::string text) {
+    context.result.shown = std::move(text);
+    return true;
+}
+
 // Carries the action out (operator_action.h) and says what it did.
-Handled performed(Context& context, const OperatorAction& action) {
-    ActionResult result = perform(context.session, action, context.interruption, context.acknowledge);
-    Handled handled = done(std::move(result.failure));
-    handled.result.acknowledgement = std::move(result.acknowledgement);
-    handled.result.interrupted = result.interrupted;
-    return handled;
+bool performed(Context& context, const OperatorAction& action) {
+    ActionResult done = perform(context.session, action, context.interruption, context.acknowledge);
+    context.result.failure = std::move(done.failure);
+    if (!done.acknowledgement.empty()) {
+        context.result.acknowledgement = std::move(done.acknowledgement);
+    }
+    context.result.interrupted = done.interrupted;
+    return true;
 }
 
 // A command that may name its device first: the words after the name and the device,
@@ -86,15 +93,15 @@ std::optional<DeviceWords> deviceWords(const Words& words, std::size_t arguments
     return std::nullopt;
 }
 
-Handled press(Context& context, const Words& words) {
+bool press(Context& context, const Words& words) {
     if (words.size() != 3 && words.size() != 4) {
-        return wrongUsage();
+        return false;
     }
     action::Press press{std::string(words[1]), std::string(words[2]), {}, {}};
     if (words.size() == 4) {
         const std::size_t equals = words[3].find('=');
         if (equals == std::string::npos || equals == 0) {
-            return wrongUsage();
+            return false;
         }
         press.key = std::string(words[3].substr(0, equals));
         press.value = std::string(words[3].substr(equals + 1));
@@ -102,74 +109,70 @@ Handled press(Context& context, const Words& words) {
     return performed(context, press);
 }
 
-Handled parent(Context& context, const Words& words) {
-    return words.size() == 2 ? performed(context, action::Parent{std::string(words[1])}) : wrongUsage();
+bool parent(Context& context, const Words& words) {
+    return words.size() == 2 && performed(context, action::Parent{std::string(words[1])});
 }
 
-Handled route(Context& context, const Words& words) {
+bool route(Context& context, const Words& words) {
     const auto given = deviceWords(words, 2);
-    return given ? performed(context,
-                             action::Route{given->device, std::string(given->rest[0]), std::string(given->rest[1])})
-                 : wrongUsage();
+    return given &&
+           performed(context, action::Route{given->device, std::string(given->rest[0]), std::string(given->rest[1])});
 }
 
-Handled gpi(Context& context, const Words& words) {
+bool gpi(Context& context, const Words& words) {
     const auto given = deviceWords(words, 2);
     const auto point = given ? number(given->rest[0], 0, int32Most) : std::nullopt;
     const auto state = given ? number(given->rest[1], 0, 1) : std::nullopt;
-    return point && state ? performed(context, action::SetGpi{given->device, static_cast<int>(*point), *state == 1})
-                          : wrongUsage();
+    return point && state && performed(context, action::SetGpi{given->device, static_cast<int>(*point), *state == 1});
 }
 
-Handled fault(Context& context, const Words& words) {
+bool fault(Context& context, const Words& words) {
     const auto given = deviceWords(words, 2);
     const auto input = given ? number(given->rest[0], 0, int32Most) : std::nullopt;
     const auto fault = given ? faultFromName(given->rest[1]) : std::nullopt;
-    return input && fault ? performed(context, action::SetFault{given->device, static_cast<int>(*input), *fault})
-                          : wrongUsage();
+    return input && fault && performed(context, action::SetFault{given->device, static_cast<int>(*input), *fault});
 }
 
-Handled slot(Context& context, const Words& words) {
+bool slot(Context& context, const Words& words) {
     const auto device = words.size() == 4 ? number(words[1], int32Least, int32Most) : std::nullopt;
     const auto index = words.size() == 4 ? number(words[2], int32Least, int32Most) : std::nullopt;
-    return device && index ? performed(context, action::WriteSlot{static_cast<int>(*device), static_cast<int>(*index),
-                                                                  std::string(words[3])})
-                           : wrongUsage();
+    return device && index &&
+           performed(context,
+                     action::WriteSlot{static_cast<int>(*device), static_cast<int>(*index), std::string(words[3])});
 }
 
-Handled wait(Context& context, const Words& words) {
+bool wait(Context& context, const Words& words) {
     if (words.size() != 2) {
-        return wrongUsage();
+        return false;
     }
     // Any number of milliseconds is read; the action owns its limit.
     const auto ms = number(words[1], 0, std::numeric_limits<long long>::max());
     if (!ms) {
-        return done(waitRefusal(words[1]));
+        return refused(context, waitRefusal(words[1]));
     }
     return performed(context, action::Wait{*ms});
 }
 
-Handled show(Context& context, const Words& words) {
+bool show(Context& context, const Words& words) {
     if (words.size() > 2) {
-        return wrongUsage();
+        return false;
     }
     std::string text;
     if (Failure failure = context.session.show(words.size() == 2 ? std::string(words[1]) : std::string(), text)) {
-        return done(std::move(failure));
+        return refused(context, std::move(failure));
     }
-    return shown(std::move(text));
+    return shown(context, std::move(text));
 }
 
-Handled devices(Context& context, const Words&) { return shown(context.session.devices()); }
+bool devices(Context& context, const Words&) { return shown(context, context.session.devices()); }
 
-Handled destroy(Context& context, const Words&) { return done(context.session.destroy()); }
+bool destroy(Context& context, const Words&) { return refused(context, context.session.destroy()); }
 
-Handled help(Context&, const Words&) { return shown(ScriptInterpreter::help()); }
+bool help(Context& context, const Words&) { return shown(context, ScriptInterpreter::help()); }
 
-Handled quit(Context&, const Words&) {
-    Handled handled;
-    handled.result.quit = true;
-    return handled;
+bool quit(Context& context, const Words&) {
+    context.result.quit = true;
+    return true;
 }
 
 constexpr std::array<OperatorCommand, 12> commands{{
@@ -207,28 +210,34 @@ Failure splitWords(std::string_view line, std::vector<std::string_view>& words) 
         table['"'] = Quote;
         return table;
     }();
-    const auto kindOf = [&](std::size_t at) { return kinds[static_cast<unsigned char>(line[at])]; };
+    const auto kindOf = [](const char* at) { return kinds[static_cast<unsigned char>(*at)]; };
     words.clear();
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        const Kind kind = kindOf(pos);
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    while (at != end) {
+        const Kind kind = kindOf(at);
         if (kind == Blank) {
-            ++pos;
-        } else if (kind == Quote) {
-            const std::size_t close = line.find('"', pos + 1);
-            if (close == std::string_view::npos) {
+            ++at;
+            continue;
+        }
+        const char* word = at + 1;
+        if (kind == Quote) {
+            const char* close = word;
+            while (close != end && *close != '"') {
+                ++close;
+            }
+            if (close == end) {
                 return std::string("unterminated double quote");
             }
-            words.push_back(line.substr(pos + 1, close - pos - 1));
-            pos = close + 1;
-        } else {
-            std::size_t end = pos + 1;
-            while (end < line.size() && kindOf(end) == Word) {
-                ++end;
-            }
-            words.push_back(line.substr(pos, end - pos));
-            pos = end;
+            words.emplace_back(word, static_cast<std::size_t>(close - word));
+            at = close + 1;
+            continue;
         }
+        while (word != end && kindOf(word) == Word) {
+            ++word;
+        }
+        words.emplace_back(at, static_cast<std::size_t>(word - at));
+        at = word;
     }
     return std::nullopt;
 }
@@ -249,6 +258,9 @@ std::string ScriptInterpreter::help() {
 }
 
 LineResult ScriptInterpreter::execute(std::string_view line) {
+    // One result, filled in where it is returned: whatever a line does, nothing of it is
+    // moved from one result into another.
+    LineResult result;
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
     if (firstLine_ && line.starts_with(byteOrderMark)) {
         line.remove_prefix(byteOrderMark.size());
@@ -256,8 +268,8 @@ LineResult ScriptInterpreter::execute(std::string_view line) {
     firstLine_ = false;
     // The component's texts end at a NUL, so a line holding one would not mean what it says.
     if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) {
-        return {
-            false, "the line holds a NUL character at column " + std::to_string(nul + 1) + "; nothing was run", {}, {}};
+        result.failure = "the line holds a NUL character at column " + std::to_string(nul + 1) + "; nothing was run";
+        return result;
     }
     // The words take the room kept from the line before (none for a line run inside
     // another one's wait), and give it back after.
@@ -273,34 +285,32 @@ LineResult ScriptInterpreter::execute(std::string_view line) {
         Words words;
     } room(words_);
     Words& words = room.words;
-    if (Failure failure = splitWords(line, words)) {
-        return {false, std::move(failure), {}, {}};
+    result.failure = splitWords(line, words);
+    if (!result.failure) {
+        result.failure = checkScriptLimits(line, words);
     }
-    if (Failure failure = checkScriptLimits(line, words)) {
-        return {false, std::move(failure), {}, {}};
-    }
-    if (words.empty() || words[0].starts_with('#')) {
-        return {};
+    if (result.failure || words.empty() || words[0].starts_with('#')) {
+        return result;
     }
     const std::string_view name = words[0];
-    Context context{session_, interruption_, acknowledge_};
-    for (const OperatorCommand& command : commands) {
-        if (command.name != name) {
-            continue;
-        }
-        // A command without arguments takes none: "destroy now please" is no destroy.
-        Handled handled = command.arguments.empty() && words.size() > 1 ? wrongUsage() : command.handle(context, words);
-        if (handled.usage) {
-            handled.result.failure = std::string(name) + ": usage: " + usageOf(command);
-        } else if (handled.result.failure) {
-            handled.result.failure = std::string(name) + ": " + *handled.result.failure;
-        }
-        return std::move(handled.result);
+    const auto command =
+        std::find_if(commands.begin(), commands.end(), [&](const OperatorCommand& each) { return each.name == name; });
+    if (command == commands.end()) {
+        result.failure =
+            "unknown command '" + std::string(name) + "' (help lists them)" + detail::didYouMean(name, commandNames());
+        return result;
     }
-    return {false,
-            "unknown command '" + std::string(name) + "' (help lists them)" + detail::didYouMean(name, commandNames()),
-            {},
-            {}};
+    Context context{session_, interruption_, acknowledge_, result};
+    // A command without arguments takes none: "destroy now please" is no destroy.
+    if (!(command->arguments.empty() && words.size() > 1) && command->handle(context, words)) {
+        if (result.failure) {
+            result.failure->insert(0, std::string(name) + ": ");
+        }
+    } else {
+        result = LineResult{};
+        result.failure = std::string(name) + ": usage: " + usageOf(*command);
+    }
+    return result;
 }
 
 std::vector<std::string> ScriptInterpreter::commandNames() {
