@@ -202,14 +202,19 @@ std::string usageOf(const OperatorCommand& command) {
 }  // namespace
 
 Failure splitWords(std::string_view line, std::vector<std::string_view>& words) {
-    // What each byte is to the splitter: a blank, a quote, or part of a word.
-    enum Kind : unsigned char { Word, Blank, Quote };
+    // What each byte is to the splitter: a blank, a quote, a NUL, or part of a word.
+    enum Kind : unsigned char { Word, Blank, Quote, Nul };
     static constexpr auto kinds = [] {
         std::array<Kind, 256> table{};
         table[' '] = table['\t'] = table['\r'] = Blank;
         table['"'] = Quote;
+        table['\0'] = Nul;
         return table;
     }();
+    // The component's texts end at a NUL, so a line holding one would not mean what it says.
+    const auto holdsNul = [&](const char* at) {
+        return "the line holds a NUL character at column " + std::to_string(at - line.data() + 1) + "; nothing was run";
+    };
     const auto kindOf = [](const char* at) { return kinds[static_cast<unsigned char>(*at)]; };
     words.clear();
     const char* at = line.data();
@@ -220,11 +225,17 @@ Failure splitWords(std::string_view line, std::vector<std::string_view>& words) 
             ++at;
             continue;
         }
+        if (kind == Nul) {
+            return holdsNul(at);
+        }
         const char* word = at + 1;
         if (kind == Quote) {
             const char* close = word;
-            while (close != end && *close != '"') {
+            while (close != end && *close != '"' && *close != '\0') {
                 ++close;
+            }
+            if (close != end && *close == '\0') {
+                return holdsNul(close);
             }
             if (close == end) {
                 return std::string("unterminated double quote");
@@ -266,11 +277,6 @@ LineResult ScriptInterpreter::execute(std::string_view line) {
         line.remove_prefix(byteOrderMark.size());
     }
     firstLine_ = false;
-    // The component's texts end at a NUL, so a line holding one would not mean what it says.
-    if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) {
-        result.failure = "the line holds a NUL character at column " + std::to_string(nul + 1) + "; nothing was run";
-        return result;
-    }
     // The words take the room kept from the line before (none for a line run inside
     // another one's wait), and give it back after.
     struct KeptRoom {

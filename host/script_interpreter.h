@@ -84,7 +84,8 @@ private:
 };
 
 // The words of a line: blanks separate, double quotes group. "route 12 \"CAM 1\"" gives
-// route, 12, CAM 1, as views of the line. An unterminated quote gives a Failure.
+// route, 12, CAM 1, as views of the line. An unterminated quote gives a Failure, and so
+// does a NUL anywhere, naming its column.
 Failure splitWords(std::string_view line, std::vector<std::string_view>& words);
 
 }  // namespace orva::host

@@ -43,6 +43,18 @@ TEST(SplitWordsRefuses, AnUnterminatedQuote) {
     EXPECT_TRUE(splitWords("route \"STUDIO OUT", words));
 }
 
+// A NUL between words, inside a word or inside quotes is named by its column.
+TEST(SplitWordsRefuses, ANulWhereverItIs) {
+    using namespace std::string_view_literals;
+    for (const std::string_view line : {"wait\0 800"sv, "wa\0it 800"sv, "route \"CAM\0 1\" 12"sv}) {
+        std::vector<std::string_view> words;
+        const Failure failure = splitWords(line, words);
+        ASSERT_TRUE(failure) << line;
+        EXPECT_EQ(*failure, "the line holds a NUL character at column " + std::to_string(line.find('\0') + 1) +
+                                "; nothing was run");
+    }
+}
+
 struct LineCase {
     const char* name;
     const char* line;
