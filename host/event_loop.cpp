@@ -28,7 +28,25 @@ std::map<int, int> EventLoop::runningTimers() const {
     return running;
 }
 
-void EventLoop::add(std::int64_t due, Entry entry) { scheduled_.emplace(Key{due, ++sequence_}, std::move(entry)); }
+void EventLoop::add(std::int64_t due, Entry entry) {
+    const Key key{due, ++sequence_};
+    if (spare_.empty()) {
+        scheduled_.emplace(key, std::move(entry));
+        return;
+    }
+    auto node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key() = key;
+    node.mapped() = std::move(entry);
+    scheduled_.insert(std::move(node));
+}
+
+void EventLoop::keepSpare(Scheduled::node_type node) {
+    if (spare_.size() < maxSpare) {
+        node.mapped() = Entry{};
+        spare_.push_back(std::move(node));
+    }
+}
 
 // A timer expiry whose timer was stopped or restarted since it was queued.
 bool EventLoop::isStale(const Entry& entry) const {
@@ -60,7 +78,7 @@ bool EventLoop::runNextPosted() {
 
 void EventLoop::dropStale() {
     while (!scheduled_.empty() && isStale(scheduled_.begin()->second)) {
-        scheduled_.erase(scheduled_.begin());
+        keepSpare(scheduled_.extract(scheduled_.begin()));
     }
 }
 
@@ -70,13 +88,16 @@ void EventLoop::runFirstScheduled() {
     Entry& entry = node.mapped();
     if (!entry.timer) {
         act(entry.action);
+        keepSpare(std::move(node));
         return;
     }
     // The next expiry is queued before the handler runs, so that a stop or restart from
-    // inside the handler supersedes it.
-    add(due + timers_.at(*entry.timer).periodMs, Entry{nullptr, entry.timer, entry.generation});
+    // inside the handler supersedes it. It takes this expiry's place.
+    const int timer = *entry.timer;
+    node.key() = Key{due + timers_.at(timer).periodMs, ++sequence_};
+    scheduled_.insert(std::move(node));
     if (timerHandler_) {
-        act([&] { timerHandler_(*entry.timer); });
+        act([&] { timerHandler_(timer); });
     }
 }
 

@@ -31,6 +31,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "host/clock.h"
 #include "host/interruption.h"
@@ -112,7 +113,13 @@ private:
 
     Clock& clock_;
     std::deque<Action> posted_;
-    std::map<Key, Entry> scheduled_;
+    using Scheduled = std::map<Key, Entry>;
+    // Takes a node that has run, for add() to use again: at most maxSpare are kept.
+    void keepSpare(Scheduled::node_type node);
+    static constexpr std::size_t maxSpare = 64;
+
+    Scheduled scheduled_;
+    std::vector<Scheduled::node_type> spare_;
     std::map<int, Timer> timers_;
     TimerHandler timerHandler_;
     Action beforeWait_;
