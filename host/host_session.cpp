@@ -179,7 +179,8 @@ void HostSession::revertive(const Revertive& revertive) {
             return;
         }
         publisher_.publish<RevertiveSent>(next);
-        const orva::interface::RevertiveRecord record(next.device, next.index, next.state, next.text);
+        const orva::interface::RevertiveRecord record(orva::interface::RevertiveRecord::InPlace{}, next.device,
+                                                      next.index, next.state, next.text);
         callComponent({"revertive ", StepNumber(next.device), " ", StepNumber(next.index),
                        " state=", StepNumber(next.state), " text=\"", next.text, "\""},
                       [&] { component_->notify(record.data(), orva_revertive); });

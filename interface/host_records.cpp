@@ -4,14 +4,26 @@
 
 namespace orva::interface {
 
-RevertiveRecord::RevertiveRecord(int32_t device, int32_t index, int32_t state, std::string_view text) {
-    const std::size_t words = (orva_revertive_text_offset + text.size() + 1 + sizeof(int32_t) - 1) / sizeof(int32_t);
-    if (words <= inlineWords) {
-        words_ = inline_.data();
+std::size_t RevertiveRecord::wordsFor(std::string_view text) {
+    return (orva_revertive_text_offset + text.size() + 1 + sizeof(int32_t) - 1) / sizeof(int32_t);
+}
+
+RevertiveRecord::RevertiveRecord(int32_t device, int32_t index, int32_t state, std::string_view text)
+    : bytes_(wordsFor(text)), words_(bytes_.data()) {
+    fill(device, index, state, text);
+}
+
+RevertiveRecord::RevertiveRecord(InPlace, int32_t device, int32_t index, int32_t state, std::string_view text) {
+    if (wordsFor(text) <= inPlaceWords) {
+        words_ = inPlace_.data();
     } else {
-        heap_.resize(words);
-        words_ = heap_.data();
+        bytes_.resize(wordsFor(text));
+        words_ = bytes_.data();
     }
+    fill(device, index, state, text);
+}
+
+void RevertiveRecord::fill(int32_t device, int32_t index, int32_t state, std::string_view text) {
     orva_revertive_record fields{device, 0, index, state};
     std::memcpy(words_, &fields, sizeof fields);
     char* const textAt = reinterpret_cast<char*>(words_) + orva_revertive_text_offset;

@@ -26,17 +26,29 @@ namespace orva::interface {
 class RevertiveRecord {
 public:
     RevertiveRecord(int32_t device, int32_t index, int32_t state, std::string_view text);
+    // The same record kept inside this object for a text of up to about 240 bytes (a
+    // longer one goes on the heap), for a host that makes one for every revertive and
+    // wants no allocation for it. A component that reads past the text then reads this
+    // object's own room, which a sanitizer does not see: the checked form above is the
+    // one for checking a component.
+    struct InPlace {};
+    RevertiveRecord(InPlace, int32_t device, int32_t index, int32_t state, std::string_view text);
     // The record points into its own members.
     RevertiveRecord(const RevertiveRecord&) = delete;
     RevertiveRecord& operator=(const RevertiveRecord&) = delete;
     intptr_t data() const { return reinterpret_cast<intptr_t>(words_); }
 
 private:
-    // Raw storage, aligned for the record's fixed fields, with the text inline: in the
-    // record itself for a text of up to about 240 bytes, on the heap for a longer one.
-    static constexpr std::size_t inlineWords = 64;
-    std::array<int32_t, inlineWords> inline_;
-    std::vector<int32_t> heap_;
+    static constexpr std::size_t inPlaceWords = 64;
+    // The words a record of `text` takes.
+    static std::size_t wordsFor(std::string_view text);
+    void fill(int32_t device, int32_t index, int32_t state, std::string_view text);
+
+    // Raw storage, aligned for the record's fixed fields, with the text inline. Unless
+    // made InPlace it is on the heap and no larger than the record, so that a sanitizer
+    // (and orva-validate) sees a component that reads past the text or keeps the record.
+    std::vector<int32_t> bytes_;
+    std::array<int32_t, inPlaceWords> inPlace_;
     int32_t* words_;
 };
 

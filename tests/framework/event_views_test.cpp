@@ -39,6 +39,21 @@ TEST(RevertiveEventTest, EmptyTextReadsAsEmpty) {
     EXPECT_EQ(panel.revertives[0].text, "");
 }
 
+// A record kept in place reads as the checked one does, up to its room and past it
+// (where it goes on the heap).
+TEST(RevertiveEventTest, ARecordInPlaceReadsAsTheCheckedOne) {
+    for (const std::string& text : {std::string(), std::string("CAM 2"), std::string(300, 'x')}) {
+        orva::testing::RecordingHost host;
+        TestPanel panel(&host);
+        const RevertiveRecord record(RevertiveRecord::InPlace{}, 201, 12, 2, text);
+
+        panel.notify(record.data(), orva_revertive);
+
+        ASSERT_EQ(panel.revertives.size(), 1u);
+        EXPECT_EQ(panel.revertives[0], (TestPanel::Revertive{201, 12, 2, text})) << text.size();
+    }
+}
+
 class ButtonEventTest : public testing::TestWithParam<ButtonCase> {};
 
 TEST_P(ButtonEventTest, ReadsPanelIdKeyAndValue) {
