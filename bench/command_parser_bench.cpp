@@ -1,7 +1,7 @@
 // Command parsing: parseHostCommand on the texts a component sends most, next to a floor
-// that only cuts the same text at its spaces into views, typing nothing and checking
-// nothing. Each side must give the text back: the floor by joining its pieces, the
-// parser through the grammar's formatter (commandText).
+// that only finds where the same text's pieces between spaces end, typing nothing and
+// checking nothing. Each side must give the text back: the floor by joining its pieces,
+// the parser through the grammar's formatter (commandText).
 //
 // bench/instructions_per_command.sh counts the parser's instructions per text under
 // callgrind.
@@ -37,31 +37,34 @@ const Text texts[] = {
     {"TG", "TG '1' 'alm_1' 'value'"},
 };
 
-// The floor: the text cut at every space, as many pieces as the longest command has.
-struct Pieces {
-    std::array<std::string_view, 8> at;
+// The floor: where each piece between spaces ends, as many pieces as the longest command
+// has. The ends past `count` are left unset: the floor does nothing it need not.
+struct Cuts {
+    std::array<std::size_t, 8> end;
     std::size_t count = 0;
 };
 
-Pieces cutAtSpaces(std::string_view text) {
-    Pieces pieces;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= text.size() && pieces.count < pieces.at.size(); ++i) {
-        if (i == text.size() || text[i] == ' ') {
-            pieces.at[pieces.count++] = text.substr(start, i - start);
-            start = i + 1;
+Cuts cutAtSpaces(std::string_view text) {
+    Cuts cuts;
+    for (std::size_t i = 0; i < text.size() && cuts.count + 1 < cuts.end.size(); ++i) {
+        if (text[i] == ' ') {
+            cuts.end[cuts.count++] = i;
         }
     }
-    return pieces;
+    cuts.end[cuts.count++] = text.size();
+    return cuts;
 }
 
-std::string joined(const Pieces& pieces) {
-    std::string text;
-    for (std::size_t i = 0; i < pieces.count; ++i) {
-        text += i == 0 ? "" : " ";
-        text += pieces.at[i];
+// The pieces joined again by single spaces.
+std::string joined(std::string_view text, const Cuts& cuts) {
+    std::string joined;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < cuts.count; ++i) {
+        joined += i == 0 ? "" : " ";
+        joined += text.substr(start, cuts.end[i] - start);
+        start = cuts.end[i] + 1;
     }
-    return text;
+    return joined;
 }
 
 std::string parsedBack(const std::string& text) {
@@ -71,7 +74,7 @@ std::string parsedBack(const std::string& text) {
 }
 
 void parse(benchmark::State& state, const Text& text) {
-    if (!agreesWithBaseline(state, parsedBack(text.text), joined(cutAtSpaces(text.text)))) {
+    if (!agreesWithBaseline(state, parsedBack(text.text), joined(text.text, cutAtSpaces(text.text)))) {
         return;
     }
     for (auto _ : state) {
@@ -82,8 +85,8 @@ void parse(benchmark::State& state, const Text& text) {
 
 void cutFloor(benchmark::State& state, const Text& text) {
     for (auto _ : state) {
-        Pieces pieces = cutAtSpaces(text.text);
-        benchmark::DoNotOptimize(pieces);
+        Cuts cuts = cutAtSpaces(text.text);
+        benchmark::DoNotOptimize(cuts);
     }
 }
 

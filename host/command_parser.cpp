@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "host/internal/careful_command_parser.h"
 #include "host/internal/command_grammar.h"
 
 namespace orva::host {
@@ -550,8 +551,21 @@ constexpr auto rowParsers = []<std::size_t... Row>(std::index_sequence<Row...>) 
     return std::array<RowParser, rowCount>{&parseRow<Row>...};
 }
 (std::make_index_sequence<rowCount>{});
+constexpr auto carefulRowParsers = []<std::size_t... Row>(std::index_sequence<Row...>) {
+    return std::array<RowParser, rowCount>{&parseCarefully<Row>...};
+}
+(std::make_index_sequence<rowCount>{});
 
 bool isUpper(char c) { return letterIndex(c) < letterCount; }
+
+// The grammar row plus one of a text of a length the parser reads and two upper-case
+// letters that name a command; 0 for any other.
+std::uint8_t rowOf(std::string_view text) {
+    if (text.size() < 2 || text.size() > maxCommandLength || !isUpper(text[0]) || !isUpper(text[1])) {
+        return 0;
+    }
+    return rowOfLetters[letterSlot(text[0], text[1])];
+}
 
 // Why a text reaches no row: the first fault of its length and its letters.
 [[gnu::cold, gnu::noinline]] ParsedCommand refusedUnread(std::string_view text) {
@@ -571,13 +585,22 @@ bool isUpper(char c) { return letterIndex(c) < letterCount; }
 }  // namespace
 
 ParsedCommand parseHostCommand(std::string_view text) {
-    if (text.size() >= 2 && text.size() <= maxCommandLength && isUpper(text[0]) && isUpper(text[1])) {
-        if (const std::uint8_t row = rowOfLetters[letterSlot(text[0], text[1])]; row != 0) {
-            return rowParsers[row - 1](std::string_view(text.data() + 2, text.size() - 2));
-        }
+    if (const std::uint8_t row = rowOf(text); row != 0) {
+        return rowParsers[row - 1](text.substr(2));
     }
     return refusedUnread(text);
 }
+
+namespace detail {
+
+ParsedCommand parseHostCommandCarefully(std::string_view text) {
+    if (const std::uint8_t row = rowOf(text); row != 0) {
+        return carefulRowParsers[row - 1](text.substr(2));
+    }
+    return refusedUnread(text);
+}
+
+}  // namespace detail
 
 std::string_view commandLetters(const HostCommand& command) {
     return withRule(command, [](const auto& rule, const auto&) { return rule.letters; });

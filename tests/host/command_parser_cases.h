@@ -165,6 +165,8 @@ inline const std::vector<MalformedCase> malformedCases = {
     {"NotANumber", "RR 12 x 3", "field 2 is not a 32-bit decimal number: 'x'"},
     {"PlusSign", "RU +3", "not a 32-bit decimal number"},
     {"NumberWithLetters", "GU 30a", "not a 32-bit decimal number"},
+    {"NumberRunsIntoTheNextField", "RP 1x2 3", "RP takes 3 fields (RP device first last), got 2"},
+    {"TextRunsIntoTheNextField", "CE '4'x'Confirm'", "goes on after its closing quote"},
     {"AboveIntMax", "RU 2147483648", "not a 32-bit decimal number"},
     {"TenTimesTwoToTheSixtyFourPlusOne", "RU 184467440737095516161", "not a 32-bit decimal number"},
     {"MinusAlone", "RU -", "not a 32-bit decimal number"},

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/internal/careful_command_parser.h"
 #include "testing/google_test.h"
 #include "tests/host/command_parser_cases.h"
 #include "tests/support/debug_capture.h"
@@ -56,6 +57,31 @@ TEST_P(WrittenTextParses, IntoItsCommand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Written, WrittenTextParses, ::testing::ValuesIn(command_parser_cases::writtenCases), rowName);
+
+// The quick pass reads every text of the tables as its reference, the careful pass, does:
+// the same command or the same error.
+TEST(CommandParser, TheQuickPassReadsEveryTextAsTheCarefulPass) {
+    std::vector<std::string> texts;
+    {
+        const DebugCapture quiet;  // the over-long write's warning belongs to the framework's tests
+        for (const BuilderCase& row : command_parser_cases::builderCases) {
+            orva::testing::RecordingHost host;
+            TestPanel panel(&host);
+            row.build(panel);
+            texts.push_back(host.commands().at(0));
+        }
+    }
+    for (const WrittenCase& row : command_parser_cases::writtenCases) {
+        texts.push_back(row.text);
+    }
+    for (const MalformedCase& row : command_parser_cases::malformedCases) {
+        texts.push_back(row.text);
+    }
+    for (const std::string& text : texts) {
+        EXPECT_TRUE(parseHostCommand(text) == orva::host::detail::parseHostCommandCarefully(text))
+            << text.substr(0, 80);
+    }
+}
 
 TEST(CommandParser, TeardownHasNoFields) {
     orva::testing::RecordingHost host;

@@ -1,13 +1,15 @@
 // Any text gives a command or an error; a command's letters are its first two
 // characters, and the text the grammar writes for it parses back to the same command.
 // The one-step dispatch agrees with a plain walk over the grammar's rows: the letters
-// are unknown exactly when no row has them.
+// are unknown exactly when no row has them. The parser's quick pass gives what its
+// careful pass, the reference, gives: the same command or the same error.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <tuple>
 
 #include "host/command_parser.h"
+#include "host/internal/careful_command_parser.h"
 #include "host/internal/command_grammar.h"
 
 namespace {
@@ -23,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     using namespace orva::host;
     const ParsedCommand parsed = parseHostCommand(text);
+    if (!(parsed == detail::parseHostCommandCarefully(text))) {
+        __builtin_trap();
+    }
     const auto* command = std::get_if<HostCommand>(&parsed);
     if (command == nullptr) {
         const std::string& error = std::get<std::string>(parsed);
