@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "bench/internal/agreement.h"
+#include "bench/internal/beside_floor.h"
 #include "host/command_parser.h"
 
 namespace {
@@ -90,13 +91,7 @@ void cutFloor(benchmark::State& state, const Text& text) {
     }
 }
 
-[[maybe_unused]] const bool registered = [] {
-    for (const Text& text : texts) {
-        const std::string family = std::string("BM_ParseCommand/") + text.name;
-        benchmark::RegisterBenchmark((family + "/parser").c_str(), parse, text);
-        benchmark::RegisterBenchmark((family + "/space_cut_floor").c_str(), cutFloor, text);
-    }
-    return true;
-}();
+[[maybe_unused]] const bool registered =
+    orva::bench::registerBesideFloor("BM_ParseCommand", texts, "parser", parse, "space_cut_floor", cutFloor);
 
 }  // namespace

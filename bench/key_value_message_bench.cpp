@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/internal/agreement.h"
+#include "bench/internal/beside_floor.h"
 #include "framework/key_value_message.h"
 
 namespace {
@@ -108,13 +109,7 @@ void findBaseline(benchmark::State& state, const Message& message) {
     }
 }
 
-[[maybe_unused]] const bool registered = [] {
-    for (const Message& message : messages) {
-        const std::string family = std::string("BM_KeyValueMessage/") + message.name;
-        benchmark::RegisterBenchmark((family + "/message").c_str(), construct, message);
-        benchmark::RegisterBenchmark((family + "/find_baseline").c_str(), findBaseline, message);
-    }
-    return true;
-}();
+[[maybe_unused]] const bool registered = orva::bench::registerBesideFloor("BM_KeyValueMessage", messages, "message",
+                                                                          construct, "find_baseline", findBaseline);
 
 }  // namespace

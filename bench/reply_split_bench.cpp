@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/internal/agreement.h"
+#include "bench/internal/beside_floor.h"
 #include "framework/decode_orva_string.h"
 
 namespace {
@@ -95,13 +96,7 @@ void splitBaseline(benchmark::State& state, const Reply& reply) {
     }
 }
 
-[[maybe_unused]] const bool registered = [] {
-    for (const Reply& reply : replies) {
-        const std::string family = std::string("BM_DecodeReply/") + reply.name;
-        benchmark::RegisterBenchmark((family + "/decoder").c_str(), decode, reply);
-        benchmark::RegisterBenchmark((family + "/string_view_baseline").c_str(), splitBaseline, reply);
-    }
-    return true;
-}();
+[[maybe_unused]] const bool registered = orva::bench::registerBesideFloor("BM_DecodeReply", replies, "decoder", decode,
+                                                                          "string_view_baseline", splitBaseline);
 
 }  // namespace
