@@ -112,9 +112,9 @@ class Observer {
 public:
     virtual unsigned interest() const = 0;
     virtual void observe(const Observation& observation) = 0;
-    // Called before each call into the component and before the session waits on the
-    // real clock: an observer that holds output back (a buffered trace) puts it out now,
-    // so that neither a crash inside the call nor a long wait keeps it from its reader.
+    // Called each time the session waits on the real clock: an observer that holds
+    // output back (a buffered trace) puts it out now, so that no wait keeps it from its
+    // reader.
     virtual void flushPending() {}
     // Called before each call into the component. What a crash inside the call would
     // lose must be out by its end: by default everything held is put out now.
