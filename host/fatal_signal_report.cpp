@@ -35,16 +35,12 @@ std::atomic<const ComponentStep*> current{nullptr};
 static_assert(std::atomic<const ComponentStep*>::is_always_lock_free, "read by a signal handler");
 std::atomic<const HeldOutput*> heldOutput{nullptr};
 
-// Writes what is held back, whole (a write cut short goes on; an address gone bad makes
-// write fail, not the handler).
-void writeHeld() noexcept {
-    const HeldOutput* held = heldOutput.load();
-    if (held == nullptr || held->descriptor < 0) {
-        return;
-    }
+// Writes the bytes whole with write(2): a write cut short goes on, an interrupted one is
+// made again; a failure (an address gone bad included) ends it, not the handler.
+void writeWhole(int descriptor, const char* data, std::size_t size) noexcept {
     std::size_t done = 0;
-    while (done < held->size) {
-        const ssize_t wrote = ::write(held->descriptor, held->data + done, held->size - done);
+    while (done < size) {
+        const ssize_t wrote = ::write(descriptor, data + done, size - done);
         if (wrote < 0 && errno == EINTR) {
             continue;
         }
@@ -52,6 +48,14 @@ void writeHeld() noexcept {
             return;
         }
         done += static_cast<std::size_t>(wrote);
+    }
+}
+
+// Writes what is held back.
+void writeHeld() noexcept {
+    const HeldOutput* held = heldOutput.load();
+    if (held != nullptr && held->descriptor >= 0) {
+        writeWhole(held->descriptor, held->data, held->size);
     }
 }
 
@@ -79,17 +83,7 @@ public:
     }
     void write() noexcept {
         buffer_[used_++] = '\n';
-        std::size_t done = 0;
-        while (done < used_) {
-            const ssize_t wrote = ::write(STDERR_FILENO, buffer_ + done, used_ - done);
-            if (wrote < 0 && errno == EINTR) {
-                continue;
-            }
-            if (wrote <= 0) {
-                return;
-            }
-            done += static_cast<std::size_t>(wrote);
-        }
+        writeWhole(STDERR_FILENO, buffer_, used_);
     }
 
 private:

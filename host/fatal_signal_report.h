@@ -28,7 +28,6 @@
 // endAtOnce, which a signal handler calls.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <string>

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 
 #include <array>
-#include <deque>
 #include <string>
 #include <utility>
 

@@ -9,7 +9,7 @@ namespace {
 template <class Entries>
 auto* entryNamed(Entries& entries, std::string_view name) {
     for (auto& entry : entries) {
-        if (entry.name.size() == name.size() && entry.name == name) {
+        if (entry.name == name) {  // lengths first
             return &entry;
         }
     }

@@ -68,9 +68,7 @@ bool shown(Context& context, std::string text) {
 bool performed(Context& context, const OperatorAction& action) {
     ActionResult done = perform(context.session, action, context.interruption, context.acknowledge);
     context.result.failure = std::move(done.failure);
-    if (!done.acknowledgement.empty()) {
-        context.result.acknowledgement = std::move(done.acknowledgement);
-    }
+    context.result.acknowledgement = std::move(done.acknowledgement);
     context.result.interrupted = done.interrupted;
     return true;
 }

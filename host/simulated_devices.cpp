@@ -226,8 +226,8 @@ Failure SimulatedGpi::setFault(int input, FollowFault fault) {
 }
 
 Revertive SimulatedGpi::revertiveOf(int index) const {
-    const bool exists = index >= 1 && static_cast<std::size_t>(index) <= states_.size();
-    return Revertive{config_.number, index, exists ? states_[static_cast<std::size_t>(index) - 1] : 0, ""};
+    const int* point = state(index);
+    return Revertive{config_.number, index, point != nullptr ? *point : 0, ""};
 }
 
 void SimulatedGpi::describeState(std::ostream& out) const {

@@ -117,11 +117,13 @@ private:
     EventLoop& loop_;
     // The state of point p at p - 1: a revertive looks it up with no search.
     std::vector<int> states_;
-    int* state(int point) {
+    // The point's state, or null for a point the device does not have.
+    const int* state(int point) const {
         return point >= 1 && static_cast<std::size_t>(point) <= states_.size()
                    ? &states_[static_cast<std::size_t>(point) - 1]
                    : nullptr;
     }
+    int* state(int point) { return const_cast<int*>(std::as_const(*this).state(point)); }
     std::map<int, int> switchesSeen_;  // follow input -> switches of its output
     // Shared with the follows it scheduled, which do nothing once the device is gone.
     std::shared_ptr<SimulatedGpi*> self_;

@@ -50,18 +50,9 @@ std::variant<Device*, std::string> Studio::findDevice(int number, DeviceKind kin
     return found->second.get();
 }
 
-int Studio::firstConnecting() const {
+int Studio::firstNetworked(bool (Device::*is)() const) const {
     for (const Device* device : networked_) {
-        if (device->connecting()) {
-            return device->number();
-        }
-    }
-    return 0;
-}
-
-int Studio::firstSettling() const {
-    for (const Device* device : networked_) {
-        if (device->settling()) {
+        if ((device->*is)()) {
             return device->number();
         }
     }

@@ -84,9 +84,9 @@ public:
     // The first device still making its first connection (Device::connecting), or 0.
     // Asked before and after every operator action: a studio without networked devices
     // tells it without a call.
-    int connecting() const { return networked_.empty() ? 0 : firstConnecting(); }
+    int connecting() const { return networked_.empty() ? 0 : firstNetworked(&Device::connecting); }
     // The first device whose commands wait for their confirmation (Device::settling), or 0.
-    int settling() const { return networked_.empty() ? 0 : firstSettling(); }
+    int settling() const { return networked_.empty() ? 0 : firstNetworked(&Device::settling); }
 
     // Why a registration or poll may not name the indexes first to last, if it may not.
     static Failure rangeFailure(int first, int last);
@@ -98,8 +98,8 @@ public:
 private:
     std::variant<Device*, std::string> findDevice(int number, DeviceKind kind) const;
     int firstOfKind(DeviceKind kind) const;
-    int firstConnecting() const;
-    int firstSettling() const;
+    // The first networked device for which `is` holds, or 0.
+    int firstNetworked(bool (Device::*is)() const) const;
     std::vector<int> numbersOfKind(DeviceKind kind) const;
 
     std::vector<InstanceEntry> instances_;

@@ -199,7 +199,7 @@ void TextTrace::finish(std::size_t from) {
     lines_ += '\n';
     if (flushing_ == Flushing::EachLine || lines_.size() >= holdAtMost) {
         flushPending();
-    } else if (holding_) {
+    } else if (holding()) {
         noteHeld();
     }
 }
@@ -239,7 +239,7 @@ void TextTrace::putOutHeld() {
 }
 
 TextTrace::~TextTrace() {
-    if (holding_) {
+    if (holding()) {
         holdForCrash(nullptr);
     }
     flushPending();
@@ -250,13 +250,12 @@ void TextTrace::holdThroughCrashes(int descriptor) {
         return;
     }
     held_.descriptor = descriptor;
-    holding_ = true;
     noteHeld();
     holdForCrash(&held_);
 }
 
 void TextTrace::beforeComponentCall() {
-    if (!holding_) {
+    if (!holding()) {
         flushPending();
         return;
     }

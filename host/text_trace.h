@@ -113,6 +113,7 @@ private:
     void finish(std::size_t from);
     // Writes lines_ to the stream.
     void putOutHeld();
+    bool holding() const { return held_.descriptor >= 0; }
     // What a crash report would write now: lines_ as it is.
     void noteHeld() {
         held_.data = lines_.data();
@@ -125,10 +126,9 @@ private:
     bool written_ = false;  // something was written to the stream since the last flush
     InputLine* input_ = nullptr;
     std::string lines_;  // the lines not yet written, kept for its capacity
-    HeldOutput held_;    // lines_, for a crash report, once holding through crashes
+    HeldOutput held_;    // lines_, for a crash report; its descriptor set once holding through crashes
     std::int64_t stampTime_ = 0;
     std::string stamp_;  // the time as the last line began with it: "   0.800 "
-    bool holding_ = false;
 };
 
 }  // namespace orva::host
